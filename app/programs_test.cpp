@@ -48,12 +48,18 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/online_names.h"
 #include "platform/settings/shared_memory_block.h"
+#include "platform/settings/usb_serial_settings.h"
 #include "platform/system/devices/devcon.h"
 #include "project/analyser/project_analyser.h"
 #include "project/workspace/analyzer_workspace.h"
 #include "project/workspace/workspace_test_util.h"
 #include "sim/io_board_sim.h"
 #include "testsupport/temp_dir_test.h"
+#include "testsupport/wait_until.h"
+
+#if K2_HAVE_X11
+#include "app/display_readback_test_util.h"
+#endif
 
 extern char** environ;
 
@@ -759,6 +765,25 @@ TEST_F(ProgramsTest, StationcoreOnAnEmptyFolderExplainsWhatItNeedsOnce) {
                               "App Endpoint"});
 }
 
+#if K2_HAVE_X11
+// The window's place on the virtual display (xwininfo's absolute upper-left corner); false when
+// the window is not there.
+bool window_origin(POINT& at) {
+    FILE* out = ::popen("xwininfo -name K2 2>/dev/null", "r");
+    if (!out) return false;
+    char line[256];
+    bool x = false, y = false;
+    while (std::fgets(line, sizeof line, out)) {
+        int v = 0;
+        if (std::sscanf(line, " Absolute upper-left X: %d", &v) == 1) at.x = v, x = true;
+        if (std::sscanf(line, " Absolute upper-left Y: %d", &v) == 1) at.y = v, y = true;
+    }
+    ::pclose(out);
+    return x && y;
+}
+
+#endif
+
 // Runs only under the virtual display CTest starts for it.
 class LumendeckWindow : public ProgramsTest {
 protected:
@@ -777,6 +802,12 @@ protected:
         (void)std::system(command.c_str());
     }
     static bool HaveXdotool() { return std::system("command -v xdotool > /dev/null") == 0; }
+    // Text typed on the PC keyboard (letters and digits only).
+    static void TypeText(const std::string& text) {
+        const std::string command =
+            "xdotool search --name '^K2$' windowfocus --sync type --delay 150 " + text + " > /dev/null 2>&1";
+        (void)std::system(command.c_str());
+    }
     // A work folder started before on the layout `type` (no first-start box).
     std::wstring Started(const std::string& name, int type, bool virtualWindow = false) {
         const std::wstring work = Work(name);
@@ -786,6 +817,17 @@ protected:
         EXPECT_TRUE(cfg.Save());
         std::ofstream(fs::path(work) / "data" / "first");
         return work;
+    }
+    // The simulated unit as a first start sets it up (its library beside the program, the
+    // rotating machine's signal file in the data folder), for a work folder that has settings.
+    static void WithSimulatedUnit(const std::wstring& work) {
+        const std::wstring file = work + L"/data/" + kSimulatedUnitFileName;
+        ASSERT_TRUE(write_default_simulated_unit_file(file));
+        Tools::Config cfg(work + L"/data/QM7.cfg");
+        cfg.SetValue(kUsbSerialSection, kUsbSerialLibraryKey,
+                     host::from_utf8((fs::path(kLumendeck).parent_path() / "libk2_usb_unit_sim.so").string()));
+        cfg.SetValue(kUsbSerialSection, kUsbSerialSimulatorFileKey, file);
+        ASSERT_TRUE(cfg.Save());
     }
     static bool Eventually(const std::function<bool()>& check) {
         for (int i = 0; i < 400; ++i) {
@@ -851,6 +893,101 @@ TEST_F(LumendeckWindow, KeysOpenAndLeaveTheMenuAndF9OnTheLauncherEnds) {
     EXPECT_EQ(exit.Wait(std::chrono::seconds(20)), 0) << exit.Output();
     const std::string log = Log(small);
     ExpectInOrder(log, {"exit button pressed", "Cleanup", "Saving cfg", "App Endpoint"});
+}
+
+// The whole way by keys on the key-panel layout (its keys are F2 to F11 on a keyboard): the
+// launcher's analyser, a new project, a new basic ISO spectrum in its empty set, START, the
+// spectrum drawn on the display (read back from it), STOP, back to the launcher and the main
+// menu's Exit, with exit code 0.
+TEST_F(LumendeckWindow, KeysMeasureASpectrumFromTheSimulatedUnitAndQuit) {
+#if !K2_HAVE_X11
+    GTEST_SKIP() << "built without the X library: the display cannot be read back";
+#else
+    if (!HaveXdotool()) GTEST_SKIP() << "no xdotool";
+    const std::wstring work = Started("spectrum", 2, true);
+    WithSimulatedUnit(work);
+    Program p = Start(kLumendeck, {Arg("workdir:", work), "--windowed", "--screen=1280x800"}, {}, true);
+    const auto logged = [&](const char* line, double seconds = 60) {
+        return testsupport::wait_until([&] { return Log(work).find(line) != std::string::npos; }, seconds,
+                                       std::chrono::milliseconds(50));
+    };
+    ASSERT_TRUE(logged("Calibchecker")) << p.Output();
+    ASSERT_TRUE(Eventually(WindowShown)) << p.Output();
+    POINT at{};
+    ASSERT_TRUE(window_origin(at));
+    // The program is done with a key once its window's picture stays the same for a moment (its
+    // start-up steps and nested waits may take keys that come too early).
+    const auto settled = [&] {
+        unsigned long long last = 0;
+        return testsupport::wait_until(
+            [&] {
+                const unsigned long long now = display_readback_testing::checksum_of(at.x, at.y, 1280, 800);
+                const bool same = now != 0 && now == last;
+                last = now;
+                return same;
+            },
+            30, std::chrono::milliseconds(400));
+    };
+    const auto step = [&](const std::string& keys) {
+        Keys(keys);
+        return settled();
+    };
+    WorkDiskSpace space;
+    if (read_work_disk_space(work, space) && work_disk_full_percent(space) > 80) {
+        ASSERT_TRUE(step("Return"));
+    }
+    // The launcher takes keys once it is made: Enter until the analyser opens.
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            Keys("Return");
+            return logged("opening analyzer", 2);
+        },
+        60))
+        << Log(work);
+    ASSERT_TRUE(logged("creating project list...") && logged("created") && settled()) << Log(work);
+    // The module menu (key 6, F8): New; the name; Enter.
+    ASSERT_TRUE(step("F8") && step("Return"));
+    TypeText("Pump");
+    Keys("Return");
+    ASSERT_TRUE(testsupport::wait_until([&] { return fs::exists(fs::path(work) / "data" / "QM7analyser" / "Pump" / "script"); },
+                                        30) &&
+                settled())
+        << "no project \"Pump\"\n" << Log(work);
+    // The set, the measurement menu (key 8, F10), New Basic, the fourteenth template (ISO SPECTRUM),
+    // its parameters saved (key 0, F2), START (key 0, F2).
+    ASSERT_TRUE(step("Return") && step("F10") && step("Return"));
+    ASSERT_TRUE(step("Down Down Down Down Down Down Down Down Down Down Down Down Down Return") && step("F2"));
+    Keys("F2");
+    ASSERT_TRUE(logged("Starting meas")) << Log(work);
+    ASSERT_TRUE(logged("data processing running")) << Log(work);
+    // The spectrum on the display: its line's colour in the plot area, a peak standing high above
+    // the line along the bottom (before any data the plot shows only "No Data").
+    const unsigned line = 0x00AAFF;
+    const CRect plot(at.x + 265, at.y + 90, at.x + 1170, at.y + 700);
+    const auto pixels_in = [&](const CRect& r) {
+        return display_readback_testing::pixels_of(r.left, r.top, r.Width(), r.Height(), line);
+    };
+    long pixels = 0;
+    const bool drawn = testsupport::wait_until(
+        [&] {
+            pixels = pixels_in(plot);
+            return pixels > 300;
+        },
+        60, std::chrono::milliseconds(200));
+    EXPECT_TRUE(drawn) << "pixels of the spectrum's colour in the plot: " << pixels << "\n" << Log(work);
+    const long above = pixels_in(CRect(plot.left, plot.top, plot.right, plot.top + 400));
+    EXPECT_GT(above, 20) << "no line reaches above the bottom of the plot: no peak";
+    Keys("F2");  // STOP
+    ASSERT_TRUE(logged("Meas stopped") && settled()) << Log(work);
+    // Back to the project list and the launcher; the main menu's last entry, Exit.
+    Keys("Escape");
+    ASSERT_TRUE(logged("CloseProject end (Pump)") && settled()) << Log(work);
+    ASSERT_TRUE(step("Escape") && step("F11"));
+    Keys("Up Return");
+    EXPECT_EQ(p.Wait(std::chrono::seconds(60)), 0) << p.Output();
+    ExpectInOrder(Log(work), {"opening analyzer", "Starting meas", "Meas stopped", "User Exit (logoff = 0)", "Cleanup",
+                              "App Endpoint"});
+#endif
 }
 
 }  // namespace

@@ -645,8 +645,10 @@ LRESULT CQM7Dlg::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CLOSE:
             log.Log(0, L"WM_CLOSE");
-            // The program does not close while a measurement runs.
-            if (moduleScreen_ && moduleScreen_->IsMeasuring()) return 0;
+            // A run in progress ends first, as its stop key ends it (a refused close would leave
+            // the window to the user's next try, or hang a system shut-down); then the program.
+            if (moduleScreen_ && moduleScreen_->IsMeasuring())
+                if (auto* modul = dynamic_cast<ScreenModul*>(moduleScreen_.get())) modul->StopMeasurement();
             Cleanup();
             DestroyWindow();
             return 0;

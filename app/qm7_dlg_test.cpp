@@ -567,14 +567,7 @@ TEST_F(MainDialogTest, TheStartSettingChoosesTheFirstScreen) {
 TEST_F(MainDialogTest, LeavingTheModuleShowsTheLauncherAndLeavingTheLauncherClosesOnce) {
     Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
     StartDialog();
-    StandInScreen* module = Module();
-    ASSERT_NE(module, nullptr);
-    // Closing is refused while the module measures.
-    module->measuring = true;
-    Post(WM_CLOSE);
-    EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
-    EXPECT_FALSE(dlg_->cleanedUp());
-    module->measuring = false;
+    ASSERT_NE(Module(), nullptr);
 
     // The launcher replaces the module, which was closed (not forced) on the way.
     const std::size_t before = made_.size();
@@ -620,6 +613,35 @@ TEST_F(MainDialogTest, CloseRequestFromAModuleClosesAndForcesTheModuleClosed) {
     Post(WM_OPEN_MODULE, 1, 0);
     EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
     EXPECT_EQ(*closes, (std::vector<bool>{false, true}));
+}
+
+// The window closed while the module measures: the run ends (the module's forced close
+// releases it) and the program closes, never refusing.
+TEST_F(MainDialogTest, ClosingWhileTheModuleMeasuresEndsTheRunAndThenTheProgram) {
+    Settings({{L"facelift", L"2"}, {L"open", L"analyzer"}});
+    auto closes = std::make_shared<std::vector<bool>>();
+    set_module_screen_maker(1, [closes](const CString& a) {
+        struct Measuring : StandInScreen {
+            Measuring(const CString& a, std::shared_ptr<std::vector<bool>> c)
+                : StandInScreen(1, a), record(std::move(c)) {
+                measuring = true;
+            }
+            void Close(bool forced) override {
+                record->push_back(forced);
+                if (forced) measuring = false;
+            }
+            std::shared_ptr<std::vector<bool>> record;
+        };
+        return std::make_unique<Measuring>(a, closes);
+    });
+    StartDialog();
+    ASSERT_NE(Module(), nullptr);
+    ASSERT_TRUE(Module()->IsMeasuring());
+    Post(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(dlg_->m_hWnd));
+    EXPECT_TRUE(dlg_->cleanedUp());
+    EXPECT_EQ(*closes, std::vector<bool>{true});
+    EXPECT_EQ(LoggedCount("Saving cfg"), 1);
 }
 
 TEST_F(MainDialogTest, AutomaticShutdownThenCloseSavesOnce) {

@@ -12,6 +12,14 @@ bench_fma_peak measures the multiply-add peak of each instruction set present
 and the fastest is kept; the road's time per channel-sample is printed as a fraction of the
 time its counted operations (bench/README.md) take at that peak.
 
+Both sides are timed warm: the road from its first processed step on (its
+set-up, the first allocations and the filters' settling are outside the clock),
+scipy_same_work.py with --warm (one untimed run of the same work first, so
+that numpy's and scipy's first calls, their caches and the allocator's pages
+are behind it). The same-work ratio is printed warm (the headline) and, beside
+it, with scipy cold (one timed run in a fresh process, the script's first).
+scipy_pipeline.py has no warm run and is timed cold.
+
 Usage (from the top of the tree, after a Release build with -DK2_BENCH=ON):
     bench/compare_scipy.py [--build build/bench] [--pairs 3] [--core N]
                            [--scripts ../shared/perf] [--case Spectrum800|Spectrum25600]
@@ -82,7 +90,10 @@ def run_engine(binary, case, core, boards=1):
 
 
 def fma_peak(build, core, only=None):
-    """Multiply-adds per second of the fastest instruction set that ran (the best of three runs), and its name.
+    """Multiply-adds per second of the fastest instruction set that ran, and its name.
+
+    bench_fma_peak reports the best of many short runs; of its three
+    repetitions the best is kept too.
 
     Widest is not always fastest: a core that splits 512-bit operations in two
     reaches the same peak with 256-bit ones, and one that clocks down for
@@ -193,33 +204,40 @@ def main():
     if args.case != "Spectrum800":
         print("(the operation count and scipy_same_work.py's work are the 800 Hz case's: for this case neither the "
               "fraction of the limit nor the same-work ratio is like for like)")
-    rows = {k: [] for k in ("engine", "ns", "copy", "same64", "same32", "old", "r64", "r32", "rold")}
+    rows = {k: [] for k in ("engine", "ns", "copy", "same64", "same64cold", "same32", "same32cold", "old", "r64",
+                            "r64cold", "r32", "r32cold", "rold")}
     for i in range(pairs):
         again, again_name = fma_peak(build, core)
         if again > peak:
             peak, peak_name = again, again_name
-        limit_ns = operations / peak * 1e9
         x, ns, copy = run_engine(binary, args.case, core)
-        s64 = run_scipy(same, args.seconds, core)
-        s32 = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32"])
+        # Cold and warm alternate too, so that both see the same hour.
+        s64c = run_scipy(same, args.seconds, core)
+        s64 = run_scipy(same, args.seconds, core, ["--warm"])
+        s32c = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32"])
+        s32 = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32", "--warm"])
         so = run_scipy(old, args.seconds, core) if old else None
-        for k, v in (("engine", x), ("ns", ns), ("copy", copy), ("same64", s64), ("same32", s32), ("old", so),
-                     ("r64", x / s64), ("r32", s32 and x / s32), ("rold", so and x / so)):
+        for k, v in (("engine", x), ("ns", ns), ("copy", copy), ("same64", s64), ("same64cold", s64c),
+                     ("same32", s32), ("same32cold", s32c), ("old", so), ("r64", x / s64), ("r64cold", x / s64c),
+                     ("r32", s32 and x / s32), ("r32cold", s32c and x / s32c), ("rold", so and x / so)):
             if v is not None:
                 rows[k].append(v)
         line = (f"pair {i + 1}: road {x:7.1f}x real time ({ns:5.2f} ns per channel-sample; replay copy apart "
-                f"{copy:4.2f} ns)   same work {s64:6.1f}x ratio {x / s64:5.2f}")
+                f"{copy:4.2f} ns)   same work warm {s64:6.1f}x ratio {x / s64:5.2f}, cold {s64c:6.1f}x ratio "
+                f"{x / s64c:5.2f}")
         if s32 is not None:
-            line += f"   float32 {s32:6.1f}x ratio {x / s32:5.2f}"
+            line += f"   float32 warm {s32:6.1f}x ratio {x / s32:5.2f}, cold {s32c:6.1f}x ratio {x / s32c:5.2f}"
         if so is not None:
-            line += f"   old script {so:6.1f}x ratio {x / so:5.2f}"
+            line += f"   old script (cold) {so:6.1f}x ratio {x / so:5.2f}"
         print(line)
     limit_ns = operations / peak * 1e9
     med = {k: statistics.median(v) for k, v in rows.items() if v}
-    headline = (f"same-work ratio (the headline; float64, median of the pairs): {med['r64']:.2f}  "
-                f"(scipy {med['same64']:.1f}x real time)")
+    headline = (f"same-work ratio (the headline; float64, both warm, median of the pairs): {med['r64']:.2f}  "
+                f"(scipy {med['same64']:.1f}x real time); with scipy cold: {med['r64cold']:.2f}  "
+                f"(scipy {med['same64cold']:.1f}x)")
     if "r32" in med:
-        headline += f";  float32 same-work ratio beside it: {med['r32']:.2f}  (scipy {med['same32']:.1f}x real time)"
+        headline += (f";  float32 beside it: warm {med['r32']:.2f}  (scipy {med['same32']:.1f}x), cold "
+                     f"{med['r32cold']:.2f}  (scipy {med['same32cold']:.1f}x)")
     print(headline)
     print(f"multiply-add peak ({peak_name}, best of the runs): {peak / 1e9:.1f} G/s; the road's {operations:.1f} "
           f"operations per channel-sample take {limit_ns:.2f} ns at that peak")
@@ -227,8 +245,7 @@ def main():
           f"{limit_ns / med['ns']:.0%} of the machine's limit, {med['ns'] / limit_ns:.2f} x the limit; "
           f"replay copy {med['copy']:.2f} ns per channel-sample, not counted")
     if "rold" in med:
-        print(f"old-script ratio: {med['rold']:.2f}  (scipy_pipeline.py {med['old']:.1f}x real time)")
-
+        print(f"old-script ratio (scipy cold): {med['rold']:.2f}  (scipy_pipeline.py {med['old']:.1f}x real time)")
 
 if __name__ == "__main__":
     main()

@@ -5,10 +5,16 @@
 // bench/compare_scipy.py takes the fastest set's figure as the limit for the
 // measuring road's counted operations (bench/README.md): a core that runs
 // 512-bit operations as two halves gives the same figure for 256-bit ones.
+// The figure is the best of many short runs (about half a millisecond each):
+// a run that the scheduler interrupts, or that shares its core, only ever
+// reads slower, so the fastest run is the core's own speed; the mean over the
+// runs is given beside it to show the load.
 // Counters: madd_per_second = double multiply-adds (one per lane of each fused
-// multiply-add) per wall second; ns_per_madd its inverse.
+// multiply-add) per wall second in the fastest run; ns_per_madd its inverse;
+// mean_madd_per_second over all runs; runs = how many.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "host/simd.h"
@@ -19,7 +25,9 @@
 
 namespace {
 
-constexpr long kRounds = 1 << 20;
+// A short run: about 0.3-0.6 ms at this kind of machine's peaks, far below a
+// scheduler's time slice.
+constexpr long kRounds = 1 << 16;
 // Two units of latency 4 need 8 chains in flight. Every chain, the factor and
 // the addend must stay in registers, or the spilled chains wait on their
 // stores and loads: 16 of the 32 AVX-512 registers, 12 of the 16 AVX ones.
@@ -60,15 +68,21 @@ __attribute__((target("fma"))) double run_scalar() { K2_FMA_CHAINS(__m128d, kCha
 #endif
 
 void measure(benchmark::State& state, double (*run)(), int chains, int lanes) {
-    double madds = 0.0, wall = 0.0;
+    const double madds = static_cast<double>(kRounds) * chains * lanes;
+    double best = 0.0, wall = 0.0;
+    long runs = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(run());
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        madds += static_cast<double>(kRounds) * chains * lanes;
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        wall += t;
+        ++runs;
+        if (t > 0.0) best = std::max(best, madds / t);
     }
-    state.counters["madd_per_second"] = wall > 0.0 ? madds / wall : 0.0;
-    state.counters["ns_per_madd"] = madds > 0.0 ? wall * 1e9 / madds : 0.0;
+    state.counters["madd_per_second"] = best;
+    state.counters["ns_per_madd"] = best > 0.0 ? 1e9 / best : 0.0;
+    state.counters["mean_madd_per_second"] = wall > 0.0 ? madds * static_cast<double>(runs) / wall : 0.0;
+    state.counters["runs"] = static_cast<double>(runs);
 }
 
 #if defined(__x86_64__)
@@ -85,9 +99,9 @@ void BM_FmaPeakScalar(benchmark::State& state) {
     if (!(host::simd::cpu_features() & host::simd::kFma)) return state.SkipWithError("no FMA on this processor");
     measure(state, run_scalar, kChains256, 1);
 }
-BENCHMARK(BM_FmaPeak512)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_FmaPeak256)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_FmaPeakScalar)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_FmaPeak512)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_FmaPeak256)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_FmaPeakScalar)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 #endif
 
 }  // namespace

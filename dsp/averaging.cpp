@@ -236,6 +236,18 @@ void PhaseAverager::AddComplex(const Ipp64fc* z, double* outDeg, int len) {
     ++count_;
 }
 
+bool PhaseAverager::AccumulateComplex(const Ipp64fc* z, int len) {
+    const int m = std::min(length_, len);
+    if (!z || !Accumulating() || reSum_.size() < static_cast<std::size_t>(std::max(m, 0))) return false;
+    RestartIfDue();
+    for (int i = 0; i < m; ++i) {
+        reSum_[i] += z[i].re;
+        imSum_[i] += z[i].im;
+    }
+    ++count_;
+    return true;
+}
+
 void PhaseAverager::AddTwoSided(const double* re1, const double* im1, const double* re2, const double* im2,
                                 double* outDeg, int centre, int m) {
     if (!re1 || !im1 || !re2 || !im2 || !outDeg || m < 0) return;

@@ -6,6 +6,7 @@
 // The no-value marker (double maximum) passes through as no value.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -97,6 +98,14 @@ public:
     void Add(const double* re, const double* im, double* outDeg, int len);
     // Interleaved complex values.
     void AddComplex(const Ipp64fc* z, double* outDeg, int len);
+    // AddComplex without the phase, for a caller that has it computed only
+    // when read: when the averager accumulates, z goes into the sums and the
+    // phase AddComplex would have written is atan2_degrees(ImSums(),
+    // ReSums(), 1, out, SumLines(len)); false (nothing done) when it does not.
+    bool AccumulateComplex(const Ipp64fc* z, int len);
+    const double* ReSums() const { return reSum_.data(); }
+    const double* ImSums() const { return imSum_.data(); }
+    int SumLines(int len) const { return std::min(length_, len); }
     // Two-sided (zoom) spectrum around index `centre`: the first block goes
     // to centre + 1 .., the second to centre - m ..; outDeg holds `length`
     // lines. Lines that would fall outside the spectrum are skipped.

@@ -4,7 +4,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "dsp/complex_degrees.h"
 
 using namespace SignalAnalysis;
 
@@ -146,6 +149,28 @@ TEST(PhaseAverager, InterleavedEqualsSplit) {
     }
     EXPECT_EQ(oa[0], ob[0]);
     EXPECT_EQ(oa[1], ob[1]);
+}
+
+// The sums without the phase give, converted when read, the phase AddComplex
+// writes, bit for bit, through the restart at n; an averager that does not
+// accumulate takes nothing.
+TEST(PhaseAverager, AccumulatedSumsGiveTheAddedPhase) {
+    PhaseAverager added, summed, single;
+    added.Init(3, 4);
+    summed.Init(3, 4);
+    single.Init(1, 4);
+    double expect[4], got[4];
+    for (int block = 0; block < 7; ++block) {
+        Ipp64fc z[4];
+        for (int i = 0; i < 4; ++i) z[i] = {std::cos(block * 1.3 + i) * (i + 1), std::sin(block * 0.7 - i) * 3.0};
+        added.AddComplex(z, expect, 4);
+        ASSERT_TRUE(summed.AccumulateComplex(z, 4));
+        atan2_degrees(summed.ImSums(), summed.ReSums(), 1, got, summed.SumLines(4));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(std::memcmp(&expect[i], &got[i], sizeof(double)), 0) << block << " " << i;
+        EXPECT_EQ(summed.Count(), added.Count());
+        EXPECT_FALSE(single.AccumulateComplex(z, 4));
+    }
+    EXPECT_EQ(single.Count(), 0u);
 }
 
 TEST(PhaseAverager, TwoSidedPlacesBothBlocksAroundTheCentre) {

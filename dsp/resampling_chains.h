@@ -1,5 +1,5 @@
 // Lowering or raising a block's sampling rate by 2^s: s stages of factor 2
-// around the 87-tap low-pass of the 2:1 converters, each stage keeping its
+// around the low-pass of the 2:1 converters, each stage keeping its
 // own delay line across blocks.
 #pragma once
 

@@ -41,7 +41,7 @@ TEST(ResamplingChains, BlocksJoinAndToneKeepsItsAmplitude) {
     ASSERT_TRUE(parts.Process(x.data(), n, b.data(), n / 4));
     ASSERT_TRUE(parts.Process(x.data() + n, n, b.data() + n / 4, n / 4));
     for (int i = 0; i < 2 * n / 4; ++i) EXPECT_NEAR(a[i], b[i], 1e-14) << i;
-    // Past the filters' settling the low tone passes with its amplitude (DC gain 0.9993).
+    // Past the filters' settling the low tone passes with its amplitude (DC gain 1).
     double peak = 0;
     for (int i = 100; i < 2 * n / 4; ++i) peak = std::max(peak, std::fabs(a[i]));
     EXPECT_NEAR(peak, 1.0, 0.01);

@@ -31,6 +31,11 @@ void TachoCounter::Configure(double fs, double pulsesPerRevolution, double fMin,
 }
 
 void TachoCounter::Reset() {
+    Restart();
+    level_ = true;
+}
+
+void TachoCounter::Restart() {
     started_ = false;
     lastRate_ = previousRate_ = rate_ = 0.0;
     samplesSincePulse_ = 0;
@@ -40,7 +45,9 @@ void TachoCounter::Reset() {
     if (divider_) divider_->Clear();
 }
 
-bool TachoCounter::Step(bool edge, bool* pulse) {
+bool TachoCounter::Step(bool level, bool* pulse) {
+    const bool edge = level && !level_;
+    level_ = level;
     if (samplesSincePulse_ < INT_MAX) ++samplesSincePulse_;
     bool fired = false;
     if (edge) {
@@ -51,7 +58,7 @@ bool TachoCounter::Step(bool edge, bool* pulse) {
             changed_ = true;
             if (static_cast<long long>(samplesSincePulse_ - glitchPosition_) * glitchFactor_ < lastPeriod_) {
                 glitchPosition_ = samplesSincePulse_;
-                if (++rejected_ >= maxRejected_) Reset();
+                if (++rejected_ >= maxRejected_) Restart();
             } else {
                 glitchPosition_ = 0;
                 rejected_ = 0;
@@ -71,7 +78,7 @@ bool TachoCounter::Step(bool edge, bool* pulse) {
             }
         }
     } else if (samplesSincePulse_ > timeoutSamples_) {
-        Reset();
+        Restart();
         changed_ = true;
         if (pulse) *pulse = false;
         return true;

@@ -22,16 +22,22 @@ public:
     // then measured over whole revolutions); a count below 1 counts as 1.
     // fMin <= 0 never times out.
     void Configure(double fs, double pulsesPerRevolution, double fMin, int glitchFactor, int maxRejected);
-    // One sample; answers true when the speed has timed out.
-    bool Step(bool edge, bool* pulse);
+    // One sample of the tacho input's level (a unit's binary input stays high
+    // for part of each period): a pulse is its rising edge. Answers true when
+    // the speed has timed out.
+    bool Step(bool level, bool* pulse);
     double Rate() const { return rate_ / pulsesPerRevolution_; }
+    // A level already high at the reset is no edge: counting starts at the next rising one.
     void Reset();
     bool Changed() const { return changed_; }
     void ClearChanged() { changed_ = false; }
     bool UsesDivider() const { return divider_ != nullptr; }
 
 private:
+    void Restart();
+
     bool started_ = false;
+    bool level_ = true;
     double fs_ = 0.0;
     double lastRate_ = 0.0, previousRate_ = 0.0, rate_ = 0.0;
     int samplesSincePulse_ = 0;

@@ -125,12 +125,21 @@ void WindowTable::SetFlatTop(int count) {
     if (Reserve(count)) flat_top(table_.data(), count);
 }
 
+// The spectra's transient and exponential windows are scaled to a mean of 1
+// like the others, so that a steady tone reads its RMS at its line whichever
+// window takes it (unscaled, the bump test's exponential window of a second
+// in a two-second block read a sine at a sixth of its RMS). A window of
+// nothing but zeros stays as it is.
 void WindowTable::SetTransient(int count, int start, int length) {
-    if (Reserve(count)) transient(table_.data(), count, start, length);
+    if (!Reserve(count)) return;
+    transient(table_.data(), count, start, length);
+    scale_to_unit_mean(table_.data(), count);
 }
 
 void WindowTable::SetExponential(int count, int start, double factor) {
-    if (Reserve(count)) exponential(table_.data(), count, start, factor);
+    if (!Reserve(count)) return;
+    exponential(table_.data(), count, start, factor);
+    scale_to_unit_mean(table_.data(), count);
 }
 
 void WindowTable::Apply(const double* src, double* dst, int n) const {

@@ -7,8 +7,11 @@
 // as if the window's mean were 1; the symmetric formulas alone have a mean of
 // (count - 1) / count or about that, 0.0085 dB short at 1024 points);
 // transient 1 from its start to start + length (both included), exponential
-// 1 at its start decaying by a fixed factor per sample. The generator and the
-// table give the same values.
+// 1 at its start decaying by a fixed factor per sample. The generator gives
+// these shapes as they are (the frequency response takes its force and
+// response windows so); the processors' table scales the transient and
+// exponential ones to a mean of 1 as well, so that a spectrum reads a steady
+// tone's RMS whichever window takes it.
 #pragma once
 
 #include <vector>

@@ -107,7 +107,8 @@ TEST(WindowTable, ApplyOnlyToItsOwnLength) {
     EXPECT_EQ(t.Capacity(), 8);  // never shrinks
     EXPECT_EQ(t.Count(), 3);
     t.SetExponential(4, 1, 0.5);
-    expect_values(std::vector<double>(t.Data(), t.Data() + 4), {0, 1, 0.5, 0.25});
+    // 0, 1, 0.5, 0.25 scaled to mean 1.
+    expect_values(std::vector<double>(t.Data(), t.Data() + 4), {0, 16.0 / 7, 8.0 / 7, 4.0 / 7});
     t.SetRectangular();
     EXPECT_EQ(t.Count(), 0);
 }
@@ -147,6 +148,36 @@ TEST(WindowTable, HanningAndFlatTopHaveUnitMeanAndReadATonesRms) {
         RealTransform tr;
         ASSERT_TRUE(tr.Forward(x.data(), y.data(), n, PhaseSign::Library));
         EXPECT_NEAR(std::hypot(y[2 * line], y[2 * line + 1]) * std::sqrt(2.0), 1.0, 1e-6) << kind;
+    }
+}
+
+// The table's transient and exponential windows keep their shapes, scaled to a
+// mean of 1: a steady tone on a line reads its RMS through them as through the
+// Hanning window (the bump test's exponential window of 1 s in 2 s blocks read a
+// sixth of it unscaled).
+TEST(WindowTable, TransientAndExponentialHaveUnitMeanAndReadATonesRms) {
+    const int n = 2048, line = 100;
+    for (int kind : {k2210::WindowTransient, k2210::WindowExponential}) {
+        WindowTable t;
+        if (kind == k2210::WindowTransient)
+            t.SetTransient(n, 40, 600);
+        else
+            t.SetExponential(n, -40, k2210::exp_avg_coefficient(1024));
+        std::vector<double> shape(n);
+        fill_window(kind == k2210::WindowTransient ? window(kind, 40, 600) : window(kind, -40, 1024), shape.data(), n,
+                    1e-3, 0);
+        double mean = 0;
+        for (int i = 0; i < n; ++i) {
+            mean += t.Data()[i] / n;
+            ASSERT_NEAR(t.Data()[i] * shape[100], shape[i] * t.Data()[100], 1e-12) << kind << " " << i;
+        }
+        EXPECT_NEAR(mean, 1.0, 1e-12) << kind;
+        std::vector<double> x(n), y(n + 2);
+        for (int i = 0; i < n; ++i) x[i] = std::sqrt(2.0) * std::sin(2 * M_PI * line * i / n + 0.3);
+        t.ApplyInPlace(x.data(), n);
+        RealTransform tr;
+        ASSERT_TRUE(tr.Forward(x.data(), y.data(), n, PhaseSign::Library));
+        EXPECT_NEAR(std::hypot(y[2 * line], y[2 * line + 1]) * std::sqrt(2.0), 1.0, 5e-3) << kind;
     }
 }
 

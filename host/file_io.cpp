@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "host/codepage.h"
 #include "host/last_error.h"
@@ -116,6 +117,18 @@ std::FILE* open_stream(const wchar_t* path, const char* mode) {
         return nullptr;
     }
     return f;
+}
+
+std::string make_temp_file(const std::string& prefix) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir != nullptr && dir[0] != 0 ? dir : "/tmp") + "/" + prefix + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        set_last_error_from_errno();
+        return std::string();
+    }
+    ::close(fd);
+    return name;
 }
 
 int commit_file(int fd) {

@@ -33,6 +33,11 @@ int open_file(const wchar_t* path, int posix_flags);
 // fails with ERROR_INVALID_PARAMETER; failures set the last error as above.
 std::FILE* open_stream(const wchar_t* path, const char* mode);
 
+// A new empty file of this user's alone (0600) in the temporary folder ($TMPDIR, else /tmp),
+// named `prefix` and six characters no other file has (mkstemp): nothing another account
+// placed there is written through. Its native path; empty (last error set) on a failure.
+std::string make_temp_file(const std::string& prefix);
+
 // Write the file's buffers to the disk: 0 on success, else -1.
 int commit_file(int fd);
 // Set the file's length: 0 on success, else -1.

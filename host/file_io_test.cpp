@@ -148,3 +148,25 @@ TEST_F(FileIoTest, Streams) {
         EXPECT_EQ(GetLastError(), c.error) << c.what;
     }
 }
+
+// A temporary file is new, empty and its owner's alone, in the folder $TMPDIR names.
+TEST_F(FileIoTest, TemporaryFilesAreNewOnesOfTheirOwnInTmpdir) {
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", dir_.c_str(), 1);
+    const std::string a = host::make_temp_file("k2_io_"), b = host::make_temp_file("k2_io_");
+    if (before) ::setenv("TMPDIR", kept.c_str(), 1);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(std::filesystem::path(a).parent_path(), std::filesystem::path(dir_));
+    EXPECT_EQ(std::filesystem::path(a).filename().string().rfind("k2_io_", 0), 0u);
+    struct stat st {};
+    ASSERT_EQ(::stat(a.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ::setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
+    EXPECT_EQ(host::make_temp_file("k2_io_"), "");
+    if (before) ::setenv("TMPDIR", kept.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+}

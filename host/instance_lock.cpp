@@ -1,6 +1,7 @@
 #include "host/instance_lock.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,10 +18,9 @@ InstanceLock::Result InstanceLock::Take(const std::string& folder, const std::st
         return Result::kFailed;
     }
     const std::string path = folder + "/" + name;
-    // Never follow a link planted in a shared folder; a lock only needs a
-    // descriptor, so a file made by another user is opened for reading.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0 && (errno == EACCES || errno == EPERM)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never follow a link planted in the folder, and never lock another user's file: whoever
+    // holds that one would decide whether the programs start.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         set_last_error_from_errno(errno, true);
         return Result::kFailed;
@@ -29,6 +29,11 @@ InstanceLock::Result InstanceLock::Take(const std::string& folder, const std::st
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SetLastError(ERROR_INVALID_PARAMETER);
+        return Result::kFailed;
+    }
+    if (st.st_uid != ::geteuid()) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
         return Result::kFailed;
     }
     int r;
@@ -47,6 +52,15 @@ InstanceLock::Result InstanceLock::Take(const std::string& folder, const std::st
     }
     fd_ = fd;
     return Result::kTaken;
+}
+
+std::string user_runtime_folder() {
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    if (dir == nullptr || dir[0] != '/') return std::string();
+    struct stat st {};
+    if (::stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 022) != 0)
+        return std::string();
+    return dir;
 }
 
 void InstanceLock::Release() {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "host/last_error.h"
@@ -65,6 +66,40 @@ TEST_F(InstanceLockTest, RefusesWhatIsNotAPlainLockFile) {
     EXPECT_EQ(lock.Take(root_.string(), "K2210_RUNNING"), host::InstanceLock::Result::kFailed);
     MakeDir("dir/K2210_RUNNING");
     EXPECT_EQ(lock.Take(N("dir").string(), "K2210_RUNNING"), host::InstanceLock::Result::kFailed);
+}
+
+// Another user's file under the lock's name is never locked (whoever holds it would keep both
+// programs from starting): refused, and it stays as it is. A new lock file is its owner's alone.
+TEST_F(InstanceLockTest, AnotherUsersFileIsNeverLockedAndANewOneIsTheOwnersAlone) {
+    host::InstanceLock lock;
+    ASSERT_EQ(lock.Take(root_.string(), "K2210_RUNNING"), host::InstanceLock::Result::kTaken);
+    const auto mode = std::filesystem::status(N("K2210_RUNNING")).permissions();
+    EXPECT_EQ(mode & (std::filesystem::perms::group_write | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    lock.Release();
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to be made";
+    Put("theirs/K2210_RUNNING", "");
+    ASSERT_EQ(::chown(N("theirs/K2210_RUNNING").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(lock.Take(N("theirs").string(), "K2210_RUNNING"), host::InstanceLock::Result::kFailed);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(lock.Held());
+}
+
+// The runtime folder is taken only when it is this user's and no one else may write it.
+TEST_F(InstanceLockTest, TheRuntimeFolderIsTheUsersOwnOrNone) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = before ? before : "";
+    MakeDir("run");
+    std::filesystem::permissions(N("run"), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
+    EXPECT_EQ(host::user_runtime_folder(), N("run").string());
+    std::filesystem::permissions(N("run"), std::filesystem::perms::all, std::filesystem::perm_options::replace);
+    EXPECT_EQ(host::user_runtime_folder(), "");
+    ::setenv("XDG_RUNTIME_DIR", "relative", 1);
+    EXPECT_EQ(host::user_runtime_folder(), "");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(host::user_runtime_folder(), "");
+    if (before) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace host::simd {
 
 namespace detail {
-thread_local int forcedFeatures = -1;
+constinit thread_local int forcedFeatures = -1;
 }
 
 namespace {

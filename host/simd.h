@@ -60,7 +60,9 @@ private:
 };
 
 namespace detail {
-extern thread_local int forcedFeatures;  // -1: none forced
+// Constant-initialised: read inline, with no call to a thread-local wrapper (an optimised
+// sanitizer build reported that wrapper's check of its weak initialiser as a null load).
+extern constinit thread_local int forcedFeatures;  // -1: none forced
 }
 
 template <class Fn>

@@ -33,4 +33,13 @@ long allocations_during(F&& f) {
     return watching ? k2210::fuzzing::allocation_count() : 0;
 }
 
+// The bytes allocated (by any thread, freed ones too) while `f` runs; 0 when the watch is not
+// available.
+template <class F>
+std::size_t bytes_allocated_during(F&& f) {
+    const bool watching = k2210::fuzzing::watch_allocations();
+    f();
+    return watching ? k2210::fuzzing::allocated_bytes() : 0;
+}
+
 }  // namespace testsupport

@@ -36,9 +36,14 @@ inline std::atomic<long>& allocations_seen() {
     static std::atomic<long> count{0};
     return count;
 }
+inline std::atomic<std::size_t>& bytes_seen() {
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
 #ifdef K2_FUZZ_WATCHES_ALLOCATIONS
 inline void on_allocation(const volatile void*, std::size_t size) {
     allocations_seen().fetch_add(1, std::memory_order_relaxed);
+    bytes_seen().fetch_add(size, std::memory_order_relaxed);
     std::atomic<std::size_t>& largest = largest_allocation_seen();
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
@@ -58,6 +63,7 @@ inline bool watch_allocations() {
         __sanitizer_install_malloc_and_free_hooks(detail::on_allocation, detail::on_release) != 0;
     detail::largest_allocation_seen().store(0, std::memory_order_relaxed);
     detail::allocations_seen().store(0, std::memory_order_relaxed);
+    detail::bytes_seen().store(0, std::memory_order_relaxed);
     return installed;
 #else
     return false;
@@ -70,6 +76,10 @@ inline std::size_t largest_allocation() { return detail::largest_allocation_seen
 
 // How many allocations (by any thread) since watch_allocations.
 inline long allocation_count() { return detail::allocations_seen().load(std::memory_order_relaxed); }
+
+// The bytes of all those allocations together (what was freed counts too): work that copies its
+// whole input again and again shows here.
+inline std::size_t allocated_bytes() { return detail::bytes_seen().load(std::memory_order_relaxed); }
 
 inline double fuzz_seconds() {
     const char* v = std::getenv("K2_FUZZ_SECONDS");

@@ -319,6 +319,7 @@ std::size_t DataBuffer::GetArrayCount(bool arraysOnly) const {
 }
 
 double* DataBuffer::GetArray(std::size_t i) const {
+    SettleArrays();
     double* p = nullptr;
     if (i < arrays_.size()) p = arrays_[i];
     else if (i - arrays_.size() < secondArrays_.size()) p = secondArrays_[i - arrays_.size()];

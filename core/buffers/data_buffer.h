@@ -148,7 +148,10 @@ public:
     virtual std::vector<Signal*> GetViewSignals() { return {}; }
     virtual ~DataBuffer();
     virtual bool IsBinary() const { return false; }
-    virtual std::vector<double*> GetArrays() const { return arrays_; }
+    virtual std::vector<double*> GetArrays() const {
+        SettleArrays();
+        return arrays_;
+    }
     virtual std::int32_t GetExtraSize() const { return 0; }
     virtual bool WriteExtra(Stream&) { return true; }
     virtual const Unit* GetUnit(int channel) const;
@@ -473,6 +476,14 @@ protected:
     }
     // Keeps `reference` when `loaded`, else drops it; returns `loaded`.
     bool TakeReference(std::unique_ptr<Reference> reference, bool loaded);
+
+    // Completes arrays whose values a kind leaves to their first reader
+    // (a spectrum's phase): called before the arrays are handed out. A
+    // function, not a virtual operation, so that the operations keep their order.
+    void (*settleArrays_)(const DataBuffer&) = nullptr;
+    void SettleArrays() const {
+        if (settleArrays_ != nullptr) settleArrays_(*this);
+    }
 
     std::int32_t kind_ = AxisNone;
     std::vector<std::uint32_t> componentIds_;

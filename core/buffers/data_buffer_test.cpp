@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -318,6 +319,64 @@ TEST(BuffersTimeAndSpectrum, ArraysAndDerivedValues) {
     orda.ResetStatistics(1, 4, 0);
     orda.UpdateStatistics();
     for (double v : orda.GetStatistics()->GetRow(0)->values) EXPECT_EQ(v, DBL_MAX);
+}
+
+namespace deferred_phase {
+int conversions = 0;
+void to_degrees(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n) {
+    ++conversions;
+    for (int i = 0; i < n; ++i) out[i] = std::atan2(im[i * stride], re[i * stride]) * 57.29577951308232;
+}
+}  // namespace deferred_phase
+
+// A spectrum's phase left to its first reader: computed once, when read
+// through any way the phase leaves the buffer, from the lines of the newest
+// record; a record nobody read costs no conversion.
+TEST(BuffersTimeAndSpectrum, APhaseLeftToItsReaderIsComputedOnceWhenRead) {
+    using deferred_phase::conversions;
+    CellRecord snode = cell(3, make_definition(4));
+    auto sb = create_cell_buffer(&snode, nullptr);
+    auto* spec = dynamic_cast<DataBufferSpec*>(sb.get());
+    spec->Resize(3);
+    spec->GetHeader().SetValueCount(3);
+    const double re1[] = {1, 0, -1}, im1[] = {0, 1, 0}, re2[] = {0, -1, 1}, im2[] = {-1, 1, 1};
+    conversions = 0;
+    spec->DeferPhase(re1, im1, 3, deferred_phase::to_degrees);
+    spec->DeferPhase(re2, im2, 3, deferred_phase::to_degrees);  // the newer record replaces it
+    EXPECT_TRUE(spec->PhasePending());
+    EXPECT_EQ(conversions, 0);
+    const std::vector<double> second = {-90.0, 135.0, 45.0};
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(spec->GetPhase()[i], second[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(conversions, 1);
+    EXPECT_FALSE(spec->PhasePending());
+
+    struct Way {
+        const char* name;
+        std::function<const double*()> phase;
+    };
+    std::vector<double> written;
+    const Way ways[] = {
+        {"arrays", [&] { return spec->GetArrays().at(1); }},
+        {"array", [&] { return static_cast<const double*>(spec->GetArray(1)); }},
+        {"written", [&] {
+             std::vector<std::uint8_t> mem;
+             StreamMem ms;
+             ms.AttachVector(&mem);
+             EXPECT_GT(spec->WriteValues(ms), 0);
+             written.assign(3, 0.0);
+             std::memcpy(written.data(), mem.data() + 24, 24);
+             return static_cast<const double*>(written.data());
+         }},
+    };
+    for (const Way& w : ways) {
+        spec->DeferPhase(re1, im1, 3, deferred_phase::to_degrees);
+        const double* p = w.phase();
+        EXPECT_FALSE(spec->PhasePending()) << w.name;
+        EXPECT_DOUBLE_EQ(p[0], 0.0) << w.name;
+        EXPECT_DOUBLE_EQ(p[1], 90.0) << w.name;
+        EXPECT_DOUBLE_EQ(p[2], 180.0) << w.name;
+    }
+    EXPECT_EQ(conversions, 4);
 }
 
 TEST_F(BuffersDataFile, RecordsWriteAndSelectBitForBit) {

@@ -32,6 +32,23 @@ void copy_out(DataBufferOld& compact, const double* values, std::uint32_t n, std
 DataBufferSpec::DataBufferSpec() {
     kind_ = AxisFrequency;
     componentIds_ = {6, 9, 20, 21};
+    settleArrays_ = &DataBufferSpec::SettlePhase;
+}
+
+void DataBufferSpec::DeferPhase(const double* re, const double* im, int n, PhaseConversion toDegrees) {
+    if (re == nullptr || im == nullptr || toDegrees == nullptr || n <= 0) return;
+    // The copies keep their capacity from record to record: no allocation per block.
+    phaseRe_.assign(re, re + n);
+    phaseIm_.assign(im, im + n);
+    toDegrees_ = toDegrees;
+}
+
+void DataBufferSpec::ResolvePhase() const {
+    if (toDegrees_ == nullptr) return;
+    const PhaseConversion convert = toDegrees_;
+    toDegrees_ = nullptr;
+    const std::size_t n = std::min<std::size_t>(phaseRe_.size(), capacity_);
+    if (phase_ && n > 0) convert(phaseIm_.data(), phaseRe_.data(), 1, phase_.get(), static_cast<int>(n));
 }
 
 std::int32_t DataBufferSpec::Count() const { return clamp_count(GetValueCount(), capacity_); }
@@ -95,6 +112,7 @@ std::int64_t DataBufferSpec::WriteValues(Stream& stream) {
     const std::int32_t n = GetValueCount();
     if (n < 0 || static_cast<std::uint32_t>(n) > capacity_) return 0;
     const std::size_t k = static_cast<std::size_t>(n);
+    ResolvePhase();
     if (!WriteDoubles(stream, main_.get(), k) || !WriteDoubles(stream, phase_.get(), k)) return 0;
     if (min_.size() == k && !WriteDoubles(stream, min_.data(), k)) return 0;
     if (max_.size() == k && !WriteDoubles(stream, max_.data(), k)) return 0;
@@ -102,6 +120,7 @@ std::int64_t DataBufferSpec::WriteValues(Stream& stream) {
 }
 
 bool DataBufferSpec::ReadRecord(int index) {
+    toDegrees_ = nullptr;  // the stored record's phase replaces the live one
     const RecordInfo* rec = records_.At(index);
     const std::int32_t n = rec != nullptr ? rec->header.GetValueCount() : -1;
     const RecordInfo* r = (n >= 0 && static_cast<std::uint32_t>(n) <= capacity_) ? SeekRecord(index, 8ll * n) : nullptr;

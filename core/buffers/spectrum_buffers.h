@@ -4,6 +4,7 @@
 // order slots, and the two-channel spectrum type for which no buffer is made.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -42,7 +43,20 @@ public:
     // beyond what was read).
     bool ReadRecordValues(int index, double* dst, std::int32_t count);
 
-    double* GetPhase() { return phase_.get(); }
+    // The phase in degrees; one left to its first reader is computed first.
+    double* GetPhase() {
+        ResolvePhase();
+        return phase_.get();
+    }
+    // The phase of an averaged spectrum left to its first reader, under the
+    // buffer's lock: `re` and `im` are the averaged complex lines (copied
+    // here), `toDegrees` makes the phase of them (stride 1), as it would have
+    // made it at once. A spectrum averaged over many blocks then has its
+    // phase computed for the records that someone reads, not for every block.
+    // A later record's phase replaces it, computed or not.
+    using PhaseConversion = void (*)(const double* im, const double* re, std::ptrdiff_t stride, double* out, int n);
+    void DeferPhase(const double* re, const double* im, int n, PhaseConversion toDegrees);
+    bool PhasePending() const { return toDegrees_ != nullptr; }
     std::vector<double>& GetMinArray() { return min_; }
     std::vector<double>& GetMaxArray() { return max_; }
     double* GetSampleBlock() { return block_.get(); }
@@ -55,6 +69,9 @@ protected:
 
 private:
     std::int32_t Count() const;
+    // Computes a phase left to its reader (nothing when none is).
+    void ResolvePhase() const;
+    static void SettlePhase(const DataBuffer& b) { static_cast<const DataBufferSpec&>(b).ResolvePhase(); }
 
     std::uint32_t capacity_ = 0;
     std::uint32_t blockCapacity_ = 0;
@@ -64,6 +81,9 @@ private:
     std::vector<double> min_;
     std::vector<double> max_;
     std::unique_ptr<double[]> phase_;
+    // A phase left to its reader: the averaged lines and their conversion.
+    mutable std::vector<double> phaseRe_, phaseIm_;
+    mutable PhaseConversion toDegrees_ = nullptr;
     std::unique_ptr<double[]> block_;
     ViewBuffer view2_;
     double results_[7] = {};

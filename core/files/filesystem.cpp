@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwctype>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -630,6 +631,24 @@ bool is_directory(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+bool is_inside_folder(const std::wstring& path, const std::wstring& folder) {
+    if (path.empty() || folder.empty()) return false;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(native(path), ec), ec);
+    if (ec) return false;
+    const std::filesystem::path f =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(native(folder), ec), ec);
+    if (ec) return false;
+    // Compared part by part; the empty last part of a name written with a trailing '/' counts
+    // for nothing.
+    std::vector<std::filesystem::path> inner, outer;
+    for (const auto& part : p)
+        if (!part.empty()) inner.push_back(part);
+    for (const auto& part : f)
+        if (!part.empty()) outer.push_back(part);
+    return inner.size() > outer.size() && std::equal(outer.begin(), outer.end(), inner.begin());
+}
+
 bool is_file(const std::wstring& path) {
     struct stat st {};
     return !path.empty() && ::stat(native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -170,6 +170,10 @@ bool is_file_cstr(const wchar_t* path);
 std::uint64_t file_size(const std::wstring& path);
 std::uint64_t file_size_cstr(const wchar_t* path);
 bool dir_is_empty(const std::wstring& path);
+// Whether `path` names something inside `folder` (not the folder itself), both made absolute
+// and every link of their existing parts followed: a path read from outside (a setting) is
+// checked with it before anything is written there. False when either is empty.
+bool is_inside_folder(const std::wstring& path, const std::wstring& folder);
 void add_path_size(const std::wstring& path, std::uint64_t& total);
 bool sum_dir_size_of(const std::wstring& folder, std::uint64_t& total);
 std::uint64_t entry_size(const FindData& entry, const std::wstring& path);

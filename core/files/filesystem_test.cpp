@@ -85,6 +85,27 @@ TEST_F(FilesystemTest, CopyDirStopsAtAnExistingFile) {
     EXPECT_EQ(rec.function, "k2210::copy_dir");
 }
 
+// Inside a folder is what lies below it once "..", "." and every link are resolved; the
+// folder itself, its neighbours whose names begin alike and a link out are not.
+TEST_F(FilesystemTest, InsideAFolderIsWhatLiesBelowItAfterLinksAndDots) {
+    MakeDir("work/sub");
+    MakeDir("workshop");
+    std::filesystem::create_symlink(root_ / "workshop", N("work/out"));
+    const struct {
+        std::wstring path;
+        bool inside;
+    } cases[] = {
+        {P(L"work/a.csv"), true},          {P(L"work/sub/new/b.csv"), true}, {P(L"work\\sub\\c.csv"), true},
+        {P(L"work/./d.csv"), true},        {P(L"work"), false},              {P(L"work/"), false},
+        {P(L"work/../e.csv"), false},      {P(L"workshop/f.csv"), false},    {P(L"work/out/g.csv"), false},
+        {P(L"work/sub/../../h.csv"), false}, {L"/etc/passwd", false},         {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_inside_folder(c.path, P(L"work")), c.inside) << std::string(c.path.begin(), c.path.end());
+    EXPECT_TRUE(is_inside_folder(P(L"work/a.csv"), P(L"work/")));
+    EXPECT_FALSE(is_inside_folder(P(L"work/a.csv"), L""));
+}
+
 TEST_F(FilesystemTest, CreateDirectories) {
     FilesystemError rec;
     EXPECT_TRUE(create_dir(nullptr, P(L"d")));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwctype>
 #include <mutex>
 
 #include "core/files/paths.h"
@@ -83,11 +84,23 @@ Ret delete_file_in_dir(const std::wstring& folder, const std::wstring& name) { r
 
 Ret delete_dir_safe(const std::wstring& folder, ILongProcessListener* listener) {
     if (!file_exists(folder)) return NoError;
-    if (const Ret r = mark_dir(folder)) return r;
-    if (const Ret r = clear_dir_except_ret(folder, kFolderMarker, nullptr, listener)) return r;
-    // Cancelled: the folder keeps its marker, and the next cleaning listing removes it.
+    std::wstring doomed = folder;
+    const wchar_t* keep = L"";
+    if (!ends_with_err(folder)) {
+        doomed = folder + kDeleteSuffix;
+        // The remains of an earlier deletion of this name go first.
+        if (waccess_exists(doomed) && !delete_dir(nullptr, doomed, nullptr) && waccess_exists(doomed)) return Write;
+        if (!move_file_no_replace(nullptr, folder, doomed)) {
+            // A folder that cannot be renamed (busy, a mount point) is marked and emptied in place.
+            doomed = folder;
+            keep = kFolderMarker;
+            if (const Ret r = mark_dir(folder)) return r;
+        }
+    }
+    if (const Ret r = clear_dir_except_ret(doomed, keep, nullptr, listener)) return r;
+    // Cancelled: the remains keep their name (or marker), and the next cleaning listing removes them.
     if (listener && listener->cancel) return NoError;
-    return delete_dir(nullptr, folder, nullptr) ? NoError : ret_from_last_error(Write);
+    return delete_dir(nullptr, doomed, nullptr) ? NoError : ret_from_last_error(Write);
 }
 
 Ret delete_file_safe(const std::wstring& path, ILongProcessListener* listener) {
@@ -250,6 +263,45 @@ Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target) {
     return NoError;
 }
 
+namespace {
+// Every file and folder of the tree on the disk, so that a rename that makes
+// the tree visible never shows names whose content is still in flight.
+void sync_tree(const std::wstring& folder) {
+    DirectoryEnumerator en(folder);
+    while (en.Next()) {
+        if (en.IsDirectory()) sync_tree(en.Path());
+        else sync_file(en.Path());
+    }
+    sync_dir(folder);
+}
+}  // namespace
+
+bool is_dir_temporary(const std::wstring& name) {
+    return path_ends_with(name, kTempSuffix) || path_ends_with(name, kDeleteSuffix);
+}
+
+Ret make_dir_whole(const std::wstring& target, const std::function<Ret(const std::wstring& folder)>& fill) {
+    // The name is checked as creating the folder itself would check it.
+    if (target.empty() || std::iswspace(static_cast<wint_t>(target.back())) || target.back() == L'.')
+        return InvalidName;
+    if (waccess_exists(target)) return ItemExists;
+    const std::wstring parent = parent_path(target);
+    if (!parent.empty() && !is_directory(parent)) {
+        if (const Ret r = create_dir_tree(parent)) return r;
+    }
+    const std::wstring fresh = target + kTempSuffix;
+    // What a killed build left under the name is nobody's content.
+    if (waccess_exists(fresh) && !delete_dir(nullptr, fresh, nullptr) && waccess_exists(fresh)) return Write;
+    if (const Ret r = create_dir_tree(fresh)) return r;
+    Ret r = fill(fresh);
+    if (r == NoError) {
+        sync_tree(fresh);
+        if (!move_file_no_replace(nullptr, fresh, target)) r = ret_from_last_error(Write);
+    }
+    if (r != NoError) delete_dir(nullptr, fresh, nullptr);
+    return r;
+}
+
 void recover_dir_replace(const std::wstring& target) {
     const std::wstring bck = target + kBackupSuffix;
     if (!waccess_exists(bck)) return;
@@ -324,7 +376,8 @@ Ret list_valid_subdirs(std::vector<FindData>& out, const std::wstring& folder, c
         const std::wstring path = join_path(folder, out[i].cFileName);
         bool keep = false;
         if (find_data_is_dir(out[i])) {
-            if (file_exists_in(path, kFolderMarker)) delete_dir_safe(path, nullptr);
+            if (is_dir_temporary(out[i].cFileName)) delete_dir(nullptr, path, nullptr);
+            else if (file_exists_in(path, kFolderMarker)) delete_dir_safe(path, nullptr);
             else keep = !required_file || file_exists_in(path, required_file);
         }
         if (!keep) out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
@@ -344,7 +397,7 @@ Ret cleanup_listing(std::vector<FindData>& out, const std::wstring& folder, cons
         const std::wstring path = join_path(folder, out[i].cFileName);
         bool drop = false;
         if (find_data_is_dir(out[i])) {
-            if (!keep_valid_folders) {
+            if (!keep_valid_folders || is_dir_temporary(out[i].cFileName)) {
                 delete_dir(nullptr, path, nullptr);
                 drop = true;
             } else if (file_exists_in(path, kFolderMarker)) {

@@ -29,6 +29,9 @@ Ret probe_dir_writable(const std::wstring& folder, const std::wstring& name);
 Ret prepare_dir(const std::wstring& folder, FilesystemError* rec = nullptr);
 Ret validate_dir(const std::wstring& folder);
 Ret delete_file_in_dir(const std::wstring& folder, const std::wstring& name);
+// Renamed to folder + ".err" before it is emptied (where the rename fails,
+// marked instead), so that no listing ever shows it part deleted; a cancel
+// leaves the renamed remains for the next cleaning listing.
 Ret delete_dir_safe(const std::wstring& folder, ILongProcessListener* listener);
 
 // Deletion suffix.
@@ -91,6 +94,20 @@ Ret replace_dir_safe(const std::wstring& fresh, const std::wstring& target);
 // comes back; with it, the ".bck" goes.
 void recover_dir_replace(const std::wstring& target);
 
+// Folders that appear only whole and go without ever showing half emptied.
+// A new folder is filled under target + ".tmp" and renamed into place in one
+// step once its content is on the disk; a folder to delete is renamed to
+// folder + ".err" first. A kill leaves at most such a temporary, which the
+// cleaning listings below skip and remove.
+//
+// Makes the folder `target` (its parents as needed) with the content `fill`
+// writes into the folder it is handed. ItemExists when the target is there
+// (before or by the end); fill's code, or the rename's, when either fails
+// (the temporary then gone, the target absent).
+Ret make_dir_whole(const std::wstring& target, const std::function<Ret(const std::wstring& folder)>& fill);
+// Whether a folder name is one of those temporaries.
+bool is_dir_temporary(const std::wstring& name);
+
 // Repairs the names after an interrupted replace: with the target in place
 // the remains go; without it ".bck" comes back, and a lone ".tmp" (a copy to
 // a new target that may be incomplete) is deleted.
@@ -107,7 +124,9 @@ void set_free_space_query(FreeSpaceQuery query);
 // The bytes available to the caller on the folder's volume, through that query; false when unknown.
 bool query_free_space(const std::wstring& folder, std::uint64_t& free_bytes);
 
-// Listings that clean up. Each returns 0, or 14 with an empty list for a missing folder.
+// Listings that clean up (marked folders and the temporaries of
+// make_dir_whole and delete_dir_safe go). Each returns 0, or 14 with an
+// empty list for a missing folder.
 Ret list_valid_subdirs(std::vector<FindData>& out, const std::wstring& folder, const wchar_t* required_file,
                        const std::wstring& pattern);
 Ret list_files_cleanup(std::vector<FindData>& out, const std::wstring& folder, const std::wstring& pattern);

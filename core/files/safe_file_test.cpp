@@ -241,16 +241,81 @@ TEST_F(SafeFileTest, FolderMarkerSteps) {
     EXPECT_FALSE(Exists("q/n.txt"));
 }
 
-TEST_F(SafeFileTest, CancelledFolderDeletionKeepsItsMarker) {
+// A folder is renamed away before it is emptied: a cancel (or a kill) leaves
+// remains that no listing shows and the next cleaning listing removes.
+TEST_F(SafeFileTest, ADeletedFolderIsRenamedAwayFirst) {
     for (int i = 0; i < 5; ++i) Put("d/f" + std::to_string(i), "x");
+    Put("d.err/stale", "an earlier deletion's remains");
     struct Cancel : ILongProcessListener {
         void OnProgress() override { cancel = true; }
     } l;
     EXPECT_EQ(delete_path_safe(P(L"d"), &l), NoError);
-    EXPECT_TRUE(Exists("d/error.qm7"));
-    std::vector<FindData> list;
-    EXPECT_EQ(list_dir_cleanup(list, P(), L"*"), NoError);
     EXPECT_FALSE(Exists("d"));
+    EXPECT_TRUE(Exists("d.err"));
+    EXPECT_FALSE(Exists("d.err/stale"));
+    std::vector<FindData> list;
+    EXPECT_EQ(list_valid_subdirs(list, P(), nullptr, L"*"), NoError);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(Exists("d.err"));
+
+    Put("e/f", "x");
+    EXPECT_EQ(delete_dir_safe(P(L"e"), nullptr), NoError);
+    EXPECT_FALSE(Exists("e"));
+    EXPECT_FALSE(Exists("e.err"));
+}
+
+// A new folder appears only whole: filled under ".tmp", renamed into place.
+TEST_F(SafeFileTest, AMadeFolderAppearsOnlyWhole) {
+    Put("p/new.tmp/left", "what a killed build left");
+    std::wstring filled;
+    EXPECT_EQ(make_dir_whole(P(L"p/new"),
+                             [&](const std::wstring& fresh) {
+                                 filled = fresh;
+                                 EXPECT_FALSE(Exists("p/new"));
+                                 EXPECT_FALSE(Exists("p/new.tmp/left"));
+                                 Put("p/new.tmp/script", "s");
+                                 return NoError;
+                             }),
+              NoError);
+    EXPECT_EQ(filled, P(L"p/new") + L".tmp");
+    EXPECT_EQ(Read("p/new/script"), "s");
+    EXPECT_FALSE(Exists("p/new.tmp"));
+    // Parents are made; a failing fill leaves nothing; a taken name is left as it is.
+    EXPECT_EQ(make_dir_whole(P(L"q/r/s"), [](const std::wstring&) { return NoError; }), NoError);
+    EXPECT_TRUE(Exists("q/r/s"));
+    EXPECT_EQ(make_dir_whole(P(L"p/bad"),
+                             [&](const std::wstring& fresh) {
+                                 Put("p/bad.tmp/part", "x");
+                                 EXPECT_EQ(fresh, P(L"p/bad.tmp"));
+                                 return Write;
+                             }),
+              Write);
+    EXPECT_FALSE(Exists("p/bad"));
+    EXPECT_FALSE(Exists("p/bad.tmp"));
+    int fills = 0;
+    const auto count = [&](const std::wstring&) {
+        ++fills;
+        return NoError;
+    };
+    EXPECT_EQ(make_dir_whole(P(L"p/new"), count), ItemExists);
+    EXPECT_EQ(make_dir_whole(P(L"p/dot."), count), InvalidName);
+    EXPECT_EQ(make_dir_whole(P(L"p/blank "), count), InvalidName);
+    EXPECT_EQ(fills, 0);
+    EXPECT_EQ(Read("p/new/script"), "s");
+
+    // The listings skip and remove the temporaries of both.
+    Put("p/other.tmp/script", "s");
+    Put("p/gone.err/script", "s");
+    std::vector<FindData> list;
+    ASSERT_EQ(list_valid_subdirs(list, P(L"p"), nullptr, L"*"), NoError);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].cFileName, L"new");
+    EXPECT_FALSE(Exists("p/other.tmp"));
+    EXPECT_FALSE(Exists("p/gone.err"));
+    Put("p/other.tmp/script", "s");
+    ASSERT_EQ(list_dir_cleanup(list, P(L"p"), L"*"), NoError);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_FALSE(Exists("p/other.tmp"));
 }
 
 TEST_F(SafeFileTest, CleaningListings) {

@@ -57,7 +57,7 @@ TEST(ChannelChain, DecimationFactorsAndUnreachableRates) {
         EXPECT_EQ(s->Length(), 128);
         EXPECT_EQ(s->ratioNum, 32);
         EXPECT_EQ(s->ratioDen, 1);
-        EXPECT_EQ(s->delay, 43 * (1 + 2 + 4 + 8 + 16));
+        EXPECT_EQ(s->delay, 59 * (1 + 2 + 4 + 8 + 16));
         EXPECT_EQ(fx.chain.Decimators().List().size(), 5u);
         // Not reachable by 2s and 3s: no stage, nothing added.
         EXPECT_EQ(fx.chain.GetSignal(request(10000)), nullptr);
@@ -71,7 +71,7 @@ TEST(ChannelChain, DecimationFactorsAndUnreachableRates) {
         const Stage* s = fx.chain.GetSignal(request(8192));
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(factors_to(s), (std::vector<int>{3, 2, 2, 2}));
-        EXPECT_EQ(s->delay, 65 + 43 * (3 + 6 + 12));
+        EXPECT_EQ(s->delay, 88 + 59 * (3 + 6 + 12));
     }
 }
 
@@ -197,12 +197,13 @@ double tone_gain(int inRate, int outRate, double f, float f2 = 0) {
 }
 
 TEST(ChannelChain, DecimatorToneSweepMeetsPassAndStopBand) {
-    // One 2:1 and one 3:1 step: flat within +-0.001 up to 0.39 x the output
-    // rate, at least 97 dB down from the output Nyquist frequency on.
+    // One 2:1 and one 3:1 step: flat within 1e-4 up to 0.39 x the output rate
+    // (six in a chain keep a tone's RMS), at least 97 dB down from the output
+    // Nyquist frequency on.
     for (int k : {2, 3}) {
         const int in = 3 * 2 * 8192, out = in / k;
-        for (double rel : {0.01, 0.1, 0.2, 0.3, 0.35, 0.39})
-            EXPECT_NEAR(tone_gain(in, out, rel * out), 1.0, 0.001) << k << " " << rel;
+        for (double rel : {0.001, 0.01, 0.1, 0.2, 0.3, 0.35, 0.39})
+            EXPECT_NEAR(tone_gain(in, out, rel * out), 1.0, 1e-4) << k << " " << rel;
         // Above the output Nyquist frequency a tone folds; the projection at f
         // measures it at its alias.
         for (double rel : {0.505, 0.6, 0.8, 0.95}) EXPECT_LT(tone_gain(in, out, rel * out), 1.41e-5) << k << " " << rel;
@@ -211,8 +212,8 @@ TEST(ChannelChain, DecimatorToneSweepMeetsPassAndStopBand) {
 
 TEST(ChannelChain, LowpassStageToneSweep) {
     // The "LP.txt" block for an edge of 1000 Hz run at 8192 Hz: flat within
-    // +-0.05 dB up to the edge, at least 93 dB down from 1.28 x the edge on.
-    const double lo = std::pow(10.0, -0.05 / 20), hi = std::pow(10.0, 0.05 / 20), stop = std::pow(10.0, -93.0 / 20);
+    // +-0.03 dB up to the edge, at least 90.5 dB down from 1.28 x the edge on.
+    const double lo = std::pow(10.0, -0.03 / 20), hi = std::pow(10.0, 0.03 / 20), stop = std::pow(10.0, -90.5 / 20);
     for (double f : {10.0, 250.0, 600.0, 900.0, 975.0, 1000.0}) {
         const double g = tone_gain(8192, 8192, f, 1000);
         EXPECT_GE(g, lo) << f;

@@ -72,12 +72,11 @@ TEST(ZoomMixer, ToneAtTheCentreBecomesAConstantAfterTheDecimators) {
         for (int i = 0; i < n; ++i) block[i] = std::cos(2 * M_PI * centre * (b * n + i) / rate + theta);
         m.Process();
     }
-    // Half the amplitude at the tone's phase less pi/2 (the oscillator's start),
-    // scaled by the filters' DC gain.
-    const double gain = std::pow(0.99931, 4);
+    // Half the amplitude at the tone's phase less pi/2 (the oscillator's start);
+    // the filters pass DC with a gain of 1.
     for (int i = 0; i < outI->length; ++i) {
-        EXPECT_NEAR(outI->buffer[i], 0.5 * gain * std::cos(theta - M_PI / 2), 1e-4);
-        EXPECT_NEAR(outQ->buffer[i], 0.5 * gain * std::sin(theta - M_PI / 2), 1e-4);
+        EXPECT_NEAR(outI->buffer[i], 0.5 * std::cos(theta - M_PI / 2), 1e-4);
+        EXPECT_NEAR(outQ->buffer[i], 0.5 * std::sin(theta - M_PI / 2), 1e-4);
     }
     // A baseband rate that factors of 2 and 3 cannot reach is refused.
     zoom.zoomLength = 500;

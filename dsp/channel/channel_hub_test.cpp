@@ -88,7 +88,7 @@ TEST(ChannelHub, DecimatedCursorAndTriggerViews) {
     EXPECT_EQ(w->cursor->ticksPerOutput, 4);
     EXPECT_EQ(w->connector->count, 4);
     EXPECT_EQ(w->triggers, w->flags1);  // triggered: the first source
-    EXPECT_EQ(fx.h.HistoryLength(), 4 * (43 + 86));
+    EXPECT_EQ(fx.h.HistoryLength(), 4 * (59 + 118));
     fx.h.BeginStep();
     EXPECT_FALSE(fx.h.AnyTrigger());
     std::vector<int> readyAt;

@@ -1,64 +1,59 @@
 #include "dsp/coef/decimation_taps.h"
 
 #include <array>
+#include <algorithm>
+#include <cmath>
 
 namespace coef {
 namespace {
 
-// First halves (the centre tap, or the two middle taps, last).
-constexpr double kHalf2[] = {
-    -7.262709252423e-06, -0.00010210760343, -0.0002430046942508, -0.0002071274822809,
-    0.0001230627676868, 0.0003711276156996, 4.040941641379e-05, -0.0005522138146905,
-    -0.0003934028495347, 0.0006046095803326, 0.0009261336795547, -0.0003718921628874,
-    -0.001531456771548, -0.0002798323596415, 0.00199787444597, 0.001402302255259,
-    -0.002029398728015, -0.002899445002789, 0.001307661850374, 0.004485180968414,
-    0.0004150097175378, -0.00567994259708, -0.00320402399513, 0.005863323469659, 0.006841291595434,
-    -0.004380974826473, -0.01076113857246, 0.0006902095488195, 0.01404294309101, 0.005485171397984,
-    -0.0154621997907, -0.01403053203444, 0.01356538237099, 0.02438175580942, -0.006673353244914,
-    -0.03555757796768, -0.007453585292785, 0.04628666590172, 0.03327629756509, -0.05521046238394,
-    -0.08646123513619, 0.06112236591354, 0.3115147511411, 0.4368083350639
-};
-constexpr double kHalf3[] = {
-    5.021002119012086e-07, -3.422828508309888e-05, -9.275433692397732e-05,
-    -0.00015557320504029068, -0.00016869734220992594, -8.782847244103414e-05, 7.235809152056822e-05,
-    0.00021834967506824691, 0.00022544194000779147, 3.877161152705326e-05, -0.0002467005342792705,
-    -0.00041362049666060583, -0.00027422523534979137, 0.00014910674531216518, 0.0005731692576012164,
-    0.0006246905910383179, 0.0001477574722713102, -0.0005910399978091195, -0.001017673595922199,
-    -0.0006751929209612811, 0.00033891792729655367, 0.001312573492941661, 0.0013898320097359028,
-    0.00028818270514501497, -0.0013146641601913481, -0.002147688595263132, -0.0013203469118128904,
-    0.0008160845201547567, 0.0027021050544952805, 0.002664811972310919, 0.0003431289724027083,
-    -0.00273091615644408, -0.004073592091198125, -0.002201497643114001, 0.00189832088182639,
-    0.005144522334409828, 0.004610335313992246, 5.890720266346302e-05, -0.005361269601935321,
-    -0.007192506665807327, -0.003236493842502783, 0.004169298913466365, 0.009337908100310793,
-    0.007478665225638607, -0.001073506227949605, -0.010237173900496235, -0.012324720642499232,
-    -0.004272329123189909, 0.008930495381024299, 0.01699033086771221, 0.012026898235023757,
-    -0.004307864499364371, -0.020354890703290978, -0.022247552115120393, -0.005116618848351192,
-    0.020827594074549902, 0.035303955194452105, 0.02231362092425294, -0.015522007438030852,
-    -0.05362792387110442, -0.05772925958445527, -0.005592069565233362, 0.09546150492724724,
-    0.2077078999479673, 0.28124764861749707
-};
-static_assert(sizeof(kHalf2) / sizeof(double) == (kHalfBandTaps + 1) / 2);
-static_assert(sizeof(kHalf3) / sizeof(double) == kThirdBandTaps / 2);
+constexpr double kPi = 3.141592653589793;
 
-template <int N, int H>
-std::array<double, N> mirror(const double (&half)[H]) {
-    std::array<double, N> t{};
-    for (int i = 0; i < H; ++i) {
-        t[i] = half[i];
-        t[N - 1 - i] = half[i];
+// The zeroth-order modified Bessel function of the first kind (its series).
+double bessel_i0(double x) {
+    double sum = 1.0, term = 1.0;
+    const double q = x * x / 4.0;
+    for (int k = 1; k < 200 && term > sum * 1e-17; ++k) {
+        term *= q / (static_cast<double>(k) * k);
+        sum += term;
     }
+    return sum;
+}
+
+// A Kaiser-window low-pass of N taps for a k:1 converter: the pass band to
+// 0.39 x the output rate (the band's top, rate / 2.56), the stop band from the
+// output Nyquist frequency, both ripples 10^(-kAttenuationDb / 20), so that the
+// pass band is flat to about 1e-5 and a cascade of converters stacks no gain
+// error on a tone. The taps are scaled to a DC gain of exactly 1.
+template <int N>
+std::array<double, N> kaiser_lowpass(int k) {
+    constexpr double kAttenuationDb = 100.0;
+    const double pass = 0.39 / k, stop = 0.5 / k;  // of the input rate
+    const double fc = (pass + stop) / 2.0;
+    const double beta = 0.1102 * (kAttenuationDb - 8.7);
+    const double m = (N - 1) / 2.0;
+    std::array<double, N> t{};
+    double sum = 0.0;
+    for (int i = 0; i < N; ++i) {
+        const double x = i - m;
+        const double ideal = x == 0.0 ? 2.0 * fc : std::sin(2.0 * kPi * fc * x) / (kPi * x);
+        const double r = x / m;
+        t[i] = ideal * bessel_i0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / bessel_i0(beta);
+        sum += t[i];
+    }
+    for (double& v : t) v /= sum;
     return t;
 }
 
 }  // namespace
 
 const double* decimate2_taps() {
-    static const std::array<double, kHalfBandTaps> taps = mirror<kHalfBandTaps>(kHalf2);
+    static const std::array<double, kHalfBandTaps> taps = kaiser_lowpass<kHalfBandTaps>(2);
     return taps.data();
 }
 
 const double* decimate3_taps() {
-    static const std::array<double, kThirdBandTaps> taps = mirror<kThirdBandTaps>(kHalf3);
+    static const std::array<double, kThirdBandTaps> taps = kaiser_lowpass<kThirdBandTaps>(3);
     return taps.data();
 }
 

@@ -1,16 +1,17 @@
 // The fixed linear-phase low-pass filters of the 2:1 and 3:1 sample-rate
-// converters (whole symmetric tap arrays, h[N - 1 - i] = h[i]).
-//  2:1: 87 taps, flat within +-0.001 up to 0.39 x the output rate, at least
-//       97 dB down from the output Nyquist frequency, DC gain 0.99931.
-//  3:1: 130 taps, the same pass band and stop band, DC gain 0.99934.
+// converters (whole symmetric tap arrays, h[N - 1 - i] = h[i]), Kaiser-window
+// designs made once at their first use:
+//  2:1: 119 taps, 3:1: 176 taps; each flat within about 1e-5 up to 0.39 x the
+//  output rate (a cascade of six reads a tone's RMS unchanged) and at least
+//  97 dB down from the output Nyquist frequency on; DC gain exactly 1.
 #pragma once
 
 namespace coef {
 
-constexpr int kHalfBandTaps = 87;
-constexpr int kThirdBandTaps = 130;
+constexpr int kHalfBandTaps = 119;
+constexpr int kThirdBandTaps = 176;
 
-const double* decimate2_taps();  // 87 values
-const double* decimate3_taps();  // 130 values
+const double* decimate2_taps();  // kHalfBandTaps values
+const double* decimate3_taps();  // kThirdBandTaps values
 
 }  // namespace coef

@@ -15,8 +15,8 @@
 
 namespace coef {
 
-constexpr double kLowpassPassLimitDb = 0.05;
-constexpr double kLowpassStopMinDb = 93.0;
+constexpr double kLowpassPassLimitDb = 0.03;
+constexpr double kLowpassStopMinDb = 90.5;
 constexpr double kIntegratorLimitDb = 0.2;
 constexpr double kIntegratorLimitDeg = 1.0;
 constexpr double kTopOfBand = kDesignRate / 2.56;

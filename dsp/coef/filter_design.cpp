@@ -186,6 +186,15 @@ SosBlock design_lowpass(double edge, double rate) {
     return out;
 }
 
+SosBlock design_butterworth_highpass(double edge, int order, double rate) {
+    order = std::clamp(order, 1, 10);
+    const double wc = prewarp(edge, rate);
+    Zpk h;
+    for (const cd& p : butterworth_poles(order)) h.poles.push_back(wc / p);
+    for (int i = 0; i < order; ++i) h.zeros.push_back(0.0);
+    return bilinear(h, rate, rate / 2.0 * 0.999999, false);
+}
+
 SosBlock design_trapezoid_highpass(double edge, int integrations, double rate) {
     const double wc = prewarp(edge, rate);
     Zpk h;

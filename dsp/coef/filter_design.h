@@ -40,14 +40,16 @@ constexpr int kHighpassOrder = 4;  // settles within 3 / edge seconds
 constexpr int kBandPrototypeOrder = 5;
 
 // The channel low-pass: the pass band [0, edge] keeps its gain between
-// kLowpassPassLowDb and kLowpassPassHighDb (0.08 dB of ripple, placed a
-// little above 0 dB because the 2:1 and 3:1 decimators before it lose
-// 0.006 dB each); the analog prototype's stop band starts at
-// kLowpassSelectivity x edge (after prewarping the digital one starts at or
-// below that) with the attenuation lowpass_stop_attenuation_db().
-// 0 < edge < rate / 2.
-constexpr double kLowpassPassLowDb = -0.035;
-constexpr double kLowpassPassHighDb = 0.045;
+// kLowpassPassLowDb and kLowpassPassHighDb (0.04 dB of ripple, -0.17 % to
+// +0.29 %, so that a tone anywhere in a band reads its RMS within 0.3 %; the
+// low side, where an even-order elliptic filter has its DC gain, is the
+// smaller one: most tones lie far below the band's top; the decimators
+// before it are flat); the analog
+// prototype's stop band starts at kLowpassSelectivity x edge (after
+// prewarping the digital one starts at or below that) with the attenuation
+// lowpass_stop_attenuation_db(). 0 < edge < rate / 2.
+constexpr double kLowpassPassLowDb = -0.015;
+constexpr double kLowpassPassHighDb = 0.025;
 constexpr double kLowpassSelectivity = 1.28;
 SosBlock design_lowpass(double edge, double rate = kDesignRate);
 double lowpass_stop_attenuation_db();
@@ -55,6 +57,9 @@ double lowpass_stop_attenuation_db();
 // The low-pass the files held before: Butterworth, -3 dB at `edge`. Kept as
 // the reference the contract tests must reject.
 SosBlock design_butterworth_lowpass(double edge, int order = kLowpassOrder, double rate = kDesignRate);
+// Butterworth high-pass of `order` (at most 10: five sections), -3 dB at `edge`,
+// gain 1 towards the Nyquist frequency.
+SosBlock design_butterworth_highpass(double edge, int order, double rate = kDesignRate);
 
 // The corrected integration: from 0 to kIntegratorTopFraction x rate the
 // trapezoid integrator times the correction stage matches 1 / (j 2 pi f)^n;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/base/product_identity.h"
@@ -79,6 +80,11 @@ MyCellBox::MyCellBox() {
 }
 
 MyCellBox::~MyCellBox() {
+    // The key panel may still hold this box's commands (a list closed from inside its own
+    // notification is freed before anything binds the keys again).
+    const Ftion* const own[] = {&ftToggleMoveMode, &ftToggleMarking, &ftUp,     &ftDown,   &ftLeft,    &ftRight,
+                                &ftEnter,          &ftEscape,        &ftCancel, &ftPageUp, &ftPageDown};
+    for (const Ftion* f : own) keyboard_panel_keys().Forget(f);
     if (GetSafeHwnd()) DestroyWindow();
     for (MyCell* c : cells_) delete c;
 }

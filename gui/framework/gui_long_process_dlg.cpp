@@ -66,6 +66,7 @@ bool GuiLongProcessDlg::OnInitDialog() {
 
 void GuiLongProcessDlg::WorkerRun() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (beforeStart) beforeStart();
     if (!progress_->cancel) {
         process_->listener = progress_;
         const k2210::Ret ret = process_->Run();

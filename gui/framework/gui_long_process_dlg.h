@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -36,6 +37,9 @@ public:
 
     // The failure of the job (null after success or before the end).
     std::shared_ptr<utils::UtilsError> error;
+    // Runs on the worker right before it looks at the cancel flag and starts
+    // the job (tests hold the start there until their cancel is given).
+    std::function<void()> beforeStart;
 
     int last_percent() const { return lastPercent_; }
     // The run reached its end (false when the box could not be made: the job did not run).

@@ -14,6 +14,7 @@
 #include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "host/codepage.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ TEST_F(GuiLongProcessDlgTest, TheQuestionClosesItselfWhenTheJobEndsAndAnEarlyCan
     GuiLongProcessDlg dialog;
     Script script({{[&] { return dialog.in_loop(); }, [] { ht::key(VK_ESCAPE); }},
                    {[&] { return dialog.open_confirm() != nullptr; }, [] { ht::key(VK_RETURN); }}});
+    // The job's start waits for the answer: however slow the machine, the cancel comes first.
+    dialog.beforeStart = [&] { testsupport::wait_until([&] { return progress.cancel.load(); }, 120.0); };
     dialog.SetProcess(L"Copying", &job, &progress);
     EXPECT_EQ(dialog.RunModal(), 0);
     EXPECT_FALSE(job.ran);

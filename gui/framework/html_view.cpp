@@ -60,8 +60,11 @@ std::wstring decode_entities(const std::wstring& s) {
             out += s[i];
             continue;
         }
-        const std::size_t end = s.find(L';', i);
-        if (end == std::wstring::npos || end - i > 10) {
+        // An entity's name is short: look no further, so that a page of '&' stays linear.
+        std::size_t end = std::wstring::npos;
+        for (std::size_t j = i + 1; j < s.size() && j - i <= 10 && end == std::wstring::npos; ++j)
+            if (s[j] == L';') end = j;
+        if (end == std::wstring::npos) {
             out += s[i];
             continue;
         }
@@ -127,6 +130,9 @@ HtmlPage parse_html(const std::string& utf8) {
         }
         if (!word.empty()) add(HtmlPage::kWord, CString(word.c_str()));
     };
+    // The page in lower case, made at the first script or style only once: their ends are
+    // found in it in any case.
+    std::string lowered;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const std::size_t lt = utf8.find('<', i);
@@ -146,7 +152,8 @@ HtmlPage parse_html(const std::string& utf8) {
         name = name.substr(0, name.find_first_of(" \t\r\n/"));
         if (name == "script" || name == "style") {
             if (!closing) {
-                const std::size_t end = lower(utf8).find("</" + name, i);
+                if (lowered.empty()) lowered = lower(utf8);
+                const std::size_t end = lowered.find("</" + name, i);
                 i = end == std::string::npos ? utf8.size() : end;
             }
             continue;

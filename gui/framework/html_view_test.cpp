@@ -5,6 +5,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
+#include "testsupport/allocation_watch.h"
 
 namespace {
 
@@ -35,6 +36,23 @@ TEST(HtmlParse, WordsBreaksLinksTitleAndEntities) {
     // Broken markup ends without a crash.
     EXPECT_NO_THROW(parse_html("<p>open <a href='x"));
     EXPECT_NO_THROW(parse_html("&#99999999; &#xD800; &; <"));
+}
+
+// Script and style blocks are skipped whatever the case of their tags; the work of a page full
+// of them grows with the page, not with the page times its tags (each tag once lowered a copy of
+// the whole page).
+TEST(HtmlParse, ScriptAndStyleBlocksAreSkippedInLinearWork) {
+    const HtmlPage p = parse_html("<SCRIPT>x</Script>one<Style>y</STYLE> two<script>z");
+    std::wstring words;
+    for (const auto& piece : p.pieces)
+        if (piece.kind == HtmlPage::kWord) words += std::wstring(piece.text.GetString()) + L"|";
+    EXPECT_EQ(words, L"one|two|");
+
+    if (!testsupport::allocation_watch_available()) GTEST_SKIP() << "no allocation watch in this build";
+    std::string page;
+    for (int i = 0; i < 4000; ++i) page += i % 2 ? "<style>s</style>w " : "<script>s</script>w ";
+    const std::size_t bytes = testsupport::bytes_allocated_during([&] { (void)parse_html(page); });
+    EXPECT_LT(bytes, 200 * page.size()) << "page of " << page.size() << " bytes";
 }
 
 // Records the notifications the dialog's browser sends.

@@ -179,6 +179,17 @@ void KeyboardPanelKeys::ClearAllCommands() {
     for (Commands& c : commands_) c.clear();
 }
 
+void KeyboardPanelKeys::Forget(const Ftion* command) {
+    if (!command) return;
+    auto drop = [command](std::vector<Commands>& layouts) {
+        for (Commands& c : layouts)
+            for (auto& [key, bound] : c)
+                if (bound == command) bound = nullptr;
+    };
+    drop(commands_);
+    for (Snapshot& s : stack_) drop(s.commands);
+}
+
 bool KeyboardPanelKeys::IsKeySet(int index) const { return valid_index(index) && record(index).enabled != 0; }
 
 bool KeyboardPanelKeys::IsKeyEnabled(UINT virtualKey) const {

@@ -45,6 +45,9 @@ public:
     void ClearBottomKeys();      // keys 6 to 9
     void ClearNavigationKeys();  // keys 10 to 18
     void ClearAllCommands();
+    // Unbinds the command from every key, in the current model and in every pushed one: its
+    // owner calls this as it goes, so that no key runs a command that no longer exists.
+    void Forget(const Ftion* command);
 
     bool IsKeySet(int index) const;
     bool IsKeyEnabled(UINT virtualKey) const;

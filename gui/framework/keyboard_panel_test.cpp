@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "gui/framework/cell_box.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/my_dialog.h"
 #include "host/ui/controls.h"
@@ -101,6 +104,29 @@ TEST_F(KeyPanelTest, PushStartsEmptyAndPopBringsBackRecordsCommandsAndLabels) {
     EXPECT_TRUE(keyboard_panel_windows().labels[0].IsWindowVisible());
     EXPECT_EQ(keys().GetCommand(1), &b);
     EXPECT_EQ(keys().GetKeyText(6), CString(L"Menu"));
+}
+
+// A list freed while the keys still hold its commands (closed from inside its own notification,
+// or under a modal run that pushed the keys) takes them off every key: Enter and Escape then
+// run nothing instead of the freed box's commands.
+TEST_F(KeyPanelTest, AListThatGoesTakesItsCommandsOffEveryKey) {
+    StartPanel();
+    auto list = std::make_unique<MyCellBox>();
+    Ftion other([] { return true; });
+    keys().SetKey(15, nullptr, true, nullptr, &list->ftEnter);
+    keys().SetKeyCommandByCode(VK_NEXT, true, &list->ftPageDown);
+    keys().SetKey(6, nullptr, true, nullptr, &other);
+    keys().Push();
+    keys().SetKey(10, nullptr, true, nullptr, &list->ftEscape);
+    list.reset();
+    EXPECT_EQ(keys().GetCommand(10), nullptr);
+    EXPECT_FALSE(keys().HandleKey(VK_ESCAPE, 0));
+    keys().Pop();
+    EXPECT_EQ(keys().GetCommand(15), nullptr);
+    EXPECT_EQ(keys().GetCommandByCode(VK_NEXT), nullptr);
+    EXPECT_EQ(keys().GetCommand(6), &other);
+    EXPECT_FALSE(keys().HandleKey(VK_RETURN, 0));
+    EXPECT_FALSE(keys().HandleKey(VK_NEXT, 0));
 }
 
 TEST_F(KeyPanelTest, PairLabelsGoWithTheirKeys) {

@@ -1,12 +1,7 @@
 #include "gui/framework/mem_bitmap.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/files/safe_file.h"
@@ -15,15 +10,6 @@
 #include "host/ui/image.h"
 
 namespace {
-// A file of its own in the system's temporary folder for each save.
-std::string scratch_file_path() {
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    return (dir / ("k2_mem_bitmap_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".bmp")).string();
-}
-
 std::uint32_t le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -93,20 +79,10 @@ bool MemBitmap::Save(const wchar_t* path) {
     if (!m_bitmap.ToImage(img)) return false;
     img.has_alpha = false;
     const auto bytes = host::ui::encode_bmp(img);
-    // Written whole to a scratch file first, then put in place by the safe
-    // replace (a synced temporary beside the target, renamed over it): a save
-    // that fails or is killed leaves the old picture, never a cut one.
-    const std::string scratch = scratch_file_path();
-    bool ok = false;
-    {
-        std::ofstream f(scratch, std::ios::binary | std::ios::trunc);
-        ok = f && f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())) &&
-             f.flush();
-    }
-    ok = ok && k2210::copy_file_replace_safe(host::wide_path(scratch), path, nullptr) == k2210::NoError;
-    std::error_code ec;
-    std::filesystem::remove(scratch, ec);
-    return ok;
+    // Put in place by the safe replace (a synced temporary beside the target,
+    // renamed over it): a save that fails or is killed leaves the old picture,
+    // never a cut one, and no file of a shared folder is written on the way.
+    return k2210::replace_file_content_safe(path, bytes.data(), bytes.size()) == k2210::NoError;
 }
 
 void MemBitmap::Draw(CDC& dc, POINT at) {

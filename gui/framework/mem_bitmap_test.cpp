@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "host/ui/image.h"
@@ -133,6 +137,28 @@ TEST_F(MemBitmapTest, AFailedSaveKeepsTheOldPicture) {
     EXPECT_EQ(back.GetSize(), (SIZE{100, 100}));
     EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "keep.bmp.bck"));
+}
+
+// A save writes nothing but its target and the temporary beside it: links planted in the
+// temporary folder under any name a save might pick lead nowhere, and nothing is left there.
+TEST_F(MemBitmapTest, ASaveWritesNothingInTheTemporaryFolder) {
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    ASSERT_FALSE(ec);
+    const auto victim = dir / "victim.txt";
+    std::ofstream(victim) << "keep";
+    std::vector<std::filesystem::path> planted;
+    for (int n = 0; n < 64; ++n) {
+        planted.push_back(tmp / ("k2_mem_bitmap_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".bmp"));
+        std::filesystem::create_symlink(victim, planted.back(), ec);
+    }
+    const auto before = std::distance(std::filesystem::directory_iterator(tmp), {});
+    MemBitmap m;
+    ASSERT_TRUE(m.Create(8, 8));
+    ASSERT_TRUE(m.Save((dir / "saved.bmp").wstring().c_str()));
+    EXPECT_EQ(file_bytes(victim), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), before);
+    for (const auto& p : planted) std::filesystem::remove(p, ec);
 }
 
 TEST_F(MemBitmapTest, EditsPixelsRecoloursAndDraws) {

@@ -1,8 +1,13 @@
 #include "gui/framework/screen_layout.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
 #include <cwctype>
 
 #include "core/files/paths.h"
+#include "platform/base/logger.h"
 #include "platform/settings/color_skin_names.h"
 #include "platform/settings/config_access.h"
 #include "platform/settings/window_geometry.h"
@@ -40,12 +45,36 @@ void read_colour(const std::wstring& file, const wchar_t* section, const wchar_t
     if (found) parse_color_text(t, value);
 }
 
-void read_int(const std::wstring& file, const wchar_t* section, const wchar_t* key, int& value) {
-    value = read_profile_int(section, key, value, file.c_str());
+// The screen the layout's numbers must fit: the launcher's grid, the icons' pictures and texts
+// compute with them, and a skin from the data disk may hold any number.
+struct Bounds {
+    int width, height;
+};
+Bounds screen_bounds() {
+    const WindowGeometry& g = window_geometry();
+    return {std::max({g.cx, g.designWidth, 800}), std::max({g.cy, g.designHeight, 600})};
+}
+
+// A number of the skin within low..high; one outside (or no number) is refused with a logged
+// line and the default stays.
+void read_int(const std::wstring& file, const wchar_t* section, const wchar_t* key, int& value, int low, int high) {
+    bool found = false;
+    const std::wstring t = profile_text(file, section, key, found);
+    if (!found) return;
+    const wchar_t* begin = t.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const long long v = std::wcstoll(begin, &end, 10);
+    if (end != begin && errno == 0 && v >= low && v <= high) {
+        value = static_cast<int>(v);
+        return;
+    }
+    main_log().Log(0, L"%s: [%s] %s = %s is not a number from %d to %d; %d is kept", sk::kSkinFile, section, key,
+                   CString(t.c_str()), low, high, value);
 }
 
 void read_alignment(const std::wstring& file, const wchar_t* key, int& value) {
-    read_int(file, sk::kIconText, key, value);
+    read_int(file, sk::kIconText, key, value, INT_MIN, INT_MAX);
     if (value < 0 || value >= sk::kAlignmentCount) value = 0;
 }
 
@@ -151,25 +180,26 @@ void LoadScreenLayout(const wchar_t* userFolder, const wchar_t* shippedFolder) {
         read_colour(file, sk::kMainScreen, sk::kKeyboardColor, s.keyboardColor);
         read_colour(file, sk::kMainScreen, sk::kKeyboardTextColor, s.keyboardTextColor);
         read_colour(file, sk::kMainScreen, sk::kKeyboardBorderColor, s.keyboardBorderColor);
-        read_int(file, sk::kIcon, sk::kIconTop, s.iconTop);
-        read_int(file, sk::kIcon, sk::kPx, s.iconWidth);
-        read_int(file, sk::kIcon, sk::kPy, s.iconHeight);
-        read_int(file, sk::kIcon, sk::kSpacePx, s.iconSpaceX);
-        read_int(file, sk::kIcon, sk::kSpacePy, s.iconSpaceY);
+        const auto [w, h] = screen_bounds();
+        read_int(file, sk::kIcon, sk::kIconTop, s.iconTop, 0, h);
+        read_int(file, sk::kIcon, sk::kPx, s.iconWidth, 1, w);
+        read_int(file, sk::kIcon, sk::kPy, s.iconHeight, 1, h);
+        read_int(file, sk::kIcon, sk::kSpacePx, s.iconSpaceX, 0, w);
+        read_int(file, sk::kIcon, sk::kSpacePy, s.iconSpaceY, 0, h);
         // The selected colour follows the plain one unless the defaults already told them apart.
         const bool same = s.iconTextColor == s.iconTextColorSel;
         read_colour(file, sk::kIconText, sk::kIconTextColor, s.iconTextColor);
         if (same) s.iconTextColorSel = s.iconTextColor;
         read_colour(file, sk::kIconText, sk::kColorSel, s.iconTextColorSel);
-        read_int(file, sk::kIconText, sk::kFontHeight, s.iconFontHeight);
-        read_int(file, sk::kIconText, sk::kX, s.iconTextX);
-        read_int(file, sk::kIconText, sk::kY, s.iconTextY);
+        read_int(file, sk::kIconText, sk::kFontHeight, s.iconFontHeight, 1, h);
+        read_int(file, sk::kIconText, sk::kX, s.iconTextX, -w, w);
+        read_int(file, sk::kIconText, sk::kY, s.iconTextY, -h, h);
         read_alignment(file, sk::kVerticalAlignment, s.iconTextVAlign);
         read_alignment(file, sk::kHorizontalAlignment, s.iconTextHAlign);
-        read_int(file, sk::kIconPicture, sk::kPictureTop, s.pictureTop);
-        read_int(file, sk::kIconPicture, sk::kPictureLeft, s.pictureLeft);
-        read_int(file, sk::kIconPicture, sk::kPictureBottom, s.pictureBottom);
-        read_int(file, sk::kIconPicture, sk::kPictureRight, s.pictureRight);
+        read_int(file, sk::kIconPicture, sk::kPictureTop, s.pictureTop, -h, h);
+        read_int(file, sk::kIconPicture, sk::kPictureLeft, s.pictureLeft, -w, w);
+        read_int(file, sk::kIconPicture, sk::kPictureBottom, s.pictureBottom, -h, h);
+        read_int(file, sk::kIconPicture, sk::kPictureRight, s.pictureRight, -w, w);
         bool found = false;
         const std::wstring sn = profile_text(file, sk::kOther, sk::kSnPrefix, found);
         if (found) s.snPrefix = CString(sn.c_str());

@@ -8,6 +8,7 @@
 
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
 #include "testsupport/source_dir.h"
@@ -71,6 +72,36 @@ TEST_F(ScreenLayoutTest, SkinSettingsAndTheirChecks) {
     window_geometry().SetLayoutType(1, false);
     LoadScreenLayout(P(L"user").c_str(), nullptr);
     EXPECT_EQ(screen_layout().iconTextColorSel, RGB(9, 9, 9));
+}
+
+// The layout's numbers stay within the screen (the launcher's grid and the icons compute with
+// them): one beyond it, negative where a size is meant, or no number keeps the default, with a
+// logged line for each; the numbers that fit are taken.
+TEST_F(ScreenLayoutTest, NumbersBeyondTheScreenKeepTheirDefaults) {
+    LoadScreenLayout(P(L"none").c_str(), nullptr);
+    const ScreenLayout defaults = screen_layout();
+    Put(L"user/skin.cfg",
+        "[ICON]\r\ntop=99999999999\r\npx=2147483647\r\npy=-5\r\nspace px=40\r\nspace py=many\r\n"
+        "[ICON_TEXT]\r\nfont height=0\r\nx=-2147483648\r\ny=12\r\n"
+        "[ICON PICTURE]\r\ntop=1125000\r\nleft=-3\r\nbottom=4000\r\nright=2000000000\r\n");
+    log_testing::MainLogCapture log;
+    LoadScreenLayout(P(L"user").c_str(), nullptr);
+    const ScreenLayout& s = screen_layout();
+    EXPECT_EQ(s.iconTop, defaults.iconTop);
+    EXPECT_EQ(s.iconWidth, defaults.iconWidth);
+    EXPECT_EQ(s.iconHeight, defaults.iconHeight);
+    EXPECT_EQ(s.iconSpaceX, 40);
+    EXPECT_EQ(s.iconSpaceY, defaults.iconSpaceY);
+    EXPECT_EQ(s.iconFontHeight, defaults.iconFontHeight);
+    EXPECT_EQ(s.iconTextX, defaults.iconTextX);
+    EXPECT_EQ(s.iconTextY, 12);
+    EXPECT_EQ(s.pictureTop, defaults.pictureTop);
+    EXPECT_EQ(s.pictureLeft, -3);
+    EXPECT_EQ(s.pictureBottom, defaults.pictureBottom);
+    EXPECT_EQ(s.pictureRight, defaults.pictureRight);
+    int refused = 0;
+    for (const std::string& line : log.Texts()) refused += line.rfind("skin.cfg: [", 0) == 0;
+    EXPECT_EQ(refused, 9);
 }
 
 TEST_F(ScreenLayoutTest, UserPicturesWinAndEditionsOnlyForModules) {

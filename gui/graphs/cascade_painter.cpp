@@ -12,6 +12,7 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/signal_window.h"
+#include "host/simd_extremes.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box
 
 bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
+// The largest of v[begin, end) that is no missing sample (-DBL_MAX when there is none), as
+// std::max over the samples that is_missing_sample lets pass. Long columns go through vector
+// lanes (one holding a value at or above the float maximum is walked again one by one); the
+// short ones of a line per pixel or two are a plain loop, cheaper than a kernel's call.
+double column_largest(const double* v, int begin, int end) {
+    auto plain = [&] {
+        double largest = -DBL_MAX;
+        for (int i = begin; i < end; ++i) {
+            const double x = v[i];
+            if (!(x >= DBL_MAX || x == static_cast<double>(FLT_MAX))) largest = std::max(largest, x);
+        }
+        return largest;
+    };
+    if (end - begin < 16) return plain();
+    const double largest = host::simd::max_of(v, begin, end, -DBL_MAX);
+    return largest < static_cast<double>(FLT_MAX) ? largest : plain();
+}
+
 }  // namespace
 
 // --- 3-D
@@ -77,18 +96,25 @@ void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* val
     PolygonReserve(static_cast<std::size_t>(last - first) + 10);
     auto add = [&](int x, int y) { PolygonAppend(POINT{x, std::clamp(y, top, bottom)}); };
     add(left, bottom);
-    int column = XPixel(first);
-    double largest = -DBL_MAX;
-    for (int i = first; i <= last; ++i) {
-        const int x = XPixel(i);
-        if (x > column) {
-            add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
-            column = x;
-            largest = -DBL_MAX;
+    if (!lineColumns_.empty() && columnsFirst_ == first && columnsLast_ == last) {
+        for (const ColumnRun& r : lineColumns_) {
+            const double largest = column_largest(values, r.begin, r.end);
+            add(r.x + sx, largest == -DBL_MAX ? bottom : YPixel(largest));
         }
-        if (!is_missing_sample(values[i])) largest = std::max(largest, values[i]);
+    } else {
+        int column = XPixel(first);
+        double largest = -DBL_MAX;
+        for (int i = first; i <= last; ++i) {
+            const int x = XPixel(i);
+            if (x > column) {
+                add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
+                column = x;
+                largest = -DBL_MAX;
+            }
+            if (!is_missing_sample(values[i])) largest = std::max(largest, values[i]);
+        }
+        add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
     }
-    add(column, largest == -DBL_MAX ? bottom : YPixel(largest));
     add(right, bottom);
 
     std::array<COLORREF, 7> c;
@@ -104,6 +130,29 @@ void SignalWindow3D::DrawCascadeLine(CDC& dc, COLORREF colour, const double* val
     y[6] = bottom;
     gradient_fill_in_polygon(dc, polygon_.data(), static_cast<int>(polygonCount_), CRect(left, top, right, bottom), y,
                              c.data());
+}
+
+void SignalWindow3D::BuildLineColumns(int first, int last) {
+    lineColumns_.clear();
+    columnsFirst_ = first;
+    columnsLast_ = last;
+    if (last < first) return;
+    const int shift = xAxis.GetPixelShift();
+    xAxis.SetPixelShift(0);
+    // Runs as the silhouette's walk makes them: a line opens a new column only right of the
+    // current one.
+    ColumnRun run{XPixel(first), first, first};
+    for (int i = first; i <= last; ++i) {
+        const int x = XPixel(i);
+        if (x > run.x) {
+            run.end = i;
+            lineColumns_.push_back(run);
+            run = ColumnRun{x, i, i};
+        }
+    }
+    run.end = last + 1;
+    lineColumns_.push_back(run);
+    xAxis.SetPixelShift(shift);
 }
 
 POINT SignalWindow3D::SlicePoint(int cursor, double value, int z) const {
@@ -241,6 +290,28 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
         std::vector<Row> rows;
         rows.reserve(static_cast<std::size_t>(n));
         std::vector<std::uint32_t> strips;
+        // Every row shares the x axis: the lines' columns are mapped once, not once per row.
+        std::vector<int> xs(static_cast<std::size_t>(last - j0 + 1));
+        for (int i = j0; i <= last; ++i) xs[static_cast<std::size_t>(i - j0)] = XPixel(i);
+        auto xOf = [&](int i) { return xs[static_cast<std::size_t>(i - j0)]; };
+        // Per column: the runs of lines that share one, as the walk below makes them (a line
+        // opens a new column only right of the current one).
+        struct Run {
+            int x, begin, end;
+        };
+        std::vector<Run> runs;
+        if (perColumn) {
+            Run run{xOf(j0), j0, j0};
+            for (int i = j0; i <= last; ++i) {
+                if (xOf(i) > run.x) {
+                    run.end = i;
+                    runs.push_back(run);
+                    run = Run{xOf(i), i, i};
+                }
+            }
+            run.end = last + 1;
+            runs.push_back(run);
+        }
         int lower = plotRect.bottom;
         for (int k = 0; k < n; ++k) {
             const int upper = oneDepth ? static_cast<int>(plotRect.top) : YPixel(depths[k]);
@@ -261,27 +332,14 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
                 if (a <= b) std::fill(strip + a, strip + b + 1, word);
             };
             if (perColumn) {
-                int column = XPixel(j0);
-                double largest = -DBL_MAX;
-                for (int i = j0; i <= last; ++i) {
-                    const int x = XPixel(i);
-                    if (x > column) {
-                        if (column > prevEnd) {
-                            cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
-                            prevEnd = column;
-                        }
-                        column = x;
-                        largest = -DBL_MAX;
-                    }
-                    if (!is_missing_sample(v[i])) largest = std::max(largest, v[i]);
-                }
-                if (column > prevEnd) {
-                    cell(prevEnd + 1, column, FlatColourIndex(largest, reference, rangeDb));
-                    prevEnd = column;
+                for (const Run& r : runs) {
+                    if (r.x <= prevEnd) continue;  // left of the strip: no cell
+                    cell(prevEnd + 1, r.x, FlatColourIndex(column_largest(v, r.begin, r.end), reference, rangeDb));
+                    prevEnd = r.x;
                 }
             } else {
                 for (int i = j0; i <= last; ++i) {
-                    const int x = XPixel(i);
+                    const int x = xOf(i);
                     if (x <= prevEnd) continue;
                     cell(prevEnd + 1, x, FlatColourIndex(v[i], reference, rangeDb));
                     prevEnd = x;

@@ -2,13 +2,16 @@
 // the XOR slice, and the flat colour rows with their bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/graph_test_util.h"
+#include "gui/graphs/pt2cursor.h"
 #include "gui/graphs/signal_window.h"
 
 namespace {
@@ -65,6 +68,50 @@ TEST_F(CascadePainterTest, CascadeLineFillsItsSilhouetteWithTheFaceGradient) {
     EXPECT_LT(sy, 0);
     for (double y : {9.0, 5.0, 1.0}) EXPECT_EQ(At(w.XPixel(50), w.YPixel(y)), selected) << y;
     w.EndDepthDrawing(canvas.dc);
+}
+
+// The columns mapped once for a cascade give every silhouette the points that
+// mapping each line at its own depth gives: many and few more lines than
+// columns, missing samples (the double and the float maximum), NaNs and a
+// zoomed window.
+TEST_F(CascadePainterTest, LineColumnsBuiltOnceGiveTheSameSilhouettes) {
+    struct Probe : SignalWindow3D {
+        std::vector<POINT> Points() const {
+            return std::vector<POINT>(polygon_.begin(), polygon_.begin() + static_cast<std::ptrdiff_t>(polygonCount_));
+        }
+    };
+    constexpr int kLines = 60001;
+    std::vector<double> v(kLines);
+    for (int i = 0; i < kLines; ++i) v[static_cast<std::size_t>(i)] = 5.0 + 4.5 * std::sin(i * 0.037) * std::cos(i * 0.0011);
+    for (int i = 700; i < 712; ++i) v[static_cast<std::size_t>(i)] = DBL_MAX;
+    v[1500] = static_cast<double>(FLT_MAX);
+    v[2200] = std::numeric_limits<double>::quiet_NaN();
+    v[2201] = -0.0;
+    for (const auto& [first, last] : {std::pair{0, kLines - 1}, std::pair{0, 3200}, std::pair{333, 2901}}) {
+        Probe w;
+        w.Layout3D(CRect(0, 0, 1280, 800), 0, true);
+        w.xAxis.SetRoundRange(false);
+        w.xAxis.SetRange(first, last);
+        w.yAxis.SetRoundRange(false);
+        w.yAxis.SetMode(GraphAxis::ModeData);
+        w.yAxis.SetRange(0.0, 10.0);
+        w.zAxis.SetRoundRange(false);
+        w.zAxis.SetRange(0.0, 10.0);
+        for (double depth = 0.0; depth <= 10.0; depth += 0.37) {
+            w.DrawCascadeLine(canvas.dc, 0, v.data(), first, last, depth);
+            const std::vector<POINT> each = w.Points();
+            w.BuildLineColumns(first, last);
+            w.DrawCascadeLine(canvas.dc, 0, v.data(), first, last, depth);
+            const std::vector<POINT> once = w.Points();
+            w.ClearLineColumns();
+            ASSERT_EQ(each.size(), once.size()) << depth;
+            for (std::size_t k = 0; k < each.size(); ++k) {
+                ASSERT_EQ(each[k].x, once[k].x) << depth << " " << k;
+                ASSERT_EQ(each[k].y, once[k].y) << depth << " " << k;
+            }
+        }
+        w.EndDepthDrawing(canvas.dc);
+    }
 }
 
 TEST_F(CascadePainterTest, SliceIsAnXorPolygonThatASecondDrawErases) {
@@ -129,6 +176,51 @@ TEST_F(CascadePainterTest, FlatColourIndexOfLevelsAndBadInput) {
     for (const Case& c : cases)
         EXPECT_EQ(SignalWindowFlat::FlatColourIndex(c.value, c.reference, c.range), c.index)
             << c.value << " " << c.reference << " " << c.range;
+}
+
+// A row of many lines per column: each column's cell has the colour of its
+// lines' largest sample, missing samples (the double and the float maximum)
+// and NaNs passed over, a column of missing samples alone at the bottom colour.
+TEST_F(CascadePainterTest, FlatCellsTakeTheirColumnsLargestSample) {
+    SignalWindowFlat w;
+    w.LayoutAxes(CRect(0, 0, 900, 500), 0, true);
+    constexpr int kLines = 40001;
+    w.xAxis.SetRoundRange(false);
+    w.xAxis.SetRange(0, kLines - 1);
+    w.yAxis.SetRoundRange(false);
+    w.yAxis.SetRange(0.0, 1.0);
+    std::vector<double> v(kLines);
+    for (int i = 0; i < kLines; ++i) v[static_cast<std::size_t>(i)] = 0.5 + 0.49 * std::sin(i * 0.0123) * std::cos(i * 0.00037);
+    const int missingColumn = w.XPixel(20000);
+    for (int i = 0; i < kLines; ++i)
+        if (w.XPixel(i) == missingColumn) v[static_cast<std::size_t>(i)] = DBL_MAX;
+    for (int i = 9000; i < 9040; ++i) v[static_cast<std::size_t>(i)] = (i % 3 == 0) ? static_cast<double>(FLT_MAX) : 2.0;
+    v[30000] = std::numeric_limits<double>::quiet_NaN();
+    std::vector<CascadeLine> lines{{0.5, v.data()}};
+    const double depths[] = {0.5};
+    w.SelectClip(canvas.dc);
+    w.DrawFlatCascade(canvas.dc, lines, depths, 1.0, 60.0, 0, kLines - 1);
+    w.ClearClip(canvas.dc);
+    // The expected cells, line by line as a walk over the columns finds them.
+    const int y = w.plotRect.CenterPoint().y;
+    int column = w.XPixel(1), checked = 0;
+    double largest = -DBL_MAX;
+    auto check = [&] {
+        if (column < w.plotRect.left || column >= w.plotRect.right) return;
+        EXPECT_EQ(At(column, y), colour_scale::colour(SignalWindowFlat::FlatColourIndex(largest, 1.0, 60.0))) << column;
+        ++checked;
+    };
+    for (int i = 1; i < kLines; ++i) {
+        if (w.XPixel(i) > column) {
+            check();
+            column = w.XPixel(i);
+            largest = -DBL_MAX;
+        }
+        if (!is_missing_sample(v[static_cast<std::size_t>(i)])) largest = std::max(largest, v[static_cast<std::size_t>(i)]);
+    }
+    check();
+    EXPECT_GT(checked, 500);
+    EXPECT_EQ(At(missingColumn, y), colour_scale::colour(0));
 }
 
 TEST_F(CascadePainterTest, FlatCascadeRowsCellsAndBar) {

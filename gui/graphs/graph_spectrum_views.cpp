@@ -539,6 +539,8 @@ void CGraphSpectrumViews::DrawCascade() {
     const int n = static_cast<int>(entries_.size());
     paintOrder_.clear();
     for (int k = 0; k < n; ++k) paintOrder_.push_back(OrderZ() == 1 ? k : n - 1 - k);
+    // The lines' columns once for all silhouettes of this cascade.
+    w.BuildLineColumns(first, last);
     for (int k : paintOrder_) {
         const CascadeEntry& e = entries_[static_cast<std::size_t>(k)];
         w.DrawCascadeLine(dc, 0, e.values.get(), first, last, depthValues_[static_cast<std::size_t>(k)]);
@@ -554,6 +556,7 @@ void CGraphSpectrumViews::DrawCascade() {
         liveLine_.clear();
         w.DrawSlice(dc, cursor, cursorValues_.data(), depthValues_.data(), n);
     }
+    w.ClearLineColumns();
     w.InstallCascadeMapper(lines_, liveLine_.empty() ? nullptr : liveLine_.data(), z, first, last);
     view_ = MakePickView(w);
 

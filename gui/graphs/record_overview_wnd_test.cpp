@@ -33,6 +33,8 @@ namespace ht = host::ui::testing;
 // on the themed main window with the soft keys.
 class RecordOverviewTest : public instrument_keys_testing::KeysTest {
 protected:
+    // Where a screen puts its graphs: in the content area, not under the keys around it.
+    static CRect InWorkArea(int w, int h) { return CRect(CPoint(theme::workArea.left, theme::workArea.top), CSize(w, h)); }
     void SetUp() override {
         KeysTest::SetUp();
         StartSoftKeys();
@@ -47,7 +49,7 @@ protected:
         spec.seconds = seconds;
         ASSERT_TRUE(write_demo_record(P(), L"demo", spec));
         ASSERT_TRUE(record.Open(P(), L"demo", true));
-        ASSERT_TRUE(overview.Attach(&record, main_.get(), CRect(0, 0, 600, 400), 5));
+        ASSERT_TRUE(overview.Attach(&record, main_.get(), InWorkArea(600, 400), 5));
         Settle();
     }
     // Lets the reader finish loading and the window draw what it loaded.
@@ -115,7 +117,7 @@ TEST_F(RecordOverviewTest, ShowsARecordingTheRecordWriterMadeFromABoard) {
         names.push_back(e.path().filename().wstring());
     ASSERT_EQ(names.size(), 1u);
     ASSERT_TRUE(record.Open(records, names[0], true));
-    ASSERT_TRUE(overview.Attach(&record, main_.get(), CRect(0, 0, 600, 400), 5));
+    ASSERT_TRUE(overview.Attach(&record, main_.get(), InWorkArea(600, 400), 5));
     Settle();
 
     const RecordPreviewReader& reader = record.Reader();
@@ -157,7 +159,7 @@ TEST_F(RecordOverviewTest, ShowsARecordingTheRecordWriterMadeFromABoard) {
     // The strip of the same record opens at the first AC input.
     overview.DestroyWindow();
     LayerWndRecPreview strip;
-    ASSERT_TRUE(strip.Attach(&record, main_.get(), CRect(0, 0, 500, 100), 9));
+    ASSERT_TRUE(strip.Attach(&record, main_.get(), InWorkArea(500, 100), 9));
     ht::run_until_idle();
     ASSERT_NE(record.GetChannel(), nullptr);
     EXPECT_EQ(record.GetChannel()->kind, ChannelEntry::kAc);

@@ -208,6 +208,8 @@ TEST_F(RecordPreviewTest, TheBoundCommandsScrollAndStepWithTheKeyRepeatCount) {
 // The preview on the themed main window with the soft keys and their hints.
 class RecordPreviewKeysTest : public instrument_keys_testing::KeysTest {
 protected:
+    // Where a screen puts its graphs: in the content area, not under the keys around it.
+    static CRect InWorkArea(int w, int h) { return CRect(CPoint(theme::workArea.left, theme::workArea.top), CSize(w, h)); }
     void SetUp() override {
         KeysTest::SetUp();
         StartSoftKeys();
@@ -225,7 +227,7 @@ protected:
         ASSERT_TRUE(write_demo_record(P(), L"demo", spec));
         ASSERT_TRUE(record.Open(P(), L"demo", true));
         record.Reader().WaitIdle();
-        ASSERT_TRUE(preview.Attach(&record, main_.get(), CRect(0, 0, 500, 100), 9));
+        ASSERT_TRUE(preview.Attach(&record, main_.get(), InWorkArea(500, 100), 9));
         ht::run_until_idle();
     }
     static const SoftKeyRecord& Key(int i) { return screen_bar().record(i); }

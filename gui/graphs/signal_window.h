@@ -380,6 +380,13 @@ public:
     // cascade gradient colours of the face's box, or in `colour` alone when it is not 0. Nothing
     // when the depth lies outside the depth axis; else the pixel shifts stay set for that depth.
     void DrawCascadeLine(CDC& dc, COLORREF colour, const double* values, int first, int last, double depth);
+    // The front face's pixel columns of lines first .. last, for all the silhouettes of one
+    // cascade: mapped once, each silhouette shifts them by its whole pixels (as its slice point
+    // is shifted) instead of mapping every line again. DrawCascadeLine maps the lines itself when
+    // none are built for its lines; ClearLineColumns once the cascade is drawn, before the axis
+    // changes.
+    void BuildLineColumns(int first, int last);
+    void ClearLineColumns() { lineColumns_.clear(); }
     // The XOR slice at the cursor through the lines (values at the cursor, depths ascending) and
     // the live line; a second identical call erases it.
     void DrawSliceWithLive(CDC& dc, int cursor, double liveValue, double liveDepth, const double* values,
@@ -407,6 +414,12 @@ protected:
     void PolygonAppend(POINT p) {
         if (polygonCount_ < polygon_.size()) polygon_[polygonCount_++] = p;
     }
+    // Lines [begin, end) share the front-face column x.
+    struct ColumnRun {
+        int x, begin, end;
+    };
+    std::vector<ColumnRun> lineColumns_;
+    int columnsFirst_ = 0, columnsLast_ = -1;
 };
 
 class SignalWindow3DPolar : public SignalWindow3D {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "gui/framework/point_reduction.h"
 #include "gui/framework/ui_theme.h"
@@ -52,17 +53,25 @@ COLORREF alarm_colour(const k2210::ProjectAlarm* alarm) {
 }
 
 // A polyline through points [first, last], skipping a point that maps to the
-// pixel of the one before it.
+// pixel of the one before it. One Polyline call: a slanted line-to makes and
+// strokes a Cairo context of its own, which an orbit of thousands of samples
+// pays thousands of times. The current position ends at the last point, as
+// line-tos leave it.
 template <class PointOf>
 void stroke_points(CDC& dc, int first, int last, PointOf point_of) {
+    thread_local std::vector<POINT> points;
+    points.clear();
+    points.reserve(static_cast<std::size_t>(last - first) + 1);
     POINT prev = point_of(first);
-    dc.MoveTo(prev);
+    points.push_back(prev);
     for (int i = first + 1; i <= last; ++i) {
         const POINT p = point_of(i);
         if (p.x == prev.x && p.y == prev.y) continue;
-        dc.LineTo(p);
+        points.push_back(p);
         prev = p;
     }
+    if (points.size() >= 2) dc.Polyline(points.data(), static_cast<int>(points.size()));
+    dc.MoveTo(prev);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // "sdl": a real window (windowed or full screen) with keyboard, mouse and touch.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +56,19 @@ Backend& backend();
 // Input from a backend or a test: keys go to the focus window, mouse messages (lParam in
 // screen coordinates, msg.pt too) to the capture window or the window under the point.
 void post_input(UINT msg, WPARAM wp, LPARAM lp);
+
+// Runs `call` on the UI thread and waits for it: at once on the UI thread itself, else as the UI
+// thread's next step in whichever loop it runs (its main loop or a nested modal one), so the call
+// may read and change windows safely. False when the layer does not run or the UI thread did not
+// take the call within `timeout` (it then never runs it). An exception of the call is thrown here.
+bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout);
+// Whether a thread runs the layer now (between init and shutdown).
+bool ui_running();
+// On the UI thread: the program rests, in its main loop or a modal loop waiting for the user (not
+// in a handler pumping on its own, as a busy wait does), and nothing waits to be handled (no
+// message, no call of another thread, no paint, no timer due): input given now is the next thing
+// handled.
+bool ui_idle();
 
 // The desktop picture.
 const Surface& desktop_surface();

@@ -791,19 +791,39 @@ struct DcImpl {
         auto& s = host::ui::detail::sys();
         if (s.surface && dc.surface_ == s.surface) s.dirty = true;
     }
+    // Records what was drawn within the clip: only what the clip lets through shows (a text only
+    // partly inside it is not read as shown; Surface::record).
     static void record(const CDC& dc, DrawRecord r) {
         if (!dc.surface_ || !host::ui::draw_recording()) return;
-        CRect clip = dc.effective_clip().extents();
-        CRect i;
-        if (!r.rect.IsRectEmpty() && !i.IntersectRect(&r.rect, &clip)) return;
-        if (r.rect.IsRectEmpty() && !clip.PtInRect(r.rect.TopLeft())) return;
+        const Region clip = dc.effective_clip();
+        if (!r.rect.IsRectEmpty() && !clip.overlaps(r.rect)) return;
+        if (r.rect.IsRectEmpty() && !clip.contains(r.rect.TopLeft())) return;
         if (dc.st_.rop2 == R2_XORPEN || dc.st_.rop2 == R2_NOT) dc.surface_->record_xor(std::move(r));
-        else dc.surface_->record(std::move(r));
+        else dc.surface_->record(std::move(r), &clip);
     }
-    static void cover(const CDC& dc, CRect surface_area) {
+    // An opaque paint of the area: what of it the clip lets through covers the records under it.
+    static void cover(const CDC& dc, const CRect& surface_area) {
         if (!dc.surface_ || !host::ui::draw_recording()) return;
-        surface_area &= dc.effective_clip().extents();
-        dc.surface_->cover(surface_area);
+        Region painted = dc.effective_clip();
+        painted.intersect(surface_area);
+        dc.surface_->cover(painted);
+    }
+    // A copy of `src_area` (source surface) to `dst_area` (destination surface, within the clip's
+    // extents) moved by dx, dy: the copy covers what lay under it and brings the source's records
+    // along, each as if drawn there within the destination's clip.
+    static void transfer_records(const CDC& dst, const CDC& src, const CRect& src_area, int dx, int dy,
+                                 const CRect& dst_area) {
+        if (!host::ui::draw_recording() || !dst.target() || !src.target()) return;
+        auto recs = src.target()->records_in(src_area);
+        Region painted = dst.effective_clip();
+        painted.intersect(dst_area);
+        dst.target()->cover(painted);
+        for (auto& r : recs) {
+            r.rect.OffsetRect(dx, dy);
+            for (auto& p : r.points) { p.x += dx; p.y += dy; }
+            if (r.rect.IsRectEmpty() ? !painted.contains(r.rect.TopLeft()) : !painted.overlaps(r.rect)) continue;
+            dst.target()->record(std::move(r), &painted);
+        }
     }
     static DrawRecord shape(const CDC& dc, DrawRecord::Kind k, CRect logical) {
         DrawRecord r;
@@ -1839,7 +1859,7 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
                 }
             }
             surface_->mark_dirty();
-            if (host::ui::draw_recording() && effective_clip().contains_rect(sr)) DcImpl::cover(*this, sr);
+            DcImpl::cover(*this, sr);
             DrawRecord rec;
             rec.kind = DrawRecord::Gradient;
             rec.rect = sr;
@@ -1877,8 +1897,7 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
         if (pattern) cairo_pattern_destroy(pattern);
         cairo_destroy(cr);
         const CRect sr = DcImpl::surface_rect(*this, rc);
-        // Only a fill that reaches every pixel of its rectangle hides what lay under it.
-        if (effective_clip().contains_rect(sr)) DcImpl::cover(*this, sr);
+        DcImpl::cover(*this, sr);
         DrawRecord rec;
         rec.kind = DrawRecord::Gradient;
         rec.rect = sr;
@@ -2232,19 +2251,6 @@ struct BlitSetup {
     int sx, sy;  // source origin in source surface coordinates
 };
 
-void transfer_records(const CDC& dst, const CDC& src, const CRect& src_area, int dx, int dy, const CRect& dst_area) {
-    if (!host::ui::draw_recording() || !dst.target() || !src.target()) return;
-    auto recs = src.target()->records_in(src_area);
-    dst.target()->cover(dst_area);
-    for (auto& r : recs) {
-        r.rect.OffsetRect(dx, dy);
-        for (auto& p : r.points) { p.x += dx; p.y += dy; }
-        CRect i;
-        if (!i.IntersectRect(&r.rect, &dst_area) && !(r.rect.IsRectEmpty() && dst_area.PtInRect(r.rect.TopLeft())))
-            continue;
-        dst.target()->record(std::move(r));
-    }
-}
 }  // namespace
 
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, DWORD rop) {
@@ -2287,7 +2293,7 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, int w
     dst_area &= effective_clip().extents();
     if (w == ws && h == hs) {
         const POINT d = DcImpl::to_surface(*this);
-        transfer_records(*this, *src, CRect(sxs, sys, sxs + ws, sys + hs), x + d.x - sxs, y + d.y - sys, dst_area);
+        DcImpl::transfer_records(*this, *src, CRect(sxs, sys, sxs + ws, sys + hs), x + d.x - sxs, y + d.y - sys, dst_area);
     } else {
         DcImpl::cover(*this, dst_area);
         DrawRecord rec;
@@ -2537,7 +2543,9 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
 }
 
 // Fontconfig loads its caches on Pango's helper threads with its own synchronisation, which the
-// thread checker cannot see into.
+// thread checker cannot see into. Cairo takes its font map's and a scaled font's mutexes in
+// either order inside one call on the one drawing thread (its own rule, not ours).
 extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions() {
-    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\ncalled_from_lib:libfontconfig.so\n";
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libglib-2.0.so\ncalled_from_lib:libfontconfig.so\n"
+           "deadlock:libcairo.so\n";
 }

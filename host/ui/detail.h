@@ -1,6 +1,7 @@
 // Internal state of the window layer, shared by its own .cpp files only.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -25,9 +26,14 @@ struct QItem {
     bool input = false;  // target chosen when taken (focus, capture or point)
 };
 
+// A message sent from another thread, or a call another thread runs on the UI thread
+// (run_on_ui_thread): the UI thread takes a call only while its caller still waits for it.
 struct SentItem {
+    enum CallState : int { kWaiting, kTaken, kGivenUp };
     MSG msg;
     std::promise<LRESULT> result;
+    std::function<void()> call;
+    std::atomic<int> state{kWaiting};
 };
 
 struct TimerEntry {
@@ -54,6 +60,7 @@ struct System {
     std::unordered_map<HWND, std::map<std::wstring, HANDLE>> props;
     std::uintptr_t next_handle = 0x100;
     std::thread::id ui_thread;
+    bool ui_running = false;  // between init and shutdown: calls from other threads are taken
     bool virtual_clock = false;
     std::uint64_t virtual_now = 0;
 
@@ -70,6 +77,10 @@ struct System {
     POINT cursor{};
     DWORD msg_time = 0;
     std::uint64_t stall_ms = 30000;
+    // Messages being handled (DispatchMessage) and modal loops running, nested: more handlers
+    // than modal loops means a handler is pumping on its own (a busy wait), not waiting for the user.
+    int handler_depth = 0;
+    int modal_depth = 0;
 };
 
 System& sys();

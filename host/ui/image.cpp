@@ -460,8 +460,29 @@ bool save_png(const Image& img, const std::string& path, std::string* error) {
     return true;
 }
 
+namespace {
+cairo_status_t append_png_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+std::vector<std::uint8_t> encode_png(const Image& img) {
+    std::vector<std::uint8_t> bytes;
+    if (img.empty()) return bytes;
+    cairo_surface_t* s = to_cairo(img);
+    cairo_status_t st = cairo_surface_status(s);
+    if (st == CAIRO_STATUS_SUCCESS) st = cairo_surface_write_to_png_stream(s, append_png_bytes, &bytes);
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) bytes.clear();
+    return bytes;
+}
+
 // --- JPEG (libjpeg); errors leave through longjmp, so the decoding functions keep
-// no objects with destructors between setjmp and the library calls.
+// no objects with destructors between setjmp and the library calls, and no local
+// they change after setjmp: a longjmp leaves such a local's value undefined. The row
+// buffers come from the library's own pool, which jpeg_destroy frees on every path.
 
 namespace {
 struct JpegError {
@@ -484,11 +505,9 @@ int decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint32_t** pixe
     err.mgr.error_exit = jpeg_error_exit;
     err.mgr.emit_message = jpeg_quiet;
     err.message[0] = 0;
-    std::uint8_t* row = nullptr;
     *pixels = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        std::free(row);
         std::free(*pixels);
         *pixels = nullptr;
         std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
@@ -511,18 +530,16 @@ int decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint32_t** pixe
         return 2;
     }
     *pixels = static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(*w) * static_cast<std::size_t>(*h) * 4));
-    row = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(*w) * 3));
-    if (!*pixels || !row) {
+    if (!*pixels) {
         jpeg_destroy_decompress(&cinfo);
-        std::free(row);
-        std::free(*pixels);
-        *pixels = nullptr;
         std::strcpy(message, "out of memory");
         return 1;
     }
+    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 cinfo.output_width * 3, 1);
+    const JSAMPROW row = rows[0];
     while (cinfo.output_scanline < cinfo.output_height) {
         const unsigned y = cinfo.output_scanline;
-        JSAMPROW rows[1] = {row};
         jpeg_read_scanlines(&cinfo, rows, 1);
         std::uint32_t* out = *pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(*w);
         for (int x = 0; x < *w; ++x)
@@ -531,7 +548,6 @@ int decode_jpeg(const std::uint8_t* data, std::size_t size, std::uint32_t** pixe
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::free(row);
     return 0;
 }
 
@@ -542,12 +558,10 @@ int encode_jpeg(const std::uint32_t* px, int w, int h, int quality, unsigned cha
     cinfo.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpeg_error_exit;
     err.mgr.emit_message = jpeg_quiet;
-    std::uint8_t* row = nullptr;
     *out = nullptr;
     *out_size = 0;
     if (setjmp(err.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(row);
         std::strncpy(message, err.message, JMSG_LENGTH_MAX - 1);
         message[JMSG_LENGTH_MAX - 1] = 0;
         return 1;
@@ -561,8 +575,9 @@ int encode_jpeg(const std::uint32_t* px, int w, int h, int quality, unsigned cha
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, std::clamp(quality, 1, 100), TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    row = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(w) * 3));
-    if (!row) std::longjmp(err.jump, 1);
+    JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                 static_cast<JDIMENSION>(w) * 3, 1);
+    const JSAMPROW row = rows[0];
     while (cinfo.next_scanline < cinfo.image_height) {
         const std::uint32_t* in = px + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(w);
         for (int x = 0; x < w; ++x) {
@@ -570,12 +585,10 @@ int encode_jpeg(const std::uint32_t* px, int w, int h, int quality, unsigned cha
             row[x * 3 + 1] = (in[x] >> 8) & 0xFF;
             row[x * 3 + 2] = in[x] & 0xFF;
         }
-        JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    std::free(row);
     return 0;
 }
 }  // namespace

@@ -60,6 +60,8 @@ bool decode_gif(const std::uint8_t* data, std::size_t size, Image& out, std::str
 bool load_image(const std::string& path, Image& out, std::string* error = nullptr);
 
 bool save_png(const Image& img, const std::string& path, std::string* error = nullptr);
+// The PNG file's bytes, made in memory; empty for an empty image or a failure.
+std::vector<std::uint8_t> encode_png(const Image& img);
 bool save_jpeg(const Image& img, const std::string& path, int quality = 90, std::string* error = nullptr);
 // 24-bit bottom-up BMP, pixel data at offset 54.
 bool save_bmp(const Image& img, const std::string& path, std::string* error = nullptr);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace hu = host::ui;
@@ -47,6 +48,21 @@ TEST(Pictures, RoundTripsThroughEachFormat) {
     ASSERT_TRUE(hu::load_image(j, back));
     EXPECT_LE(hu::max_channel_difference(flat, back, 0), 4);
     EXPECT_FALSE(hu::save_image(flat, temp_path("x.tiff")));
+}
+
+// A PNG made in memory is the file save_png writes, read back the same.
+TEST(Pictures, PngInMemoryReadsBackTheSame) {
+    const hu::Image img = sample();
+    const std::vector<std::uint8_t> bytes = hu::encode_png(img);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes[1], 'P');
+    const std::string p = temp_path("memory.png");
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<std::streamsize>(bytes.size()));
+    hu::Image back;
+    ASSERT_TRUE(hu::load_png(p, back));
+    EXPECT_EQ(hu::max_channel_difference(img, back, 0), 0);
+    EXPECT_TRUE(hu::encode_png(hu::Image()).empty());
 }
 
 TEST(Pictures, BmpWritesTheClassicLayout) {
@@ -285,6 +301,32 @@ TEST(Pictures, OtherBrokenFilesAreErrors) {
     EXPECT_FALSE(hu::load_image(j, img, &err));
     EXPECT_FALSE(hu::load_image(temp_path("missing.bmp"), img, &err));
     EXPECT_TRUE(img.empty());
+}
+
+// A JPEG whose damage shows only after its rows were read (a second frame header where the end
+// marker belongs) fails with the library's message, and its row buffer goes with it (the leak
+// check at exit sees any).
+TEST(Pictures, AJpegDamagedAfterItsRowsFailsAndKeepsNothing) {
+    const std::string good = temp_path("late.jpg");
+    ASSERT_TRUE(hu::save_image(sample(40, 24), good));
+    std::ifstream in(good, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 4u);
+    ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    bytes.resize(bytes.size() - 2);
+    const std::uint8_t frame[] = {0xFF, 0xC0, 0, 11, 8, 0, 24, 0, 40, 1, 1, 0x11, 0, 0xFF, 0xD9};
+    bytes.insert(bytes.end(), std::begin(frame), std::end(frame));
+    const std::string bad = temp_path("late_bad.jpg");
+    std::ofstream(bad, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+    for (int i = 0; i < 3; ++i) {
+        hu::Image img;
+        std::string err;
+        EXPECT_FALSE(hu::load_jpeg(bad, img, &err));
+        EXPECT_NE(err.find("SOF"), std::string::npos) << err;
+        EXPECT_TRUE(img.empty());
+    }
 }
 
 }  // namespace

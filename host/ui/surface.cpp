@@ -47,18 +47,30 @@ void Surface::mark_dirty() const { cairo_surface_mark_dirty(s_); }
 
 namespace {
 constexpr int kTile = 64;
-// The part of a record's rectangle on the surface (all of it when none is on the surface):
-// a line running far beyond the edges (a zoomed plot) is hidden once its visible part is.
-CRect seen_part(const DrawRecord& r, const CRect& bounds) {
-    CRect seen = r.rect;
-    if (!seen.IsRectEmpty()) {
-        CRect inside;
-        if (::IntersectRect(&inside, &seen, &bounds)) seen = inside;
-    }
-    return seen;
-}
+
 bool within(const CRect& seen, const RECT& area) {
     return seen.left >= area.left && seen.top >= area.top && seen.right <= area.right && seen.bottom <= area.bottom;
+}
+
+bool same_text(const DrawRecord& a, const DrawRecord& b) {
+    return a.kind == DrawRecord::Text && b.kind == DrawRecord::Text && a.rect == b.rect && a.text == b.text &&
+           a.font_face == b.font_face && a.font_height == b.font_height && a.font_weight == b.font_weight &&
+           a.color == b.color && a.filled == b.filled && (!a.filled || a.fill == b.fill);
+}
+
+// A text that shows something: the rule for texts applies; an empty one is a point, as shapes are.
+bool text_rule(const DrawRecord& r, const CRect& shown) { return r.kind == DrawRecord::Text && !shown.IsRectEmpty(); }
+
+// The band of a text's box that its letters fill: without the box's outermost pixel columns and
+// without the top and the bottom sixth of its height (the line's leading above, the descent below),
+// so a paint there (a caret after the last letter, a frame or a box just under a label) leaves the
+// text readable.
+CRect letters(const CRect& shown) {
+    CRect inner = shown;
+    if (inner.Width() > 2) inner.DeflateRect(1, 0);
+    const int margin = std::max(1, inner.Height() / 6);
+    if (inner.Height() > 2 * margin) inner.DeflateRect(0, margin);
+    return inner;
 }
 }  // namespace
 
@@ -68,40 +80,107 @@ void Surface::index(std::uint32_t i) {
         tiles_y_ = (h_ + kTile - 1) / kTile;
         tiles_.resize(static_cast<std::size_t>(tiles_x_) * static_cast<std::size_t>(tiles_y_) + 1);
     }
-    const CRect bounds(0, 0, w_, h_);
-    const CRect seen = seen_part(records_[i], bounds);
-    std::size_t tile = tiles_.size() - 1;
-    if (!seen.IsRectEmpty() && within(seen, bounds))
-        tile = static_cast<std::size_t>(seen.top / kTile) * static_cast<std::size_t>(tiles_x_) +
-               static_cast<std::size_t>(seen.left / kTile);
-    tiles_[tile].push_back(i);
+    const CRect& seen = shown_[i];
+    if (seen.IsRectEmpty() || !within(seen, CRect(0, 0, w_, h_))) {
+        tiles_.back().push_back(i);
+        return;
+    }
+    const auto tile = [this](int tx, int ty) {
+        return static_cast<std::size_t>(ty) * static_cast<std::size_t>(tiles_x_) + static_cast<std::size_t>(tx);
+    };
+    if (!text_rule(records_[i], seen)) {
+        tiles_[tile(seen.left / kTile, seen.top / kTile)].push_back(i);
+        return;
+    }
+    for (int ty = seen.top / kTile; ty <= (seen.bottom - 1) / kTile; ++ty)
+        for (int tx = seen.left / kTile; tx <= (seen.right - 1) / kTile; ++tx) tiles_[tile(tx, ty)].push_back(i);
 }
 
 void Surface::compact(std::size_t drop_oldest) {
     std::vector<DrawRecord> kept;
+    std::vector<CRect> kept_shown;
+    std::vector<unsigned char> kept_state;
+    std::unordered_map<std::uint32_t, Region> kept_covered;
     kept.reserve(records_.size() - dead_count_);
     for (std::size_t i = 0; i < records_.size(); ++i) {
-        if (dead_[i]) continue;
+        if (state_[i] == kHidden) continue;
         if (drop_oldest > 0) {
             --drop_oldest;
             continue;
         }
+        if (state_[i] == kPartlyCovered) {
+            auto it = covered_.find(static_cast<std::uint32_t>(i));
+            if (it != covered_.end()) kept_covered.emplace(static_cast<std::uint32_t>(kept.size()), std::move(it->second));
+        }
         kept.push_back(std::move(records_[i]));
+        kept_shown.push_back(shown_[i]);
+        kept_state.push_back(state_[i]);
     }
     records_ = std::move(kept);
-    dead_.assign(records_.size(), 0);
+    shown_ = std::move(kept_shown);
+    state_ = std::move(kept_state);
+    covered_ = std::move(kept_covered);
+    visit_.assign(records_.size(), 0);
     dead_count_ = 0;
     for (auto& t : tiles_) t.clear();
     for (std::size_t i = 0; i < records_.size(); ++i) index(static_cast<std::uint32_t>(i));
 }
 
-void Surface::record(DrawRecord r) {
-    if (!g_recording) return;
-    std::lock_guard<std::mutex> lk(rec_mu_);
+void Surface::append(DrawRecord r, const CRect& shown, State state) {
     if (records_.size() - dead_count_ >= kMaxRecords) compact(kMaxRecords / 2);
     records_.push_back(std::move(r));
-    dead_.push_back(0);
+    shown_.push_back(shown);
+    state_.push_back(state);
+    visit_.push_back(0);
     index(static_cast<std::uint32_t>(records_.size() - 1));
+}
+
+void Surface::hide(std::uint32_t i) {
+    if (state_[i] == kHidden) return;
+    if (state_[i] == kPartlyCovered) covered_.erase(i);
+    state_[i] = kHidden;
+    ++dead_count_;
+}
+
+// The same text drawn again over one partly painted over: what the new drawing reaches is mended.
+bool Surface::mend_text(const DrawRecord& r, const Region& drawn) {
+    for (auto it = covered_.begin(); it != covered_.end(); ++it) {
+        if (!same_text(records_[it->first], r)) continue;
+        it->second.subtract(drawn);
+        if (it->second.empty()) {
+            state_[it->first] = kShown;
+            covered_.erase(it);
+        }
+        return true;
+    }
+    return false;
+}
+
+void Surface::record(DrawRecord r, const Region* drawn) {
+    if (!g_recording) return;
+    std::lock_guard<std::mutex> lk(rec_mu_);
+    CRect shown = r.rect;
+    if (!shown.IsRectEmpty()) {
+        CRect limit(0, 0, w_, h_);
+        if (drawn) limit &= drawn->extents();
+        CRect inside;
+        // A record wholly beyond the surface keeps its rectangle: no paint on the surface hides it.
+        if (::IntersectRect(&inside, &shown, &limit)) shown = inside;
+    }
+    if (!text_rule(r, shown) || !drawn) {
+        append(std::move(r), shown, kShown);
+        return;
+    }
+    if (mend_text(r, *drawn)) return;
+    if (drawn->contains_rect(letters(shown))) {
+        append(std::move(r), shown, kShown);
+        return;
+    }
+    // Drawn only in part (a window over it): kept aside until the rest is drawn too.
+    Region missing(letters(shown));
+    missing.subtract(*drawn);
+    append(std::move(r), shown, kPartlyCovered);
+    covered_.emplace(static_cast<std::uint32_t>(records_.size() - 1), std::move(missing));
 }
 
 void Surface::record_xor(DrawRecord r) {
@@ -109,37 +188,55 @@ void Surface::record_xor(DrawRecord r) {
     r.xored = true;
     std::lock_guard<std::mutex> lk(rec_mu_);
     for (std::size_t k = records_.size(); k-- > 0;) {
-        if (dead_[k]) continue;
+        if (state_[k] == kHidden) continue;
         const DrawRecord& o = records_[k];
         if (o.xored && o.kind == r.kind && o.rect == r.rect && o.color == r.color && o.fill == r.fill &&
             o.filled == r.filled && o.text == r.text && o.points.size() == r.points.size() &&
             std::equal(o.points.begin(), o.points.end(), r.points.begin(),
                        [](const POINT& a, const POINT& b) { return a.x == b.x && a.y == b.y; })) {
-            dead_[k] = 1;
-            ++dead_count_;
+            hide(static_cast<std::uint32_t>(k));
             return;
         }
     }
-    if (records_.size() - dead_count_ >= kMaxRecords) compact(kMaxRecords / 2);
-    records_.push_back(std::move(r));
-    dead_.push_back(0);
-    index(static_cast<std::uint32_t>(records_.size() - 1));
+    CRect shown = r.rect;
+    CRect inside;
+    if (!shown.IsRectEmpty() && ::IntersectRect(&inside, &shown, CRect(0, 0, w_, h_))) shown = inside;
+    append(std::move(r), shown, kShown);
 }
 
-void Surface::cover(const RECT& area) {
+void Surface::cover(const Region& area) {
     if (!g_recording) return;
     std::lock_guard<std::mutex> lk(rec_mu_);
-    if (tiles_.empty()) return;
+    if (tiles_.empty() || area.empty()) return;
     const CRect bounds(0, 0, w_, h_);
-    // Hides the live records of one tile list lying wholly inside the area; dead ones leave it.
+    const CRect ext = area.extents();
+    if (++sweep_ == 0) {  // the stamps wrapped: start them again
+        std::fill(visit_.begin(), visit_.end(), 0);
+        sweep_ = 1;
+    }
+    // Applies the paint to the live records of one tile list; hidden ones leave it.
     auto sweep = [&](std::vector<std::uint32_t>& list) {
         for (std::size_t k = 0; k < list.size();) {
             const std::uint32_t i = list[k];
-            if (!dead_[i] && within(seen_part(records_[i], bounds), area)) {
-                dead_[i] = 1;
-                ++dead_count_;
+            if (state_[i] != kHidden && visit_[i] != sweep_) {
+                visit_[i] = sweep_;
+                const CRect& seen = shown_[i];
+                if (seen.IsRectEmpty()) {
+                    if (area.contains(seen.TopLeft())) hide(i);
+                } else if (within(seen, ext) && area.contains_rect(seen)) {
+                    hide(i);
+                } else if (text_rule(records_[i], seen) && area.overlaps(letters(seen))) {
+                    Region painted(letters(seen));
+                    painted.intersect(area);
+                    if (state_[i] == kPartlyCovered) {
+                        covered_[i].unite(painted);
+                    } else {
+                        state_[i] = kPartlyCovered;
+                        covered_.emplace(i, std::move(painted));
+                    }
+                }
             }
-            if (dead_[i]) {
+            if (state_[i] == kHidden) {
                 list[k] = list.back();
                 list.pop_back();
             } else {
@@ -149,7 +246,7 @@ void Surface::cover(const RECT& area) {
     };
     sweep(tiles_.back());
     CRect a;
-    if (::IntersectRect(&a, &area, &bounds)) {
+    if (::IntersectRect(&a, &ext, &bounds)) {
         for (int ty = a.top / kTile; ty <= (a.bottom - 1) / kTile; ++ty)
             for (int tx = a.left / kTile; tx <= (a.right - 1) / kTile; ++tx)
                 sweep(tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tiles_x_) + static_cast<std::size_t>(tx)]);
@@ -161,7 +258,7 @@ std::vector<DrawRecord> Surface::records_in(const RECT& area) const {
     std::lock_guard<std::mutex> lk(rec_mu_);
     std::vector<DrawRecord> out;
     for (std::size_t k = 0; k < records_.size(); ++k) {
-        if (dead_[k]) continue;
+        if (state_[k] != kShown) continue;
         const DrawRecord& r = records_[k];
         CRect i;
         const bool touches = r.rect.IsRectEmpty() ? ::PtInRect(&area, r.rect.TopLeft()) != 0
@@ -174,7 +271,10 @@ std::vector<DrawRecord> Surface::records_in(const RECT& area) const {
 void Surface::clear_records() {
     std::lock_guard<std::mutex> lk(rec_mu_);
     records_.clear();
-    dead_.clear();
+    shown_.clear();
+    state_.clear();
+    visit_.clear();
+    covered_.clear();
     dead_count_ = 0;
     for (auto& t : tiles_) t.clear();
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <unordered_map>
+
+#include "host/ui/region.h"
 #include "host/ui/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -55,12 +58,27 @@ public:
     void mark_dirty() const;
 
     // --- drawing records
-    void record(DrawRecord r);
+    // What a record shows is its rectangle within the surface and within the extents of the clip it
+    // was drawn in (`drawn`, surface coordinates; none: all of the surface).
+    //
+    // The rule for what counts as shown: a later opaque paint (`cover`) hides a shape, line or fill
+    // only when it covers all of what that showed (a plot line partly under a label still shows),
+    // but a text as soon as it covers any pixel of the band its letters fill (its box without the
+    // outermost pixel columns and the top and bottom sixth of its height: a caret after the last
+    // letter, a frame or a box just under a label leave it readable): a text painted over in part
+    // cannot be read as it was. A text drawn
+    // where its clip leaves out part of it (a window over it) is such a text from the start. Drawing the same text at the same place again (same font and colours)
+    // mends what was painted over where the new drawing reaches; once nothing of it stays painted
+    // over it is shown again (a double-buffered window repainting part of itself, a window above
+    // it going away). Texts painted over in part are kept aside, never read.
+    void record(DrawRecord r, const Region* drawn = nullptr);
     // An XOR drawing: a record of the same drawing made the same way is taken away (the pixels
     // are as before), else it is kept as a record of its own.
     void record_xor(DrawRecord r);
-    // An opaque paint over `area` hides the records that lie wholly inside it.
-    void cover(const RECT& area);
+    // An opaque paint of `area` (surface coordinates), by the rule above.
+    void cover(const Region& area);
+    void cover(const RECT& area) { cover(Region(area)); }
+    // The records shown that touch the area, in drawing order.
     std::vector<DrawRecord> records_in(const RECT& area) const;
     void clear_records();
     // Moves the pixels inside `area` by (dx, dy), cut to the area (the part they leave keeps
@@ -72,15 +90,24 @@ private:
     int w_, h_;
     bool alpha_;
     cairo_surface_t* s_;
-    // The records in drawing order; a hidden or erased one is only marked dead until the next
-    // compaction. An opaque paint looks only at the records whose visible top-left corner lies
-    // in the tiles it touches (records partly off the surface, or empty, sit in one more list),
-    // so thousands of small fills do not each scan the whole record.
+    enum State : unsigned char { kShown = 0, kHidden = 1, kPartlyCovered = 2 };
+    // The records in drawing order with what each showed and its state; a hidden one is only
+    // marked until the next compaction. An opaque paint looks only at the records in the 64-pixel
+    // tiles it touches: a shape sits in the tile of its shown part's top-left corner (it can only
+    // be hidden by a paint reaching that corner), a text in every tile it touches; records that
+    // show nothing sit in one more list. So thousands of small fills do not each scan everything.
     void compact(std::size_t drop_oldest);
     void index(std::uint32_t i);
+    void append(DrawRecord r, const CRect& shown, State state);
+    void hide(std::uint32_t i);
+    bool mend_text(const DrawRecord& r, const Region& drawn);
     mutable std::mutex rec_mu_;
     std::vector<DrawRecord> records_;
-    std::vector<unsigned char> dead_;
+    std::vector<CRect> shown_;
+    std::vector<unsigned char> state_;
+    std::vector<std::uint32_t> visit_;  // the sweep that last looked at a record (texts sit in several tiles)
+    std::uint32_t sweep_ = 0;
+    std::unordered_map<std::uint32_t, Region> covered_;  // the painted-over part of texts partly covered
     std::size_t dead_count_ = 0;
     int tiles_x_ = 0, tiles_y_ = 0;
     std::vector<std::vector<std::uint32_t>> tiles_;

@@ -315,9 +315,12 @@ BOOL CWnd::DestroyWindow() {
     const CRect area = screen_client_rect(this);
 
     SendMessage(WM_DESTROY);
-    auto kids = children_;
-    for (CWnd* c : kids)
-        if (c->m_hWnd) c->DestroyWindow();
+    // By handle: a child's destruction may delete a sibling's object (a dialog taking its
+    // on-screen keyboard along).
+    std::vector<HWND> kids;
+    for (CWnd* c : children_) kids.push_back(c->m_hWnd);
+    for (HWND h : kids)
+        if (CWnd* c = lookup(h)) c->DestroyWindow();
 
     std::erase_if(s.timers, [&](const TimerEntry& t) { return t.hwnd == self; });
     if (s.focus && (s.focus == this)) s.focus = nullptr;
@@ -1007,6 +1010,11 @@ int CWnd::ReleaseDC(CDC* dc) {
 int CWnd::RunModalLoop(DWORD) {
     if (!m_hWnd || continue_modal_) return -1;
     HWND self = m_hWnd;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } modal{sys().modal_depth};
     continue_modal_ = true;
     modal_result_ = -1;
     for (;;) {
@@ -1082,6 +1090,17 @@ void run_sent(System& s) {
             if (s.sent.empty()) return;
             it = s.sent.front();
             s.sent.pop_front();
+        }
+        if (it->call) {
+            int waiting = SentItem::kWaiting;
+            if (!it->state.compare_exchange_strong(waiting, SentItem::kTaken)) continue;  // its caller gave up
+            try {
+                it->call();
+                it->result.set_value(0);
+            } catch (...) {
+                it->result.set_exception(std::current_exception());
+            }
+            continue;
         }
         CWnd* w = lookup(it->msg.hwnd);
         it->result.set_value(w ? w->WindowProc(it->msg.message, it->msg.wParam, it->msg.lParam) : 0);
@@ -1257,6 +1276,11 @@ BOOL TranslateMessage(const MSG*) { return FALSE; }  // characters come as WM_CH
 
 LRESULT DispatchMessage(const MSG* m) {
     if (!m) return 0;
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } handling{sys().handler_depth};
     if (m->message == WM_TIMER && m->lParam) {
         reinterpret_cast<TIMERPROC>(m->lParam)(m->hwnd, WM_TIMER, m->wParam, m->time);
         return 0;
@@ -1579,6 +1603,56 @@ void post_input(UINT msg, WPARAM wp, LPARAM lp) {
     s.cv.notify_all();
 }
 
+bool ui_running() {
+    auto& s = sys();
+    std::lock_guard<std::mutex> lk(s.mu);
+    return s.ui_running;
+}
+
+bool ui_idle() {
+    auto& s = sys();
+    // A handler pumping messages itself (a busy wait that drops input) is no rest.
+    if (s.handler_depth > s.modal_depth) return false;
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        if (!s.queue.empty() || !s.sent.empty() || s.quit) return false;
+    }
+    const std::uint64_t now = now_ms();
+    for (const auto& t : s.timers)
+        if (t.due <= now) return false;
+    return next_paint(s, nullptr) == nullptr;
+}
+
+bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout) {
+    auto& s = sys();
+    auto item = std::make_shared<SentItem>();
+    item->call = call;
+    auto done = item->result.get_future();
+    bool here = false;
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        if (!s.ui_running) return false;
+        here = s.ui_thread == std::this_thread::get_id();
+        if (!here) s.sent.push_back(item);
+    }
+    if (here) {
+        call();
+        return true;
+    }
+    s.cv.notify_all();
+    try {
+        if (done.wait_for(timeout) != std::future_status::ready) {
+            int waiting = SentItem::kWaiting;
+            if (item->state.compare_exchange_strong(waiting, SentItem::kGivenUp)) return false;
+            done.wait();  // taken just now: it runs to its end
+        }
+        done.get();
+    } catch (const std::future_error&) {
+        return false;  // the layer ended before it ran
+    }
+    return true;
+}
+
 const Surface& desktop_surface() {
     ensure_started();
     return *sys().surface;
@@ -1601,6 +1675,7 @@ void init(const Options& opt) {
     {
         std::lock_guard<std::mutex> lk(s.mu);
         s.ui_thread = std::this_thread::get_id();
+        s.ui_running = true;
     }
     s.backend = std::move(b);
     const SIZE sz = s.backend->screen_size();
@@ -1630,10 +1705,16 @@ void shutdown() {
     s.backend.reset();
     s.surface.reset();
     std::fill(std::begin(s.keys), std::end(s.keys), 0);
-    std::lock_guard<std::mutex> lk(s.mu);
-    s.queue.clear();
-    s.quit = false;
-    s.sent.clear();
+    std::deque<std::shared_ptr<SentItem>> sent;
+    {
+        std::lock_guard<std::mutex> lk(s.mu);
+        s.queue.clear();
+        s.quit = false;
+        s.ui_running = false;
+        sent.swap(s.sent);
+    }
+    // Waiting senders learn that nothing will run (a broken promise), outside the lock.
+    sent.clear();
 }
 
 }  // namespace host::ui

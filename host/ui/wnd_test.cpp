@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "host/ui/backend.h"
 #include "host/ui/controls.h"
 #include "host/ui/dc.h"
 #include "host/ui/testing.h"
@@ -200,6 +201,72 @@ TEST_F(WindowLayer, SendMessageFromAWorkerRunsOnTheUiThread) {
     w.join();
     EXPECT_EQ(got, 42);
     EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+// A parent going away while one child's destruction deletes another child's object (a dialog
+// taking its on-screen keyboard along): the other is not touched again.
+TEST_F(WindowLayer, AChildDeletingASiblingWhileItsParentGoesIsSafe) {
+    class Keyboard : public CWnd {};
+    class Dialog : public CWnd {
+    public:
+        std::unique_ptr<Keyboard>* keyboard = nullptr;
+        void OnDestroy() override {
+            keyboard->reset();
+            CWnd::OnDestroy();
+        }
+    };
+    Probe parent;
+    ASSERT_TRUE(parent.make(&main, CRect(0, 0, 100, 100)));
+    auto keyboard = std::make_unique<Keyboard>();
+    Dialog dialog;
+    dialog.keyboard = &keyboard;
+    ASSERT_TRUE(dialog.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &parent, 1));
+    ASSERT_TRUE(keyboard->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 50, 50, 100), &parent, 2));
+    EXPECT_TRUE(parent.DestroyWindow());
+    EXPECT_EQ(keyboard, nullptr);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+}
+
+// Idle: resting, and no message, no paint waits; a journey gives its next input only then.
+TEST_F(WindowLayer, IdleMeansNoMessageAndNoPaintWaits) {
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    main.PostMessage(WM_APP);
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    main.Invalidate();
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    ht::key(VK_F13);
+    EXPECT_FALSE(host::ui::ui_idle());
+    ht::run_until_idle();
+    EXPECT_TRUE(host::ui::ui_idle());
+    // In a handler that pumps on its own no rest; in a modal loop the handler started, rest.
+    bool pumping = true, modal = false;
+    Probe dialog;
+    ASSERT_TRUE(dialog.make(&main, CRect(0, 0, 10, 10), 0, 7));
+    main.on_app = [&](Probe&) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        pumping = host::ui::ui_idle();
+        // Seen from another thread, which is where a journey looks from.
+        std::thread look([&] {
+            host::ui::run_on_ui_thread(
+                [&] {
+                    modal = host::ui::ui_idle();
+                    dialog.EndModalLoop(1);
+                },
+                std::chrono::seconds(20));
+        });
+        dialog.RunModalLoop();
+        look.join();
+    };
+    main.PostMessage(WM_APP);
+    ht::run_until_idle();
+    EXPECT_FALSE(pumping);
+    EXPECT_TRUE(modal);
 }
 
 TEST_F(WindowLayer, MessagesToADestroyedWindowAreDropped) {
@@ -602,6 +669,57 @@ TEST(WindowLayerRealClock, TimersAndWorkersWakeABlockedLoop) {
     });
     EXPECT_EQ(d.RunModalLoop(), 8);
     w.join();
+}
+
+// Another thread's call runs on the UI thread in whichever loop it runs, here a nested modal one;
+// a call the UI thread did not take in time never runs, and none is taken once the layer ended.
+TEST(WindowLayerRealClock, CallsFromAnotherThreadRunOnTheUiThreadOrNotAtAll) {
+    ht::UiTestScope ui(100, 100, false);
+    Probe outer, inner;
+    ASSERT_TRUE(outer.make(nullptr, CRect(0, 0, 50, 50)));
+    std::thread::id ran_on;
+    bool inner_was_modal = false;
+    int late_runs = 0;
+    std::atomic<bool> late_given_up{false};
+    std::thread worker;
+    outer.on_app = [&](Probe&) {
+        ASSERT_TRUE(inner.make(nullptr, CRect(10, 10, 40, 40)));
+        worker = std::thread([&] {
+            const bool ran = host::ui::run_on_ui_thread(
+                [&] {
+                    ran_on = std::this_thread::get_id();
+                    inner_was_modal = inner.in_modal_loop();
+                    inner.EndModalLoop(5);
+                },
+                std::chrono::seconds(20));
+            EXPECT_TRUE(ran);
+        });
+        EXPECT_EQ(inner.RunModalLoop(), 5);
+        outer.EndModalLoop(1);
+    };
+    outer.PostMessage(WM_APP);
+    EXPECT_EQ(outer.RunModalLoop(), 1);
+    worker.join();
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+    EXPECT_TRUE(inner_was_modal);
+
+    // The UI thread busy with something else: the caller gives up and the call stays undone.
+    std::thread impatient([&] {
+        late_given_up = !host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::milliseconds(30));
+    });
+    impatient.join();
+    ht::run_until_idle();
+    EXPECT_TRUE(late_given_up.load());
+    EXPECT_EQ(late_runs, 0);
+    // On the UI thread itself it runs at once.
+    EXPECT_TRUE(host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::milliseconds(0)));
+    EXPECT_EQ(late_runs, 1);
+
+    host::ui::shutdown();
+    EXPECT_FALSE(host::ui::ui_running());
+    std::thread after([&] { EXPECT_FALSE(host::ui::run_on_ui_thread([&] { ++late_runs; }, std::chrono::seconds(1))); });
+    after.join();
+    EXPECT_EQ(late_runs, 1);
 }
 
 }  // namespace

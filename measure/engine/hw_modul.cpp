@@ -419,6 +419,11 @@ CWinThread* HwModul::StartModul() {
 }
 
 void HwModul::Setup() {
+    // The processors' buffers are made here on the module thread while the
+    // user-interface thread's Stop may finish or reset the same processors:
+    // the two never overlap (the step lock, then the data lock, as a step takes them).
+    std::lock_guard stepGuard(stepLock_);
+    std::lock_guard dataGuard(dataLock_);
     waitingSteps_ = idleSteps_ = conditionedIdleSteps_ = 0;
     steps2500ms_ = StepsFor(2.5);
     positionLimitSteps_ = kNoLimit;
@@ -449,7 +454,9 @@ void HwModul::Setup() {
     data.stepLength = n;
     data.rate = rate;
     for (int c = 0; c < 4; ++c) data.samples[c] = d.channelData(c);
-    data.triggerFlags[0] = assembler_.ModulePulses();
+    pulseEdges_.assign(static_cast<std::size_t>(n), 0);
+    pulseLevel_ = true;
+    data.triggerFlags[0] = pulseEdges_.data();
     data.triggerFlags[1] = triggerMarks_.data();
     data.dcValues = dc_;
     data.speeds = speedTrace_.data();
@@ -509,6 +516,14 @@ std::uint64_t HwModul::CurrentTime() const { return SampleTime(); }
 
 void HwModul::FillStepState() {
     RawFrameDecoder& d = assembler_.Decoder();
+    if (const std::uint8_t* level = assembler_.ModulePulses(); level != nullptr) {
+        const std::size_t n = std::min<std::size_t>(pulseEdges_.size(), assembler_.BlockLength());
+        for (std::size_t k = 0; k < n; ++k) {
+            const bool high = level[k] != 0;
+            pulseEdges_[k] = high && !pulseLevel_ ? 1 : 0;
+            pulseLevel_ = high;
+        }
+    }
     for (int c = 0; c < 4; ++c) {
         dc_[c] = d.dcValue(c);
         faults_.icpError[c] = status_->IcpFault(c) ? 1 : 0;
@@ -814,6 +829,9 @@ void HwModul::Resume() {
 
 void HwModul::Finish() {
     StopMeasLoop();
+    // The engine thread frees what a stop on the user-interface thread may still finish.
+    std::lock_guard stepGuard(stepLock_);
+    std::lock_guard dataGuard(dataLock_);
     for (auto& p : processors_) p->FreeBuffers();
     hub_.Clear();
 }

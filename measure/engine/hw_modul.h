@@ -222,6 +222,11 @@ private:
     std::shared_ptr<SignalAnalysis::SpeedSource> moduleSpeed_;
     std::unique_ptr<SpeedCheck> speedCheck_;
     std::vector<std::uint8_t> pulseTrace_;
+    // The module's pulses as the processors take them: the rising edges of
+    // the pulse input, whose level (a unit's binary input) may stay high for
+    // many samples; the level at the end of the last step carries over.
+    std::vector<std::uint8_t> pulseEdges_;
+    bool pulseLevel_ = true;
     double dc_[4] = {};
     std::vector<double> speedTrace_;
     bool hasSpeed_ = false;

@@ -408,6 +408,56 @@ public:
 
 }  // namespace
 
+namespace {
+
+// An overall value whose set-up on the module thread, once armed, holds
+// until the test lets it go.
+class HeldSetup : public DataProcessorWideband {
+public:
+    bool Prepare(Texts* errors) override {
+        if (armed.exchange(false)) {
+            inSetup = true;
+            wait_until([this] { return release.load(); }, 120.0);
+            inSetup = false;
+        }
+        return DataProcessorWideband::Prepare(errors);
+    }
+    std::atomic<bool> armed{false}, release{false}, inSetup{false};
+};
+
+}  // namespace
+
+// The user-interface thread's stop finishes and resets the processors whose
+// buffers the module thread's set-up is making: the stop waits for the set-up.
+TEST_F(ModulTest, AStopWaitsUntilTheSetUpOfTheProcessorsIsDone) {
+    Prepare(1, 2);
+    UseSource([] { return std::make_unique<TestSine>(100.0, 100.0); });
+    k2210::DataBuffer* b = Buffer(overall(), 1);
+    HeldSetup* held = nullptr;
+    engine->SetProcessorMaker([&](const k2210::DataBuffer* buffer) -> std::unique_ptr<DataProcessor> {
+        if (buffer != b) return nullptr;
+        auto p = std::make_unique<HeldSetup>();
+        held = p.get();
+        return p;
+    });
+    ASSERT_TRUE(Add(b));
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(engine->EndInitialisation(errors));
+    held->armed = true;
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(wait_until([&] { return held->inSetup.load(); }, 60.0));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        engine->Stop(0, false);
+        stopped = true;
+    });
+    // Nothing may happen for a while: the stop waits.
+    EXPECT_FALSE(wait_until([&] { return stopped.load(); }, 1.0));
+    held->release = true;
+    stopper.join();
+    EXPECT_TRUE(WaitEnd(30.0));
+}
+
 // A measurement of a machine waits while the machine's threshold group is
 // blocked (its spectrum stays below 0.5 mm/s while the signal is off) and
 // starts once the threshold is crossed. The module made one threshold and

@@ -172,6 +172,7 @@ TEST(McaProcessor, SinglePhaseRecordHoldsSidebandAndDistortionIndicators) {
 TEST(McaProcessor, NoSlipLeavesRotorBarsUnevaluated) {
     McaFixture fx(0.04, -46.0);
     ASSERT_TRUE(fx.rig.Bind(fx.p, single_phase(50.0f, 25.0f)));
+    fx.rig.Run({&fx.p}, 1.0);  // past the channel filters' start, which the distortion would read
     fx.p.BeginReading(&fx.rig.modul);
     fx.rig.Run({&fx.p}, 3.0);
     ASSERT_TRUE(fx.Buffer()->HasValue());

@@ -54,11 +54,15 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
     context_.preRollSteps = 0;
     context_.settleSeconds = 0;
     context_.multiplexerProbe = false;
-    source_.reset();
+    // The calibration engine makes its source on its own loop thread while the
+    // user-interface thread may stop it: the source is made apart and put in
+    // place, or dropped, under the device lock that a stop request takes.
+    SetSource(nullptr);
     entry_ = entry;
     if (entry != nullptr) {
-        if (maker_) source_ = maker_(*entry);
-        if (!source_) {
+        std::unique_ptr<SignalSource> made;
+        if (maker_) made = maker_(*entry);
+        if (!made) {
             // Only hardware boards have networked units, and no kind can
             // serve a networked unit whose serial number is unknown.
             if (networked && serial == 0) {
@@ -67,21 +71,21 @@ bool QM7Device::CreateSignalSource(k2210::SignalSourceSettings* entry, bool netw
                 return false;
             }
             if (const SourceKindMaker make = find_source_kind(entry->type))
-                source_ = make(SourceRequest{*entry, networked, serial});
+                made = make(SourceRequest{*entry, networked, serial});
             // The multiplexer probe belongs to the USB unit's source.
-            if (source_ && entry->type == k2210::SignalSourceSettings::kHardware && !networked)
+            if (made && entry->type == k2210::SignalSourceSettings::kHardware && !networked)
                 context_.multiplexerProbe = probe;
         }
-        if (source_ && source_->SetSettings(entry)) {
-            const SourceFacts& facts = source_->Facts();
+        if (made && made->SetSettings(entry)) {
+            const SourceFacts& facts = made->Facts();
             status_->Reset(facts.live, entry->index, facts.SerialText(), facts.BoardText());
-            source_->SetStatus(status_);
+            made->SetStatus(status_);
             // A live board gets a new watchdog; other kinds keep the one there is.
             if (facts.live) watchdog_ = std::make_unique<BoardWatchdog>(entry->id);
+            SetSource(std::move(made));
             return true;
         }
     }
-    source_.reset();
     entry_ = nullptr;
     status = BUFFER_ERROR_SIGNAL_SOURCE;
     errors.push_back(k2210::format_settings_check_error(&status));
@@ -124,7 +128,10 @@ void QM7Device::StopMeasLoop() {
     stopRequested_ = true;
     paused_ = false;
     // The source may sit in a blocking read: stopping the transfer wakes it.
-    if (source_) source_->StopTransfer();
+    {
+        CSingleLock g(&deviceLock_, true);
+        if (source_) source_->StopTransfer();
+    }
     while (loopAlive_) Sleep(10);
     WaitForSingleObject(thread_->m_hThread, INFINITE);
     delete thread_;
@@ -132,7 +139,17 @@ void QM7Device::StopMeasLoop() {
     main_log().Log(-1, L"%s: StopMeasLoop End", BoardName());
 }
 
+void QM7Device::SetSource(std::unique_ptr<SignalSource> source) {
+    std::unique_ptr<SignalSource> old;
+    {
+        CSingleLock g(&deviceLock_, true);
+        old = std::move(source_);
+        source_ = std::move(source);
+    }
+}
+
 bool QM7Device::RequestStop(bool byUser) {
+    CSingleLock g(&deviceLock_, true);
     if (!source_) return true;
     main_log().Log(-1, L"%s: user termination", BoardName());
     stopRequested_ = true;

@@ -114,7 +114,14 @@ protected:
     void StampStepTime();
     bool CheckFrameHeader();
     bool HandleFrames(bool dropping, std::uint32_t& dropped, std::uint64_t& fadeIndex, std::uint64_t fadeLength);
-    const CString& BoardName() const { return status_->Name(); }
+    // A copy taken under the status's lock: the loop thread of the calibration engine names the
+    // board while the user-interface thread may log a stop.
+    CString BoardName() const {
+        CSingleLock g(&status_->Lock(), true);
+        return status_->Name();
+    }
+    // Puts a source in place (null: none) under the device lock; the old one goes after it.
+    void SetSource(std::unique_ptr<SignalSource> source);
     void KickWatchdog();
     void RestartWatchdog();
     void StopWatchdog();

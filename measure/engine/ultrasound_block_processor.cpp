@@ -5,6 +5,7 @@
 
 #include "core/units/no_value.h"
 #include "dsp/block_stats.h"
+#include "dsp/coef/filter_design.h"
 
 UltrasoundBlockProcessor::UltrasoundBlockProcessor(const double* input, int n, double fs, const std::wstring& coefFolder)
     : input_(input),
@@ -18,7 +19,16 @@ UltrasoundBlockProcessor::UltrasoundBlockProcessor(const double* input, int n, d
       oscillator_(1.0, 0.0, kShift, fs) {
     highPass_.SetCoefFolder(coefFolder);
     lowPass_.SetCoefFolder(coefFolder);
-    highPass_.InitHighpass(fs, kBandLow, 0, 1.0, 1.0);
+    if (fs > 2.0 * kHighpassEdge) {
+        const coef::SosBlock hp = coef::design_butterworth_highpass(kHighpassEdge, kHighpassOrder, fs);
+        double taps[30];
+        for (int i = 0; i < 5; ++i) {
+            const coef::Biquad& q = hp.sections[static_cast<std::size_t>(i)];
+            const double t[6] = {q.b0, q.b1, q.b2, q.a0, q.a1, q.a2};
+            std::copy(t, t + 6, taps + 6 * i);
+        }
+        highPass_.InitFromTaps(taps, hp.inputGain, hp.outputGain);
+    }
     lowPass_.InitLowpass(fs, kBandHigh);
     rmsAverage_.wanted = peakHold_.wanted = static_cast<std::int32_t>(period_);
     // Both statistics open a new period at the first block.

@@ -34,6 +34,11 @@ public:
     static constexpr double kBandLow = 30000.0;
     static constexpr double kBandHigh = 50000.0;
     static constexpr double kShift = 35000.0;
+    // The band's lower edge: an eighth-order Butterworth high-pass, -3 dB at
+    // 28 kHz and 1.2 dB down at 30 kHz, passes an ultrasound sensor's 40 kHz
+    // within 0.2 % (the fourth-order one at 30 kHz took 4.7 % off it).
+    static constexpr double kHighpassEdge = 28000.0;
+    static constexpr int kHighpassOrder = 8;
 
     // `input`: the engine's block of `n` samples, refilled before every step.
     // The filters come from the coefficient folder (empty: the installation's).

@@ -51,9 +51,10 @@ TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFive
     EXPECT_EQ(published, (std::vector<int>{12, 24, 36}));
     EXPECT_EQ(bandHandOvers, (std::vector<int>{16, 32}));
     EXPECT_EQ(firstShifted, 0.0);  // the oscillator starts at phase 0
-    // A steady sine: level near its peak, shock factor near sqrt(2).
-    EXPECT_NEAR(values.level, 1.0, 0.1);
-    EXPECT_NEAR(values.shockFactor, std::sqrt(2.0), 0.1);
+    // A steady sine: the level is its peak within 0.5 % (the band is flat at 40 kHz),
+    // the shock factor sqrt(2).
+    EXPECT_NEAR(values.level, 1.0, 0.005);
+    EXPECT_NEAR(values.shockFactor, std::sqrt(2.0), 0.01);
 
     // The shifted signal's audible part is the 5 kHz difference tone.
     ASSERT_EQ(values.shifted.size(), 65536u);
@@ -73,9 +74,10 @@ TEST(UltrasoundBlockProcessor, PeriodsOfOtherBlockLengths) {
         UltrasoundBlockProcessor p(input.data(), 32768, 196608.0, coef_folder());
         EXPECT_LE(p.Period(), 1u);
         UltrasoundValues values;
+        long sample = 0;
         for (int block = 0; block < 3; ++block) {
-            for (std::size_t i = 0; i < input.size(); ++i)
-                input[i] = (block + 1) * std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(i) / 196608.0);
+            for (double& x : input)
+                x = (block + 1) * std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(sample++) / 196608.0);
             values.level = -1.0;
             p.ProcessBlock(values);
             EXPECT_NE(values.level, -1.0) << block;

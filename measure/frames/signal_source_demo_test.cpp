@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "measure/frames/frame_assembler.h"
 #include "measure/instrument/instrument_status.h"
@@ -51,21 +52,34 @@ void prepare(Source& s, BoardEntry& entry, std::initializer_list<int> channels, 
 
 }  // namespace
 
-TEST(DemoProfile, RampsToTheTargetsAndRepeats) {
-    std::istringstream in("1000 50 0.1\n");
-    DemoProfile p(1000, in);
+// The course is periodic: a single segment holds its targets from the first
+// sample on (no ramp from 0 Hz and 0 V at every start), and the first of
+// several segments ramps from the last one's targets.
+TEST(DemoProfile, CourseStartsFromTheLastTargetsAndRepeats) {
+    std::istringstream one("1000 50 0.1\n");
+    DemoProfile p(1000, one);
     ASSERT_EQ(p.Segments().size(), 1u);
-    auto [f0, a0] = p.Next();
-    EXPECT_EQ(f0, 0.0);
-    EXPECT_EQ(a0, 0.0);
-    std::pair<double, double> v;
-    for (int i = 1; i < 1000; ++i) v = p.Next();
-    EXPECT_NEAR(v.first, 49.95, 1e-9);
-    EXPECT_NEAR(v.second, 0.0999, 1e-9);
     for (int i = 0; i < 3000; ++i) {
-        v = p.Next();
-        ASSERT_NEAR(v.first, 50.0, 1e-9);  // ramps from the targets to the same targets
+        const auto v = p.Next();
+        ASSERT_NEAR(v.first, 50.0, 1e-9) << i;
+        ASSERT_NEAR(v.second, 0.1, 1e-12) << i;
     }
+    std::istringstream two("1000 50 0.1\n1000 10 0.3\n");
+    DemoProfile q(1000, two);
+    EXPECT_EQ(q.Next(), std::make_pair(10.0, 0.3));
+    std::pair<double, double> v;
+    for (int i = 1; i < 500; ++i) v = q.Next();
+    EXPECT_NEAR(v.first, 29.96, 1e-9);  // halfway to 50 Hz
+    EXPECT_NEAR(v.second, 0.2002, 1e-9);
+    for (int i = 500; i < 1000; ++i) v = q.Next();
+    EXPECT_EQ(q.Next(), std::make_pair(50.0, 0.1));  // the second segment starts from the first's targets
+    for (int i = 1; i < 1000; ++i) v = q.Next();
+    EXPECT_EQ(q.Next(), std::make_pair(10.0, 0.3));  // and the course begins again
+    // Restarted at twice the rate, each segment takes twice the samples.
+    q.Restart(2000);
+    EXPECT_EQ(q.Next(), std::make_pair(10.0, 0.3));
+    for (int i = 1; i < 1000; ++i) v = q.Next();
+    EXPECT_NEAR(v.first, 29.98, 1e-9);
 }
 
 TEST(DemoProfile, MalformedLinesAndDegenerateCourses) {
@@ -132,7 +146,7 @@ TEST(SignalSourceDemo, SampleCoding) {
 // channel 2 zero, DC words as the unit's, frame numbers continuous.
 TEST(SignalSourceDemo, DecodedSineMatchesTheProfile) {
     DemoFiles files;
-    files.Write(L"sine.txt", "1 100 0.1\n100000000 100 0.1\n");
+    files.Write(L"sine.txt", "1000 100 0.1\n");
     BoardEntry entry;
     entry.name = L"sine.txt";
     for (auto& sensor : entry.measPlace.sensors) {
@@ -160,7 +174,6 @@ TEST(SignalSourceDemo, DecodedSineMatchesTheProfile) {
         a.Decode();
         EXPECT_NEAR(a.Decoder().dcValue(0), 1000.0, 1.0);
         EXPECT_NEAR(a.Decoder().dcValue(3), 4000.0, 1.0);
-        if (block == 0) continue;  // the first 65 samples ramp up
         for (std::uint32_t i = 0; i < a.BlockLength(); ++i) {
             peak = std::max(peak, std::fabs(a.Decoder().channelData(0)[i]));
             EXPECT_EQ(a.Decoder().channelData(2)[i], 0.0);
@@ -170,8 +183,50 @@ TEST(SignalSourceDemo, DecodedSineMatchesTheProfile) {
     s.StopTransfer();
     s.StopReading();
     EXPECT_NEAR(peak, 141.4213562373095, 0.01);  // within a sample step of the sine's phase
-    const double seconds = 15.0 * 8192 / 65536;
+    const double seconds = 16.0 * 8192 / 65536;
     EXPECT_NEAR(pulses, 100.0 * seconds, 1.0);
+}
+
+// The profile is read at connect, before the set-up raises the timing's
+// 40000 Hz to 65536 Hz: its segments still last their milliseconds at the
+// rate the frames are made at. The amplitude falls from 0.3 V to 0.1 V over
+// the first half second and rises again: the quietest sixteenth of the first
+// second is the one at its middle.
+TEST(SignalSourceDemo, SegmentsLastTheirTimeAtTheFramesRate) {
+    DemoFiles files;
+    files.Write(L"course.txt", "500 100 0.1\n500 100 0.3\n");
+    BoardEntry entry;
+    entry.name = L"course.txt";
+    for (auto& sensor : entry.measPlace.sensors) {
+        sensor.sensitivity = 1.0f;
+        sensor.icp = 0;
+    }
+    SignalSourceDemo s;
+    prepare(s, entry, {0}, 40000);
+    ASSERT_EQ(s.Settings().format.rate, 65536u);
+    ASSERT_TRUE(s.Connect());
+    ASSERT_TRUE(s.StartTransfer(0));
+    FrameAssembler a;
+    a.Setup(s, nullptr, true);
+    std::vector<double> x;
+    while (x.size() < 65536) {
+        const std::uint8_t* d = nullptr;
+        std::uint32_t l = 0;
+        ASSERT_TRUE(s.ReadBlock(d, l));
+        ASSERT_TRUE(a.Feed(d, l));
+        a.Decode();
+        x.insert(x.end(), a.Decoder().channelData(0), a.Decoder().channelData(0) + a.BlockLength());
+    }
+    s.StopTransfer();
+    s.StopReading();
+    int quietest = -1;
+    double least = 1e300;
+    for (int w = 0; w < 16; ++w) {
+        double sum = 0.0;
+        for (int i = 0; i < 4096; ++i) sum += x[4096 * w + i] * x[4096 * w + i];
+        if (sum < least) least = sum, quietest = w;
+    }
+    EXPECT_TRUE(quietest == 7 || quietest == 8) << quietest;
 }
 
 // Channel 3 of the math source is a pure 141.42 mV sine of 14.9 Hz: decoded

@@ -96,6 +96,8 @@ void InstrumentStatus::ReportOk() {
 void InstrumentStatus::ChannelReport(std::uint8_t* flags, int channel, bool on, const wchar_t* setText,
                                      const wchar_t* clearText) {
     if (!ok(channel)) return;
+    // The display reads the flags and the changed mark under the lock.
+    CSingleLock guard(&lock_, true);
     const std::uint8_t v = on ? 1 : 0;
     if (flags[channel] == v) return;
     flags[channel] = v;

@@ -36,7 +36,7 @@ public:
 
     void ReportError(std::int32_t code, bool fatal, const CString& text);
     void ReportOk();
-    // Module thread only; no lock.
+    // Module thread; under the lock, as the display reads them.
     void ReportIcp(int channel, bool fault);
     void ReportAcOverload(int channel, bool overload);
     void ReportDcOverload(int channel, bool overload);
@@ -82,9 +82,10 @@ public:
     bool Stopped() const { return stopped_; }
     bool ResetMark() const { return resetMark_; }
     bool NotRealTime();
-    bool IcpFault(int channel) const { return ok(channel) && icp_[channel] != 0; }
-    bool AcOverload(int channel) const { return ok(channel) && ac_[channel] != 0; }
-    bool DcOverload(int channel) const { return ok(channel) && dc_[channel] != 0; }
+    // Under the lock: the reports may come from another thread than the reader's.
+    bool IcpFault(int channel) const { return Flag(icp_, channel); }
+    bool AcOverload(int channel) const { return Flag(ac_, channel); }
+    bool DcOverload(int channel) const { return Flag(dc_, channel); }
     bool Live() const { return live_; }
     bool Fatal() const { return fatal_; }
     const CString& ErrorText() const { return errorText_; }
@@ -117,6 +118,11 @@ public:
 
 private:
     static bool ok(int c) { return c >= 0 && c < 4; }
+    bool Flag(const std::uint8_t* flags, int channel) const {
+        if (!ok(channel)) return false;
+        CSingleLock guard(&lock_, true);
+        return flags[channel] != 0;
+    }
     void DropBlock();
     void ChannelReport(std::uint8_t* flags, int channel, bool on, const wchar_t* setText, const wchar_t* clearText);
 
@@ -126,7 +132,7 @@ private:
     bool fatal_ = false;
     CString errorText_;
     bool changed_ = false;
-    CCriticalSection lock_;
+    mutable CCriticalSection lock_;
     std::unique_ptr<SharedMemoryBlock> block_;
     std::int32_t boardNumber_ = 0;
     bool resetMark_ = false;
@@ -147,7 +153,7 @@ private:
     bool stepFlag_ = false;
     bool processorsBusy_ = false;
     std::int32_t battery_ = -1;
-    std::int32_t measurementCount_ = 0;
+    std::atomic<std::int32_t> measurementCount_{0};  // set by the module thread, shown by the display
 
     std::int32_t state_ = kIdle;
     std::int64_t progressCurrent_ = 0;

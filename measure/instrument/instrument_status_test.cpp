@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/base/log_test_util.h"
 #include "platform/settings/shared_memory_block.h"
 
@@ -38,6 +40,35 @@ TEST(InstrumentStatus, ChannelReportsLogOnlyChanges) {
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"B: icp err 2", "B: icp ok 2", "B: overload ac 0",
                                                      "B: overload dc 3", "B: overload dc ok 3", "B: error nonRT",
                                                      "B: RT"}));
+}
+
+// The module thread reports channel states while the display reads them
+// and takes the change mark under the lock (a race the thread sanitizer
+// build finds when the report does not take the lock).
+TEST(InstrumentStatus, ChannelReportsFromTheModuleThreadMeetTheDisplayUnderTheLock) {
+    log_testing::MainLogCapture log;
+    InstrumentStatus s;
+    s.Reset(true, 0, L"1", L"board");
+    std::thread module([&] {
+        for (int i = 0; i < 2000; ++i) {
+            s.ReportIcp(i % 4, i % 2 == 0);
+            s.ReportAcOverload(i % 4, i % 3 == 0);
+            s.ReportDcOverload(i % 4, i % 5 == 0);
+        }
+        s.ReportIcp(1, true);
+    });
+    int changes = 0;
+    for (int i = 0; i < 2000; ++i) {
+        CSingleLock guard(&s.Lock(), true);
+        changes += s.TakeChanged() ? 1 : 0;
+        (void)s.HasIcpError();
+        (void)s.HasAcOverload();
+        (void)s.HasDcOverload();
+    }
+    module.join();
+    CSingleLock guard(&s.Lock(), true);
+    EXPECT_TRUE(s.HasIcpError());
+    EXPECT_GT(changes + (s.TakeChanged() ? 1 : 0), 0);
 }
 
 TEST(InstrumentStatus, StatesAndProgress) {

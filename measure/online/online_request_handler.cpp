@@ -48,6 +48,28 @@ OnlineRequestHandler::OnlineRequestHandler(std::string portName, OnlinePendingPa
     answer_.SetSignature();
 }
 
+OnlineRequestHandler::~OnlineRequestHandler() { LogFaultCount(); }
+
+void OnlineRequestHandler::LogFault(const char* text) {
+    if (!faultLogged_) {
+        faultLogged_ = true;
+        faultLineTime_ = std::chrono::steady_clock::now();
+        main_log().Log(0, L"OnlineServer (%hs): %hs", port_.c_str(), text);
+        return;
+    }
+    main_log().Log(1, L"OnlineServer (%hs): %hs", port_.c_str(), text);
+    ++uncountedFaults_;
+    if (std::chrono::steady_clock::now() - faultLineTime_ >= faultLinePeriod) LogFaultCount();
+}
+
+void OnlineRequestHandler::LogFaultCount() {
+    if (uncountedFaults_ == 0) return;
+    main_log().Log(0, L"OnlineServer (%hs): %llu more damaged headers", port_.c_str(),
+                   static_cast<unsigned long long>(uncountedFaults_));
+    uncountedFaults_ = 0;
+    faultLineTime_ = std::chrono::steady_clock::now();
+}
+
 void OnlineRequestHandler::LogHeader(int level, const char* text, const PacketHeader& h) {
     if (!main_log().IsLevelEnabled(level)) return;
     const std::string bytes = hex_bytes(h.bytes, online::kHeaderSize);
@@ -203,18 +225,19 @@ OnlineAnswer OnlineRequestHandler::Handle(const PacketHeader& request) {
     if (!request.HasSignature()) {
         answer_.bytes[kResult] = kResultSignature;
         answer_.Seal();
-        main_log().Log(0, L"OnlineServer (%hs): received error sign", port_.c_str());
-        LogHeader(0, "answer", answer_);
+        LogFault("received error sign");
+        LogHeader(1, "answer", answer_);
     } else if (!request.IsIntact()) {
         answer_.bytes[kResult] = kResultCheck;
         answer_.Seal();
-        main_log().Log(0, L"OnlineServer (%hs): received error xor", port_.c_str());
-        LogHeader(0, "answer", answer_);
+        LogFault("received error xor");
+        LogHeader(1, "answer", answer_);
     } else {
         answer_.bytes[kResult] = kResultOk;
         Execute(request, payload, idList);
         answer_.Seal();
-        if (request.GetCommand() != CMD_SPEED) LogHeader(idList ? 0 : 1, "answer", answer_);
+        // The request's own line says what came in: its answer stays below the top level.
+        if (request.GetCommand() != CMD_SPEED) LogHeader(1, "answer", answer_);
     }
     out.header = answer_;
     out.payload = payload;

@@ -4,6 +4,7 @@
 // the connection (`OnlineServerFn`) frames the bytes and calls it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -64,6 +65,10 @@ public:
     // empty one), the cells and the listener (null: none) outlive the handler.
     OnlineRequestHandler(std::string portName, OnlinePendingPacket* pending, OnlineQueue* queue,
                          const OnlineCellMap* cells, IOnlineServerCmdsListener* listener);
+    // Logs the faults of the connection not yet counted in the log.
+    ~OnlineRequestHandler();
+    OnlineRequestHandler(const OnlineRequestHandler&) = delete;
+    OnlineRequestHandler& operator=(const OnlineRequestHandler&) = delete;
 
     OnlineAnswer Handle(const online::PacketHeader& request);
     // The ids of an id-list request, all of them read: the listener's call.
@@ -72,9 +77,17 @@ public:
     // Appends the reading record of cell `id` to the actual answer.
     void AddToActualAnswer(std::uint32_t id);
 
+    // A damaged header (bad signature or check byte) is logged at the top
+    // level once per connection; the later ones are counted, and the count
+    // is logged at most once a period and when the connection ends, so that
+    // a client sending garbage cannot push the log's history out.
+    std::chrono::milliseconds faultLinePeriod{std::chrono::minutes(1)};
+
 private:
     void Execute(const online::PacketHeader& request, std::vector<std::uint8_t>*& payload, bool& idList);
     void LogHeader(int level, const char* text, const online::PacketHeader& h);
+    void LogFault(const char* text);
+    void LogFaultCount();
 
     std::string port_;
     OnlinePendingPacket* pending_ = nullptr;
@@ -86,4 +99,7 @@ private:
     std::vector<std::uint8_t> actual_;
     std::vector<std::uint8_t> tree_;
     std::uint32_t answerCounter_ = 0;
+    bool faultLogged_ = false;
+    std::uint64_t uncountedFaults_ = 0;
+    std::chrono::steady_clock::time_point faultLineTime_{};
 };

@@ -7,10 +7,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "measure/online/online_client_test_util.h"
 #include "measure/online/online_listener_test_util.h"
 #include "measure/online/online_queue.h"
+#include "platform/base/log_test_util.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace online;
@@ -216,6 +218,59 @@ TEST_F(OnlineRequestHandlerTest, SpeedsThatAreNoNumberAndDamagedHeadersCallNothi
     spoilt = request(CMD_BUTTON, 1, 2);
     spoilt.bytes[kCheck] ^= 1;
     EXPECT_FALSE(handler.Handle(spoilt).idList);
+}
+
+// A connection that floods damaged headers writes one top-level line, then a
+// count (once a period and at its end); id-list answers stay below the top
+// level, their request line says what came in. The level-1 log keeps each.
+TEST_F(OnlineRequestHandlerTest, RepeatedFaultsOfAConnectionAreCountedNotLoggedEach) {
+    const auto top_level = [](const log_testing::MainLogCapture& log) {
+        std::vector<std::string> lines;
+        for (const std::string& t : log.Texts())
+            if (t.find("OnlineServer") != std::string::npos) lines.push_back(t.substr(t.find("OnlineServer")));
+        return lines;
+    };
+    PacketHeader xorFault = request(CMD_PING);
+    xorFault.bytes[kCheck] ^= 1;
+    PacketHeader signFault = request(CMD_PING);
+    signFault.bytes[0] ^= 0xFF;
+    {
+        log_testing::MainLogCapture log;
+        {
+            OnlineRequestHandler handler = Handler();
+            for (int i = 0; i < 5000; ++i) {
+                EXPECT_EQ(handler.Handle(i % 7 == 0 ? signFault : xorFault).header.bytes[kResult],
+                          i % 7 == 0 ? kResultSignature : kResultCheck);
+            }
+            EXPECT_EQ(handler.Handle(request(CMD_PING)).header.bytes[kResult], kResultOk);
+            handler.Handle(request(CMD_ONE_READING, 3, 2));
+            EXPECT_EQ(top_level(log), (std::vector<std::string>{"OnlineServer (37161): received error sign",
+                                                                 "OnlineServer (37161): received CMD_ONE_READING (3)"}));
+        }
+        EXPECT_EQ(top_level(log).back(), "OnlineServer (37161): 4999 more damaged headers");
+        EXPECT_EQ(top_level(log).size(), 3u);
+    }
+    {
+        // With a period of zero every later fault brings its count at once.
+        log_testing::MainLogCapture log;
+        OnlineRequestHandler handler = Handler();
+        handler.faultLinePeriod = std::chrono::milliseconds(0);
+        for (int i = 0; i < 3; ++i) handler.Handle(xorFault);
+        EXPECT_EQ(top_level(log), (std::vector<std::string>{"OnlineServer (37161): received error xor",
+                                                             "OnlineServer (37161): 1 more damaged headers",
+                                                             "OnlineServer (37161): 1 more damaged headers"}));
+    }
+    {
+        log_testing::MainLogCapture log;
+        main_log().SetLevel(1);
+        {
+            OnlineRequestHandler handler = Handler();
+            for (int i = 0; i < 3; ++i) handler.Handle(xorFault);
+        }
+        int each = 0;
+        for (const std::string& t : log.Texts()) each += t.find("received error xor") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(each, 3);
+    }
 }
 
 // The fetched packet belongs to the listener, not to one connection: a new

@@ -3,9 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,15 +28,30 @@ CString sys_text(int err) { return CString(host::from_utf8(std::strerror(err)).c
 
 }  // namespace
 
+// ------------------------------------------------------------ fault log
+
+int OnlineFaultLog::Level(unsigned& heldBack) {
+    const auto now = std::chrono::steady_clock::now();
+    if (any_ && now - last_ < std::chrono::minutes(1)) {
+        ++heldBack_;
+        return 1;
+    }
+    any_ = true;
+    last_ = now;
+    heldBack = heldBack_;
+    heldBack_ = 0;
+    return 0;
+}
+
 // ------------------------------------------------------------ client handler
 
-OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePendingPacket* pending,
-                               OnlineQueue* queue, const OnlineCellMap* cells, IOnlineServerCmdsListener* listener)
-    : socket_(socket), port_(portName), handler_(portName, pending, queue, cells, listener) {
+OnlineServerFn::OnlineServerFn(OnlineServer& server, int socket, const std::string& portName,
+                               OnlinePendingPacket* pending, OnlineQueue* queue, const OnlineCellMap* cells,
+                               IOnlineServerCmdsListener* listener)
+    : server_(server), socket_(socket), port_(portName), handler_(portName, pending, queue, cells, listener) {
     // Answers go out at once, not held back for the peer's acknowledgement.
     const int one = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    Start();
     // Connection chatter stays below the top level: a client that reconnects
     // in a loop must not push the log's history out.
     main_log().Log(1, L"OnlineServer (%hs): client running", port_.c_str());
@@ -40,35 +59,65 @@ OnlineServerFn::OnlineServerFn(int socket, const std::string& portName, OnlinePe
 
 OnlineServerFn::~OnlineServerFn() {
     main_log().Log(1, L"OnlineServer (%hs): client destroying", port_.c_str());
-    RequestStop();
-    Stop();
-    CloseSocket();
+    if (socket_ >= 0) ::close(socket_);
     main_log().Log(1, L"OnlineServer (%hs): client destroyed", port_.c_str());
 }
 
-void OnlineServerFn::OnStopRequest() {
-    std::lock_guard g(socketLock_);
-    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+int OnlineServerFn::TakeSocket() {
+    const int fd = socket_;
+    socket_ = -1;
+    return fd;
 }
 
-void OnlineServerFn::CloseSocket() {
-    std::lock_guard g(socketLock_);
-    if (socket_ >= 0) {
-        ::shutdown(socket_, SHUT_RDWR);
-        ::close(socket_);
-        socket_ = -1;
+bool OnlineServerFn::Replaced() {
+    if (!replacedAt_ && server_.HasNext()) replacedAt_ = std::chrono::steady_clock::now();
+    return replacedAt_.has_value();
+}
+
+bool OnlineServerFn::WaitFor(short events, int replacedMs) {
+    for (;;) {
+        int ms = -1;
+        if (Replaced()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                *replacedAt_ + std::chrono::milliseconds(replacedMs) - std::chrono::steady_clock::now());
+            ms = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        switch (server_.Await(socket_, events, ms)) {
+            case OnlineServer::Wake::kReady: return true;
+            case OnlineServer::Wake::kStop: return false;
+            case OnlineServer::Wake::kTimeout:
+                if (ms >= 0) return false;
+                break;
+            case OnlineServer::Wake::kNewClient: break;  // the limit from now on
+        }
     }
+}
+
+bool OnlineServerFn::NextRequest() {
+    if (!Replaced()) return WaitFor(POLLIN, kReplacedGraceMs);
+    // The request that came before the replacement is answered, and what
+    // is already here (for a bounded time); after an answer the connection ends.
+    if (std::chrono::steady_clock::now() - *replacedAt_ >= std::chrono::milliseconds(kReplacedRequestMs)) return false;
+    int queued = 0;
+    if (::ioctl(socket_, FIONREAD, &queued) != 0) queued = 0;
+    if (queued > 0) return true;
+    if (answeredSinceReplaced_ > 0) return false;
+    return WaitFor(POLLIN, kReplacedGraceMs);
 }
 
 int OnlineServerFn::ReceiveAll(std::uint8_t* buffer, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
+        if (!WaitFor(POLLIN, kReplacedRequestMs)) {
+            lastError_ = Replaced() ? ETIMEDOUT : ECANCELED;
+            return -1;
+        }
         main_log().Log(1, L"OnlineServer (%hs): recv begin", port_.c_str());
-        const ssize_t r = ::recv(socket_, buffer + done, n - done, 0);
+        const ssize_t r = ::recv(socket_, buffer + done, n - done, MSG_DONTWAIT);
         // Taken before logging, which may change errno.
         const int err = r < 0 ? errno : 0;
         main_log().Log(1, L"OnlineServer (%hs): recv returned %d", port_.c_str(), static_cast<int>(r));
-        if (r < 0 && err == EINTR) continue;
+        if (r < 0 && (err == EINTR || err == EAGAIN || err == EWOULDBLOCK)) continue;
         if (r < 0) lastError_ = err;
         if (r <= 0) return static_cast<int>(r);
         done += static_cast<std::size_t>(r);
@@ -80,8 +129,15 @@ int OnlineServerFn::SendAll(const std::uint8_t* buffer, std::size_t n) {
     std::size_t done = 0;
     int last = 0;
     while (done < n) {
-        const ssize_t r = ::send(socket_, buffer + done, n - done, MSG_NOSIGNAL);
-        if (r < 0 && errno == EINTR) continue;
+        const ssize_t r = ::send(socket_, buffer + done, n - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A peer that reads slowly: the listener goes on accepting meanwhile.
+            if (!WaitFor(POLLOUT, kReplacedSendMs)) {
+                lastError_ = Replaced() ? ETIMEDOUT : ECANCELED;
+                return -1;
+            }
+            continue;
+        }
         if (r < 0) lastError_ = errno;
         if (r <= 0) return r < 0 ? -1 : 0;
         done += static_cast<std::size_t>(r);
@@ -90,9 +146,26 @@ int OnlineServerFn::SendAll(const std::uint8_t* buffer, std::size_t n) {
     return last;
 }
 
-void OnlineServerFn::Run() {
+void OnlineServerFn::LogFault(const CString& text) {
+    unsigned heldBack = 0;
+    const int level = server_.Faults().Level(heldBack);
+    if (level == 0 && heldBack > 0) {
+        CString line;
+        line.Format(L"%s (%u more since the last such line)", text.GetString(), heldBack);
+        main_log().Log(0, line);
+    } else {
+        main_log().Log(level, text);
+    }
+}
+
+bool OnlineServerFn::Serve() {
     using namespace online;
-    while (GetTask().ShouldRun()) {
+    for (;;) {
+        if (!NextRequest()) {
+            if (!Replaced()) return false;  // the listener stops
+            main_log().Log(1, L"OnlineServer (%hs): client replaced, closing", port_.c_str());
+            return true;
+        }
         result_ = ReceiveAll(request_.bytes, kHeaderSize);
         if (result_ > 0) {
             const OnlineAnswer answer = handler_.Handle(request_);
@@ -106,21 +179,29 @@ void OnlineServerFn::Run() {
                 result_ = SendAll(out_.data(), out_.size());
                 // A large packet's copy is not kept between answers.
                 if (out_.capacity() > kKeptSendBuffer) std::vector<std::uint8_t>().swap(out_);
+                if (result_ > 0 && Replaced()) ++answeredSinceReplaced_;
             }
         }
         if (result_ == 0) {
             main_log().Log(1, L"OnlineServer (%hs): client connection closed", port_.c_str());
-            break;
+            return false;
         }
         if (result_ < 0) {
             const int err = lastError_;
-            main_log().Log(0, L"OnlineServer (%hs): connection failed with error: %d %s", port_.c_str(), err,
-                           sys_text(err));
-            break;
+            if (err == ECANCELED) return false;
+            if (err == ETIMEDOUT && Replaced()) {
+                // The replaced client's request or answer did not get through in time.
+                main_log().Log(1, L"OnlineServer (%hs): replaced client's exchange unfinished, closed",
+                               port_.c_str());
+                return true;
+            }
+            CString text;
+            text.Format(L"OnlineServer (%hs): connection failed with error: %d %s", port_.c_str(), err,
+                        sys_text(err).GetString());
+            LogFault(text);
+            return false;
         }
     }
-    CloseSocket();
-    running_ = false;
 }
 
 void OnlineServerFn::ReceiveIds() {
@@ -137,7 +218,11 @@ void OnlineServerFn::ReceiveIds() {
         std::vector<std::uint8_t> raw(static_cast<std::size_t>(count) * 4);
         const int r = ReceiveAll(raw.data(), raw.size());
         if (r <= 0) {
-            main_log().Log(0, L"OnlineServer (%hs): error while reading ids", port_.c_str());
+            if (lastError_ != ECANCELED) {
+                CString text;
+                text.Format(L"OnlineServer (%hs): error while reading ids", port_.c_str());
+                LogFault(text);
+            }
             result_ = r;
             return;
         }
@@ -237,7 +322,9 @@ OnlineServer::OnlineServer(const OnlineServerEndpoint& endpoint, OnlineQueue* qu
         main_log().Log(0, L"OnlineServer (%hs): getaddrinfo failed with error: %d %s", port, EINVAL, sys_text(EINVAL));
         throw std::runtime_error("getaddrinfo failed");
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // Non-blocking: the thread accepts only what its wait saw, and a
+    // connection that went meanwhile never blocks it.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (fd < 0) {
         const int err = errno;
         main_log().Log(0, L"OnlineServer (%hs): socket failed with error: %d %s", port, err, sys_text(err));
@@ -263,10 +350,19 @@ OnlineServer::OnlineServer(const OnlineServerEndpoint& endpoint, OnlineQueue* qu
         if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) == 0) port_ = ntohs(bound.sin_port);
         portName_ = std::to_string(port_);
     }
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) {
+        const int err = errno;
+        main_log().Log(0, L"OnlineServer (%hs): eventfd failed with error: %d %s", portName_.c_str(), err,
+                       sys_text(err));
+        ::close(fd);
+        throw std::runtime_error("eventfd failed");
+    }
     listen_ = fd;
     if (!Start()) {
         ::close(fd);
-        listen_ = -1;
+        ::close(wake_);
+        listen_ = wake_ = -1;
         throw std::runtime_error("thread failed");
     }
     main_log().Log(0, L"OnlineServer (%hs): running", portName_.c_str());
@@ -281,12 +377,17 @@ OnlineServer::~OnlineServer() {
         if (listen_ >= 0) ::close(listen_);
         listen_ = -1;
     }
+    if (wake_ >= 0) ::close(wake_);
+    wake_ = -1;
     main_log().Log(0, L"OnlineServer (%hs): destroyed", portName_.c_str());
 }
 
 void OnlineServer::OnStopRequest() {
     std::lock_guard g(socketLock_);
-    if (listen_ >= 0) ::shutdown(listen_, SHUT_RDWR);
+    if (wake_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t w = ::write(wake_, &one, sizeof one);
+    }
 }
 
 bool OnlineServer::PeerAllowed(const std::string& ip) const {
@@ -296,24 +397,23 @@ bool OnlineServer::PeerAllowed(const std::string& ip) const {
     return false;
 }
 
-void OnlineServer::Run() {
-    while (GetTask().ShouldRun()) {
+void OnlineServer::AcceptAll() {
+    for (;;) {
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
         const int fd = ::accept4(listen_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_CLOEXEC);
-        if (!GetTask().ShouldRun()) {
-            if (fd >= 0) ::close(fd);
-            break;
-        }
         if (fd < 0) {
             const int err = errno;
+            if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR) return;
+            // A connection that went before its turn: nothing to log.
+            if (err == ECONNABORTED || err == EPROTO) continue;
             main_log().Log(0, L"OnlineServer (%hs): accept failed with error: %d %s", portName_.c_str(), err,
                            sys_text(err));
             // Out of descriptors or memory (or the socket is gone): pause
             // rather than spin and flood the log until a client leaves.
             if (err == EINVAL || err == EBADF || err == EMFILE || err == ENFILE || err == ENOBUFS || err == ENOMEM)
                 WaitStop(100);
-            continue;
+            return;
         }
         char ip[INET_ADDRSTRLEN] = "???";
         if (peer.sin_family != AF_INET || ::inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip) == nullptr)
@@ -323,24 +423,121 @@ void OnlineServer::Run() {
             // An unknown peer is closed at once and replaces no client. One
             // that reconnects in a loop is logged once a minute, with the
             // number of refusals since the last line.
-            const auto now = std::chrono::steady_clock::now();
-            ++refusedSinceLog_;
-            const bool first = lastRefusedLog_ == std::chrono::steady_clock::time_point{};
-            if (first || now - lastRefusedLog_ >= std::chrono::minutes(1)) {
-                if (refusedSinceLog_ == 1)
+            unsigned heldBack = 0;
+            if (refused_.Level(heldBack) == 0) {
+                if (heldBack == 0)
                     main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed", portName_.c_str(), ip);
                 else
                     main_log().Log(0, L"OnlineServer (%hs): peer %hs not allowed, closed (%u refused)",
-                                   portName_.c_str(), ip, refusedSinceLog_);
-                lastRefusedLog_ = now;
-                refusedSinceLog_ = 0;
+                                   portName_.c_str(), ip, heldBack + 1);
             }
             ::shutdown(fd, SHUT_RDWR);
             ::close(fd);
             continue;
         }
-        client_.reset();
-        client_ = std::make_unique<OnlineServerFn>(fd, portName_, &pending_, queue_, cells_, listener_);
+        next_.push_back(fd);
+        if (next_.size() > kMaxWaiting) {
+            // A flood: the oldest waiting connection is refused, cleanly.
+            main_log().Log(1, L"OnlineServer (%hs): too many clients waiting, one closed", portName_.c_str());
+            Close(next_.front());
+            next_.pop_front();
+        }
     }
-    client_.reset();
+}
+
+void OnlineServer::Close(int fd) {
+    // The end of the stream, not a reset, reaches the peer: this side is
+    // shut first and what still comes is read and dropped until the peer's end.
+    ::shutdown(fd, SHUT_WR);
+    closing_.push_back({fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(kLingerMs)});
+    if (closing_.size() > kMaxClosing) {
+        ::close(closing_.front().fd);
+        closing_.erase(closing_.begin());
+    }
+}
+
+void OnlineServer::ServeClosing(const pollfd* polled, std::size_t count) {
+    const auto now = std::chrono::steady_clock::now();
+    std::uint8_t scratch[512];
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < closing_.size();) {
+        bool done = now >= closing_[i].until;
+        // The polled entries follow the order of closing_ as it was.
+        if (k < count && polled[k].fd == closing_[i].fd) {
+            if (polled[k].revents != 0) {
+                ssize_t r = 0;
+                do {
+                    r = ::recv(closing_[i].fd, scratch, sizeof scratch, MSG_DONTWAIT);
+                } while (r > 0);
+                if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) done = true;
+            }
+            ++k;
+        }
+        if (done) {
+            ::close(closing_[i].fd);
+            closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+OnlineServer::Wake OnlineServer::Await(int fd, short events, int ms) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!GetTask().ShouldRun()) return Wake::kStop;
+        polled_.clear();
+        polled_.push_back({wake_, POLLIN, 0});
+        polled_.push_back({listen_, POLLIN, 0});
+        if (fd >= 0) polled_.push_back({fd, events, 0});
+        const std::size_t firstClosing = polled_.size();
+        for (const Closing& c : closing_) polled_.push_back({c.fd, POLLIN, 0});
+        int timeout = ms;
+        const auto now = std::chrono::steady_clock::now();
+        if (ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(start + std::chrono::milliseconds(ms) - now);
+            timeout = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        if (!closing_.empty()) {
+            auto soonest = closing_.front().until;
+            for (const Closing& c : closing_) soonest = std::min(soonest, c.until);
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - now);
+            const int t = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+            if (timeout < 0 || t < timeout) timeout = t;
+        }
+        const int r = ::poll(polled_.data(), static_cast<nfds_t>(polled_.size()), timeout);
+        if (r < 0 && errno != EINTR) {
+            const int err = errno;
+            main_log().Log(0, L"OnlineServer (%hs): poll failed with error: %d %s", portName_.c_str(), err,
+                           sys_text(err));
+            WaitStop(100);
+            return Wake::kStop;
+        }
+        if (r < 0) continue;
+        if (polled_[0].revents != 0) return Wake::kStop;
+        if (!closing_.empty()) ServeClosing(polled_.data() + firstClosing, polled_.size() - firstClosing);
+        const bool waiting = HasNext();
+        if (polled_[1].revents != 0) AcceptAll();
+        if (fd >= 0 && polled_[2].revents != 0) return Wake::kReady;
+        if (!waiting && HasNext()) return Wake::kNewClient;
+        if (ms >= 0 && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(ms)) return Wake::kTimeout;
+        if (fd < 0 && HasNext()) return Wake::kNewClient;
+    }
+}
+
+void OnlineServer::Run() {
+    while (GetTask().ShouldRun()) {
+        if (next_.empty()) {
+            if (Await(-1, 0, -1) == Wake::kStop) break;
+            continue;
+        }
+        const int fd = next_.front();
+        next_.pop_front();
+        OnlineServerFn client(*this, fd, portName_, &pending_, queue_, cells_, listener_);
+        if (client.Serve()) Close(client.TakeSocket());
+    }
+    for (const int fd : next_) ::close(fd);
+    next_.clear();
+    for (const Closing& c : closing_) ::close(c.fd);
+    closing_.clear();
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -71,7 +72,9 @@ public:
         timeval tv{5, 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
-    ~Client() { ::close(fd_); }
+    ~Client() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     bool Connected() const { return connected_; }
     void SendRaw(const void* p, std::size_t n) { ::send(fd_, p, n, MSG_NOSIGNAL); }
     PacketHeader Request(std::uint8_t cmd, std::uint32_t a = 0, std::uint32_t b = 0, std::uint32_t c = 0) {
@@ -94,6 +97,21 @@ public:
         return true;
     }
     bool ReadAll(std::uint8_t* p, std::size_t n) { return online_testing::read_all(fd_, p, n); }
+    // What a read answers once the server is done with the connection: 0 for
+    // the end of the stream, else -errno (or 1 for a byte).
+    int ReadEnd() {
+        std::uint8_t b = 0;
+        const ssize_t r = ::recv(fd_, &b, 1, 0);
+        return r < 0 ? -errno : static_cast<int>(r);
+    }
+    // Sends `n` bytes and ends the connection with a reset.
+    void SendAndReset(const void* p, std::size_t n) {
+        SendRaw(p, n);
+        const linger hard{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::close(fd_);
+        fd_ = -1;
+    }
     PacketHeader Exchange(std::uint8_t cmd, std::vector<std::uint8_t>* payload = nullptr, std::uint32_t a = 0) {
         PacketHeader h = Request(cmd, a);
         SendRaw(h.bytes, kHeaderSize);
@@ -547,6 +565,75 @@ TEST_F(OnlineServerTest, AnswersWithAPayloadAreNotHeldBack) {
     b.join();
     // A busy machine may stall a few exchanges; a held-back answer stalls them all.
     EXPECT_LT(slow.load(), kRounds / 2);
+}
+
+// A newer connection replaces the one served without cutting it off: the
+// request it sent is answered, then it reads the end of the stream, not a
+// reset; its unacknowledged packet goes to the newer one.
+TEST_F(OnlineServerTest, AReplacedClientIsAnsweredThenSeesTheEnd) {
+    const std::vector<std::uint8_t> r(40, 3);
+    queue->Put(r.data(), 40);
+    Client first(server->Port());
+    std::vector<std::uint8_t> p1, p2;
+    ASSERT_EQ(first.Exchange(CMD_SEND, &p1).Get(kAnswer1), 40u);
+    PacketHeader ping = first.Request(CMD_PING);
+    first.SendRaw(ping.bytes, kHeaderSize);
+    Client second(server->Port());
+    PacketHeader a;
+    ASSERT_TRUE(first.ReadAnswer(a));
+    EXPECT_EQ(a.bytes[kResult], kResultOk);
+    EXPECT_EQ(first.ReadEnd(), 0);
+    second.Exchange(CMD_SEND, &p2);
+    EXPECT_EQ(p1, p2);
+
+    // An idle client that is replaced sees the end as well.
+    Client third(server->Port());
+    EXPECT_EQ(third.Exchange(CMD_PING).bytes[kResult], kResultOk);
+    EXPECT_EQ(second.ReadEnd(), 0);
+}
+
+// Clients that connect for every question are each answered (or, one whose
+// question came late, closed cleanly), never reset, and the connection
+// chatter stays off the top level.
+TEST_F(OnlineServerTest, ReconnectingClientsAreAnsweredNeverReset) {
+    log_testing::MainLogCapture log;
+    constexpr int kClients = 8, kRounds = 40;
+    std::atomic<int> answered{0}, ended{0}, reset{0};
+    std::vector<std::thread> clients;
+    for (int k = 0; k < kClients; ++k)
+        clients.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                Client c(server->Port());
+                PacketHeader h = c.Request(CMD_PING);
+                c.SendRaw(h.bytes, kHeaderSize);
+                PacketHeader a;
+                if (c.ReadAnswer(a) && a.bytes[kResult] == kResultOk) ++answered;
+                else if (c.ReadEnd() == 0) ++ended;
+                else ++reset;
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(reset.load(), 0);
+    EXPECT_EQ(answered + ended, kClients * kRounds);
+    EXPECT_GE(answered.load(), kClients * kRounds / 2) << ended.load() << " closed unanswered";
+    for (const std::string& t : log.Texts()) EXPECT_EQ(t.find("OnlineServer"), std::string::npos) << t;
+}
+
+// Connections that keep failing are logged at the top level once a minute,
+// the repeats below it.
+TEST_F(OnlineServerTest, RepeatedConnectionFaultsAreLoggedOnceAtTheTopLevel) {
+    log_testing::MainLogCapture log;
+    for (int i = 0; i < 5; ++i) {
+        Client c(server->Port());
+        PacketHeader h = c.Request(CMD_PING);
+        c.SendAndReset(h.bytes, 5);
+        // Served in turn: the next one comes once this one has failed.
+        Client after(server->Port());
+        ASSERT_EQ(after.Exchange(CMD_PING).bytes[kResult], kResultOk);
+    }
+    int failed = 0;
+    for (const std::string& t : log.Texts()) failed += t.find("connection failed") != std::string::npos;
+    EXPECT_EQ(failed, 1);
 }
 
 // Clients that come and go write nothing at the top level of the main log;

@@ -13,6 +13,7 @@
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kFixedSamplesPerRevolution = 512.0;
 bool no_value(double x) { return x >= DBL_MAX || x == static_cast<double>(FLT_MAX) || std::isnan(x); }
 }  // namespace
 
@@ -46,7 +47,14 @@ bool DataProcessorAps::Prepare(Texts*) {
     if (h > 0.0) {
         const float edge = static_cast<float>(12.0 * h);
         std::int32_t fsH = 0;
-        if (k2210::round_fmax(&edge, nullptr, &fsH) && fsH > 0 && fsH < rate) rate = fsH;
+        if (k2210::round_fmax(&edge, nullptr, &fsH) && fsH > 0) {
+            // The fixed frequency's clock cuts the revolutions at whole samples: at
+            // the band's own rate (some 40 samples a revolution) their ragged ends
+            // cost several per cent of the amplitude; at 512 samples a revolution
+            // or more the cut is lost in the channel filters' ripple.
+            while (fsH < rate && fsH < kFixedSamplesPerRevolution * h) fsH *= 2;
+            if (fsH < rate) rate = fsH;
+        }
         phaseValid = phaseFlag;
     }
     const float fl = rate == 196608 ? 6400.0f : static_cast<float>(k2210::fmax_for_fs(rate)) / 8.0f;

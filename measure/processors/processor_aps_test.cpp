@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -86,6 +87,30 @@ TEST(ApsProcessor, OrderOneAmplitudeAndPhase) {
         p.Results().assign(1, ResultValue{});
         p.StoreResult();
         EXPECT_NEAR(std::hypot(p.Results()[0].re, p.Results()[0].im), buf->GetAmplitude(), 1e-9);
+    }
+}
+
+// A fixed frequency, no tacho: the amplitude at that frequency within 0.5 %
+// (low and high frequencies, a rate with enough samples a revolution for the
+// fixed clock), the phase no value without the phase flag.
+TEST(ApsProcessor, FixedFrequencyReadsTheAmplitudeWithoutATacho) {
+    for (double f : {12.5, 25.0, 100.0, 400.0}) {
+        Rig rig;
+        rig.table.boards[0].measPlace.trigger.trigMode = 0;
+        rig.Sine(f, 1.0);
+        k2210::DataCellTypeParam d = aps(1.0f);
+        d.params.aps.frequency = f;
+        DataProcessorAps p;
+        ASSERT_TRUE(rig.Bind(p, d));
+        EXPECT_GE(p.Rate(), std::min(512.0 * f, 65536.0)) << f;
+        rig.Run({&p}, 0.5);
+        p.BeginReading(&rig.modul);
+        rig.Run({&p}, 2.0);
+        auto* buf = dynamic_cast<k2210::DataBufferAps*>(p.GetBuffer());
+        ASSERT_TRUE(buf->HasValue()) << f;
+        const double expected = p.AcScales()[0];
+        EXPECT_NEAR(buf->GetAmplitude(), expected, expected * 5e-3) << f;
+        EXPECT_EQ(buf->GetPhase(), DBL_MAX) << f;
     }
 }
 

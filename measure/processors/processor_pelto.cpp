@@ -59,6 +59,14 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     acceleration.reset();
     if (!BindBuffer(b, peltoBuffer, status, errors)) return false;
     peltoBuffer->SyncParts();
+    // The running-speed component is read at the run's speed. That speed comes
+    // from the speed pre-run (a spectrum peak or a typed value), mostly without
+    // a tacho: at a fixed frequency the part neither waits for tacho pulses nor
+    // is refused under the place's external trigger; its phase then has no
+    // reference and is not given. Without a speed it follows the tacho.
+    if (k2210::DataBuffer* part = peltoBuffer->GetPart(k2210::DataBufferPelto::PartAps))
+        if (double* f = part->GetMeasRecord().definition.GetFixedFrequencyPtr())
+            *f = channels.boardSpeed > 0.0 && std::isfinite(channels.boardSpeed) ? channels.boardSpeed : 0.0;
     record = k2210::PeltoIndicators{};
     partErrors.clear();
     partWarnings.clear();

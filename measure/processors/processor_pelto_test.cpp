@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 
+#include "core/buffers/amp_phase_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/result_blocks_test_util.h"
@@ -110,6 +112,26 @@ TEST(PeltoProcessor, RunningSpeedSineIsUnbalance) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), b->GetBlock()));
     // The parts took the record's speed.
     EXPECT_EQ(b->GetPart(k2210::DataBufferPelto::PartSpectrum)->GetSpeed(), 25.0);
+}
+
+// The running-speed component at the run's speed from the pre-run, without a
+// tacho and under the place's external trigger (the board's own setting): it
+// is measured at that speed, its amplitude the sine's RMS, its phase none.
+TEST(PeltoProcessor, RunningSpeedComponentWithoutATacho) {
+    PeltoFixture fx(30.0);
+    fx.rig.table.boards[0].measPlace.trigger.trigMode = 1;
+    fx.rig.Sine(30.0, 1.0);
+    ASSERT_TRUE(fx.rig.Bind(fx.p, k2210::make_definition(k2210::DataTypePelto)))
+        << (fx.rig.errors.empty() ? CString() : fx.rig.errors.back()).GetString();
+    ASSERT_NE(fx.p.PhaseProcessor(), nullptr);
+    fx.p.BeginReading(&fx.rig.modul);
+    fx.rig.Run({&fx.p}, 3.0);
+    auto* aps = dynamic_cast<k2210::DataBufferAps*>(fx.Buffer()->GetPart(k2210::DataBufferPelto::PartAps));
+    ASSERT_NE(aps, nullptr);
+    ASSERT_TRUE(aps->HasValue());
+    const double v = std::fabs(fx.p.VelocityProcessor()->AcScales()[0]);
+    EXPECT_NEAR(aps->GetAmplitude(), v, v * 5e-3);
+    EXPECT_EQ(aps->GetPhase(), DBL_MAX);
 }
 
 // Without a speed of at least 1 Hz: status 0x80 and no fault values.

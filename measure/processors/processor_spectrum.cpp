@@ -11,6 +11,7 @@
 #include "core/num/spectrum_lines.h"
 #include "core/signal/spectral.h"
 #include "core/units/angle_wrap.h"
+#include "dsp/complex_degrees.h"
 #include "measure/instrument/analysis_settings.h"
 #include "measure/processors/processor_fresp.h"
 #include "platform/settings/board_table.h"
@@ -355,7 +356,11 @@ void DataProcessorSpec::ComputeSpectrum() {
     };
     amplitude = power;
     toAmplitude(amplitude);
-    phaseAverager.AddComplex(reinterpret_cast<const Ipp64fc*>(spectrum.data()), phase.data(), lines);
+    // An averaged phase is left to the buffer's first reader: a reading over many blocks has it
+    // computed for the records that are read, not after every block.
+    const auto* lineValues = reinterpret_cast<const Ipp64fc*>(spectrum.data());
+    const bool phaseDeferred = phaseAverager.AccumulateComplex(lineValues, lines);
+    if (!phaseDeferred) phaseAverager.AddComplex(lineValues, phase.data(), lines);
 
     for (auto* l : listeners) l->OnSpectrumUpdated();
     if (binding.speedSource && binding.speedSource->IsProcessorBased()) {
@@ -373,7 +378,11 @@ void DataProcessorSpec::ComputeSpectrum() {
         std::fill(results7, results7 + 7, 0.0);
         if (evaluation && view) results7[0] = std::sqrt(view->TotalPower());
         std::copy(amplitude.begin(), amplitude.end(), specBuffer->GetData());
-        std::copy(phase.begin(), phase.end(), specBuffer->GetPhase());
+        if (phaseDeferred)
+            specBuffer->DeferPhase(phaseAverager.ReSums(), phaseAverager.ImSums(), phaseAverager.SumLines(lines),
+                                   atan2_degrees);
+        else
+            std::copy(phase.begin(), phase.end(), specBuffer->GetPhase());
         if (double* t = specBuffer->GetSampleBlock()) {
             const int m = std::min(n, specBuffer->GetSampleBlockLength());
             for (int i = 0; i < m; ++i) t[i] = block[static_cast<std::size_t>(i)] * scale;

@@ -57,9 +57,18 @@ DemoProfile::DemoProfile(std::uint32_t fs, std::istream& in) : fs_(fs) {
             throw std::runtime_error("error reading line " + std::to_string(number));
         segments_.push_back(s);
     }
+    Restart(fs);
+}
+
+void DemoProfile::Restart(std::uint32_t fs) {
+    fs_ = fs;
     current_ = 0;
     position_ = 0;
+    length_ = 0;
+    frequency_ = amplitude_ = 0.0;
     if (segments_.empty()) return;
+    frequency_ = segments_.back().frequency;
+    amplitude_ = segments_.back().amplitude;
     length_ = segment_length(segments_[0].durationMs, fs_);
     if (length_ > 0) StartSegment();
 }
@@ -210,6 +219,10 @@ bool SignalSourceDemo::StartTransfer(std::uint32_t) {
     BeginTransfer();
     previous_ = -1.0;
     phases_[0] = phases_[1] = phases_[2] = 0.0;
+    // The profiles were read before the set-up chose the rate: their
+    // segments are counted in samples of the rate the frames are made at.
+    for (auto& p : profiles_)
+        if (p) p->Restart(static_cast<std::uint32_t>(fs_));
     return AllocAndRead();
 }
 

@@ -18,7 +18,9 @@
 
 #include "measure/sources/signal_source.h"
 
-// A periodic piece-wise linear course of frequency and amplitude.
+// A periodic piece-wise linear course of frequency and amplitude. Being
+// periodic, its first segment starts from the last segment's targets: a
+// course of one segment holds its sine from the first sample on.
 class DemoProfile {
 public:
     struct Segment {
@@ -30,6 +32,8 @@ public:
     // Reads the whole stream; a line whose three numbers cannot be read
     // throws std::runtime_error "error reading line N".
     DemoProfile(std::uint32_t fs, std::istream& in);
+    // The course from its start, its segments counted in samples of `fs`.
+    void Restart(std::uint32_t fs);
     // Frequency and amplitude of the next sample.
     std::pair<double, double> Next();
     const std::vector<Segment>& Segments() const { return segments_; }

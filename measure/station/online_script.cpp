@@ -7,6 +7,7 @@
 
 #include "core/json/json_helpers.h"
 #include "core/files/paths.h"
+#include "host/file_io.h"
 #include "platform/base/logger.h"
 #include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
@@ -20,7 +21,7 @@ namespace {
 
 bool file_exists(const std::wstring& path) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
+    return std::filesystem::is_regular_file(std::filesystem::path(host::native_path(path)), ec);
 }
 
 CString wide_text(const std::wstring& text) { return CString(text.c_str()); }

@@ -204,13 +204,15 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     ASSERT_NE(s.model, nullptr);
     EXPECT_EQ(s.model->Channel(), 2);
     EXPECT_EQ(U(s.statusBar.rows()[0].left), "Mavel");
-    WndMavel* before = s.resultWnd.get();
+    // Known by its window handle: a new window may take the freed one's address.
+    const HWND before = s.resultWnd->GetSafeHwnd();
     s.settingsDialog = [](std::uint8_t& c) {
         c = 1;
         return true;
     };
     s.OpenSettingsDialog();
-    EXPECT_NE(s.resultWnd.get(), before);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_NE(s.resultWnd->GetSafeHwnd(), before);
     EXPECT_EQ(s.model->Channel(), 1);
     s.DestroyResultWindow();
     EXPECT_FALSE(s.OnOkKey());

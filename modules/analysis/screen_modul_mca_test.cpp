@@ -82,10 +82,12 @@ TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
     settings_records().mca.lineFreq = 50.0f;
     settings_records().mca.speedFreq = 24.8f;
     s.engineMaker = SineEngines(50.0, 100.0);
-    WndMca* before = s.resultWnd.get();
+    // Known by its window handle: a new window may take the freed one's address.
+    const HWND before = s.resultWnd->GetSafeHwnd();
     Press(VK_RETURN);
     ASSERT_NE(s.engine, nullptr) << (boxes.empty() ? "" : boxes[0]);
-    EXPECT_NE(s.resultWnd.get(), before);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_NE(s.resultWnd->GetSafeHwnd(), before);
     EXPECT_EQ(s.Buffer()->GetDefinition().params.mcsa.value_a, 50.0f);
     EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
     // The settings stay closed while the run reads the measurement.
@@ -138,16 +140,17 @@ TEST_F(McaScreenTest, ModuleSensorsWhileOpen) {
 
 TEST_F(McaScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
     ScreenModulMca& s = Open(0);
-    WndMca* first = s.resultWnd.get();
+    const HWND first = s.resultWnd->GetSafeHwnd();  // a new window may take the old one's address
     s.settingsDialog = [](McaSettings&) { return true; };
     s.OpenSettingsDialog();
-    EXPECT_EQ(s.resultWnd.get(), first);
+    EXPECT_EQ(s.resultWnd->GetSafeHwnd(), first);
     s.settingsDialog = [](McaSettings& m) {
         m.speedFreq = 24.5f;
         return true;
     };
     s.OpenSettingsDialog();
-    EXPECT_NE(s.resultWnd.get(), first);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_NE(s.resultWnd->GetSafeHwnd(), first);
     EXPECT_EQ(settings_records().mca.speedFreq, 24.5f);
     EXPECT_EQ(s.Buffer()->GetDefinition().params.mcsa.value_b, 24.5f);
 }

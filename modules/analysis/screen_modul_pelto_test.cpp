@@ -202,15 +202,16 @@ TEST_F(PeltoScreenTest, StopDuringThePreRunLeavesNoRun) {
 TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
     ScreenModulPelto& s = Open();
     EXPECT_EQ(dialogs, 1);
-    WndPelto* first = s.resultWnd.get();
+    const HWND first = s.resultWnd->GetSafeHwnd();  // a new window may take the old one's address
     s.OpenSettingsDialog();  // OK without a change
-    EXPECT_EQ(s.resultWnd.get(), first);
+    EXPECT_EQ(s.resultWnd->GetSafeHwnd(), first);
     s.settingsDialog = [](PeltoSettings& p) {
         p.accCoef = 2.5f;
         return true;
     };
     s.OpenSettingsDialog();
-    EXPECT_NE(s.resultWnd.get(), first);
+    ASSERT_NE(s.resultWnd, nullptr);
+    EXPECT_NE(s.resultWnd->GetSafeHwnd(), first);
     EXPECT_EQ(settings_records().pelto.accCoef, 2.5f);
     EXPECT_EQ(s.pelto.holder.Get()->GetDefinition().params.pelto.acc_multiplier, 2.5f);
     EXPECT_EQ(U(s.statusBar.rows()[0].left), "PELTO");

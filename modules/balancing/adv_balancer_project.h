@@ -109,6 +109,7 @@ public:
     // ---- storage (the file "script" in the project folder)
     k2210::Ret Load(const std::wstring& folder);
     k2210::Ret Save();
+    // A new project folder (ItemExists when the name is taken), which appears only with its script.
     k2210::Ret SaveAs(const std::wstring& folder);
     std::wstring GetScriptPath() const;
     const std::wstring& GetPath() const { return path; }

@@ -5,6 +5,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/io/block.h"
 #include "core/io/stream.h"
 #include "modules/balancing/adv_balancer_project.h"
@@ -281,10 +282,14 @@ Ret AdvBalancerProject::Save() {
 }
 
 Ret AdvBalancerProject::SaveAs(const std::wstring& folder) {
-    const Ret ret = k2210::create_dir_tree(folder);
-    if (ret != k2210::NoError) return ret;
-    path = folder;
-    return Save();
+    // The folder appears only with its script: the project list never shows one without it.
+    const std::wstring before = path;
+    const Ret ret = k2210::make_dir_whole(folder, [this](const std::wstring& fresh) {
+        path = fresh;
+        return Save();
+    });
+    path = ret == k2210::NoError ? folder : before;
+    return ret;
 }
 
 }  // namespace balancing

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
+#include "core/files/safe_file.h"
 #include "core/io/stream.h"
+#include "host/codepage.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "modules/balancing/adv_balancer_test_util.h"
 #include "platform/base/log_test_util.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 namespace balancing {
@@ -166,6 +170,57 @@ TEST_F(AdvBalancerFile, KilledSavesLeaveTheOldOrTheNewFile) {
         q.ClearPath();
         AdvBalancerProject expectOld = oldProject, expectNew = newProject;
         EXPECT_TRUE(q == expectOld || q == expectNew) << round;
+    }
+}
+
+// New and Copy as the project screen runs them, killed at uniformly random
+// moments of their run: the project list (every folder of the module's
+// folder) shows only projects that load, the new one whole or not at all.
+TEST_F(AdvBalancerFile, KilledNewAndCopyNeverListAProjectWithoutItsScript) {
+    AdvBalancerProject source = solved_project();
+    ASSERT_EQ(source.SaveAs(P(L"list/Rotor")), k2210::NoError);
+    AdvBalancerProject fresh;
+    fresh.AssignSettings(source.GetSettings());
+    const int rounds = testsupport::kill_rounds(60);
+    std::mt19937 rng(2210);
+    struct Writer {
+        const char* name;
+        std::function<void()> run;
+    } const writers[] = {
+        {"advanced balancer New",
+         [&] {
+             AdvBalancerProject p;
+             p.AssignSettings(fresh.GetSettings());
+             p.SaveAs(P(L"list/Fan"));
+         }},
+        {"advanced balancer Copy",
+         [&] {
+             AdvBalancerProject original, copy;
+             if (original.Load(P(L"list/Rotor")) != k2210::NoError) return;
+             copy.AssignSettings(original.GetSettings());
+             copy.SaveAs(P(L"list/Fan"));
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const auto figures = testsupport::kill_uniformly(
+            rounds, rng, [&] { std::filesystem::remove_all(N("list/Fan")); }, w.run,
+            [&](int round) {
+                std::vector<k2210::FindData> listed;
+                k2210::list_valid_subdirs(listed, P(L"list"), nullptr, L"*");
+                bool whole = true;
+                for (const k2210::FindData& e : listed) {
+                    AdvBalancerProject q;
+                    const k2210::Ret r = q.Load(P(L"list/" + e.cFileName));
+                    q.ClearPath();
+                    const bool fine = r == k2210::NoError && (e.cFileName == L"Rotor" ? q == source : q == fresh);
+                    EXPECT_TRUE(fine) << "round " << round << ": " << host::to_utf8(e.cFileName) << " code " << r;
+                    whole = whole && fine;
+                }
+                return whole;
+            });
+        figures.Print(w.name);
+        EXPECT_EQ(figures.broken, 0);
     }
 }
 

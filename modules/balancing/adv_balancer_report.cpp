@@ -10,6 +10,7 @@
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/units/angle_wrap.h"
 #include "host/codepage.h"
 #include "modules/balancing/balancing_values.h"
@@ -142,10 +143,8 @@ CString export_adv_balancer_report(const AdvBalancerProject& p, const CString& n
     if (!k2210::ensure_dir(folder)) return CString();
     const std::wstring file = k2210::join_path(folder, std::wstring(name.GetString()) + L".txt");
     const std::string text = format_adv_balancer_report(p, name, adv_balancer_report_date(p), defaultDetection);
-    std::ofstream out(host::to_utf8(file), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    const bool ok = static_cast<bool>(out);
+    // A report that is there already is replaced whole or not at all.
+    const bool ok = k2210::replace_file_content_safe(file, text.data(), text.size()) == k2210::NoError;
     const auto& protocol = k2210::balancer_protocol_texts();
     CString message;
     message.Format((ok ? protocol.Saved : protocol.NotSaved).GetString(),

@@ -1,6 +1,8 @@
 #include "modules/balancing/adv_balancer_run_calculation.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <deque>
 
@@ -225,6 +227,36 @@ TEST_F(AdvBalancerReport, OnePlaneReport) {
     EXPECT_EQ(text.find("L2"), std::string::npos);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
         ASSERT_EQ(text[at - 1], '\r');
+}
+
+// An export that cannot be written whole (a full disk, here the file size
+// limit) leaves the report that was there as it was.
+TEST_F(AdvBalancerReport, AFailedExportLeavesTheEarlierReportWhole) {
+    AdvBalancerProject p = measured(1, 1, 2);
+    AdvBalancerProject solved;
+    {
+        AdvBalancerAlgorithm a(nullptr);
+        ASSERT_TRUE(a.Start(p, 1));
+        ASSERT_TRUE(adv_balancer_testing::wait_solved(a));
+        solved = a.GetProject();
+    }
+    ASSERT_EQ(export_adv_balancer_report(solved, CString(L"rotor"), P(), 3), CString(L"Balancing Report saved"));
+    const std::string before = Read("QM7balancer_protocol/rotor.txt");
+    ASSERT_GT(before.size(), 200u);
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const CString message = export_adv_balancer_report(solved, CString(L"rotor"), P(), 3);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(message, CString(L"Balancing Report not saved"));
+    EXPECT_EQ(Read("QM7balancer_protocol/rotor.txt"), before);
+    EXPECT_FALSE(Exists("QM7balancer_protocol/rotor.txt.tmp"));
 }
 
 TEST_F(AdvBalancerReport, TwoSolutionsAreNamedAndNoSpeedIsADash) {

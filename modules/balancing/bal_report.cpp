@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/notify_wnd.h"
@@ -72,9 +74,7 @@ int numbers(const std::string& key, const char* name, int& a, int& b) {
 
 BalReport::BalReport() = default;
 
-BalReport::~BalReport() {
-    if (file_ != nullptr) std::fclose(file_);
-}
+BalReport::~BalReport() = default;
 
 std::wstring BalReport::FindTemplate(int planes) {
     const wchar_t* name = planes == 2 ? kBalReportTemplate2 : kBalReportTemplate1;
@@ -115,9 +115,10 @@ bool BalReport::ProcessTemplate(const std::wstring& templatePath, const std::wst
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
 
-    const std::string path = host::to_utf8(reportPath);
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
+    // The report is made in memory and replaces the file whole: a failed or
+    // interrupted write never leaves a cut report, nor cuts the one there.
+    out_.clear();
+    writing_ = true;
     fill_ = 0;
     collecting_ = false;
     failed_ = false;
@@ -140,11 +141,9 @@ bool BalReport::ProcessTemplate(const std::wstring& templatePath, const std::wst
     }
     fill_ = 0;
     collecting_ = false;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    ok = ok && closed && !failed_;
-    // A report cut short by a failed write is not left behind as if whole.
-    if (!ok) ::unlink(path.c_str());
+    writing_ = false;
+    ok = ok && !failed_ && k2210::replace_file_content_safe(reportPath, out_.data(), out_.size()) == k2210::NoError;
+    std::string().swap(out_);
     return ok;
 }
 
@@ -183,11 +182,11 @@ void BalReport::PutChar(char c) {
 }
 
 void BalReport::WriteBytes(const char* bytes, std::size_t count) {
-    if (file_ == nullptr || count == 0) return;
+    if (!writing_ || count == 0) return;
     // The report's lines end in CR LF, as the template's did.
     for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\n' && std::fputc('\r', file_) == EOF) failed_ = true;
-        if (std::fputc(static_cast<unsigned char>(bytes[i]), file_) == EOF) failed_ = true;
+        if (bytes[i] == '\n') out_ += '\r';
+        out_ += bytes[i];
     }
 }
 
@@ -239,19 +238,8 @@ void BalReport::WriteVectorPicture(int plane) {
         host::ui::Image image;
         if (bitmap.ToImage(image)) {
             image.has_alpha = false;
-            // The encoder writes files only: the picture passes through a
-            // temporary file of this process.
-            // A name of its own (mkstemp): nothing another process placed is written through.
-            char tmp[] = "/tmp/k2_bal_report_XXXXXX";
-            const int fd = ::mkstemp(tmp);
-            if (fd >= 0) {
-                ::close(fd);
-                if (host::ui::save_png(image, tmp)) {
-                    std::ifstream in(tmp, std::ios::binary);
-                    png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-                }
-                ::unlink(tmp);
-            }
+            // Encoded in memory: no temporary file, in a shared folder or any other.
+            png = host::ui::encode_png(image);
         }
     }
     if (png.empty()) failed_ = true;  // the report would lack a picture it asks for

@@ -59,14 +59,15 @@ protected:
     void WriteRaw(const std::string& s) { WriteBytes(s.data(), s.size()); }
 
 private:
-    std::FILE* file_ = nullptr;
+    std::string out_;       // the report made so far
+    bool writing_ = false;  // a report is being made
     k2210::ProjectBalancer* project_ = nullptr;
     std::int32_t lastCompleteRun_ = -1;
     bool quality_ = false;
     char buffer_[256] = {};
     std::int32_t fill_ = 0;
     bool collecting_ = false;
-    bool failed_ = false;  // a write failed: the report is not whole
+    bool failed_ = false;  // a part could not be made: the report is not whole
 };
 
 // Writes the report and gives the message box's text: "Balancing Report

@@ -172,8 +172,12 @@ TEST_F(BalReportTest, TemplatesByPlanesDataFolderFirstAndFailures) {
     EXPECT_STREQ(message.GetString(), L"Balancing Report not saved");
 }
 
-TEST_F(BalReportTest, AFailedWriteRemovesTheCutReport) {
+// A write that fails (as on a full disk) leaves no cut report, and the report
+// that was there stays whole.
+TEST_F(BalReportTest, AFailedWriteLeavesNoCutReportAndTheEarlierOneWhole) {
     auto two = Job(2);
+    const std::string earlier = "{\\rtf1 the earlier report " + std::string(3000, 'e') + "}";
+    Template(root_ / "kept", "Rotor2.rtf", earlier);
     Template(data_ / "QM7template", "bal2_templ.rtf",
              std::string(4096, 'x') + "$&VECTOR 1&&" + std::string(4096, 'y'));
     // The file size limit makes every write past 2 000 bytes fail, as a full disk does.
@@ -187,10 +191,14 @@ TEST_F(BalReportTest, AFailedWriteRemovesTheCutReport) {
     ::setrlimit(RLIMIT_FSIZE, &small);
     BalReport report;
     const bool ok = report.Write(Out(), *two);
+    const bool replaced = report.Write(Out("kept"), *two);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::sigaction(SIGXFSZ, &old, nullptr);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(fs::exists(root_ / "out" / "Rotor2.rtf"));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(Report("kept", "Rotor2.rtf"), earlier);
+    EXPECT_FALSE(fs::exists(root_ / "kept" / "Rotor2.rtf.tmp"));
 }
 
 TEST_F(BalReportTest, TheShippedTwoPlaneReportIsWholeAndReadable) {

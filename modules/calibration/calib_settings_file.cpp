@@ -1,8 +1,5 @@
 #include "modules/calibration/calib_settings_file.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -19,17 +16,6 @@ const std::vector<std::wstring>& section_lines(const KpSectionMap& sections, con
     return it == sections.end() ? kNone : it->second;
 }
 
-// A scratch file of this process outside the data folder: a killed save
-// leaves nothing beside "calib.cfg" that the safe replace would not repair.
-std::wstring scratch_path() {
-    static std::atomic<unsigned> counter{0};
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    const std::string name =
-        "k2_calib_cfg_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".tmp";
-    return host::wide_path((dir / name).string());
-}
 
 }  // namespace
 
@@ -69,7 +55,12 @@ void CalibSettingsFile::Load(const std::wstring& path, KpPortSettings& port, KpS
 }
 
 bool CalibSettingsFile::Save(const std::wstring& path, const KpPortSettings& port, const KpSettings& settings) {
-    const std::wstring scratch = scratch_path();
+    // A scratch file of this process outside the data folder (a killed save leaves nothing
+    // beside "calib.cfg" that the safe replace would not repair), made by mkstemp: no file
+    // another account placed in the temporary folder is written through.
+    const std::string made = host::make_temp_file("k2_calib_cfg_");
+    if (made.empty()) return false;
+    const std::wstring scratch = host::wide_path(made);
     bool ok = write_text_lines_auto(CString(scratch), WriteLines(port, settings));
     ok = ok && k2210::copy_file_replace_safe(scratch, path, nullptr) == k2210::NoError;
     std::error_code ec;

@@ -1,10 +1,14 @@
 #include "modules/calibration/calib_settings_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "host/codepage.h"
 #include "testsupport/temp_dir_test.h"
@@ -171,6 +175,27 @@ TEST_F(CalibSettingsFileTest, FailedSaveKeepsTheOldFile) {
     // A save into a folder that does not exist fails and creates nothing.
     EXPECT_FALSE(CalibSettingsFile::Save(P(L"missing/calib.cfg"), port, changed));
     EXPECT_FALSE(Exists("missing"));
+}
+
+// The scratch file of a save is a new one of its own in $TMPDIR: links planted there under any
+// name of this process lead nowhere, and the save leaves nothing behind.
+TEST_F(CalibSettingsFileTest, TheSaveWritesThroughNothingPlantedInTheTemporaryFolder) {
+    const std::filesystem::path tmp = std::getenv("TMPDIR");
+    Put("victim.txt", "keep");
+    std::error_code ec;
+    std::vector<std::filesystem::path> planted;
+    for (int n = 0; n < 64; ++n) {
+        planted.push_back(tmp / ("k2_calib_cfg_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".tmp"));
+        std::filesystem::create_symlink(N("victim.txt"), planted.back(), ec);
+    }
+    const auto before = std::distance(std::filesystem::directory_iterator(tmp), {});
+    KpPortSettings port;
+    port.SetDefaults();
+    ASSERT_TRUE(CalibSettingsFile::Save(Cfg(), port, KpSettings()));
+    EXPECT_EQ(Read("victim.txt"), "keep");
+    EXPECT_EQ(Read("calib.cfg").rfind("[connection]", 0), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), before);
+    for (const auto& p : planted) std::filesystem::remove(p, ec);
 }
 
 TEST_F(CalibSettingsFileTest, LoadRepairsAnInterruptedSave) {

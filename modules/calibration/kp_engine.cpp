@@ -296,7 +296,7 @@ void KpEngine::InitDevice() {
     const int board = perBoard > 0 ? index / perBoard : boards;
     BoardEntry* entry = board < boards ? table.BoardAt(board) : nullptr;
     if (perBoard <= 0 || index >= boards * perBoard || entry == nullptr) {
-        source_.reset();
+        SetSource(nullptr);
         ReportError(L"error get modul");
         return;
     }

@@ -31,6 +31,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
+#include "testsupport/wait_until.h"
 #include <fstream>
 
 namespace {
@@ -131,13 +132,16 @@ protected:
         for (const CString& t : s) out += host::to_utf8(t.GetString()) + "\n";
         return out;
     }
-    // The solver's worker posts its notice; the test pumps until it came.
+    // The solver's worker posts its notice; the test pumps until it came (a
+    // loaded machine or a sanitizer build may take far longer than usual).
     void Solve(AdvBalancerWnd& w, std::vector<ds::Answer> answers = {}) {
         ds::DialogScript script(std::move(answers));
-        for (int i = 0; i < 2000 && w.Calculation().GetCalculatingState(); ++i) {
-            ::usleep(2000);
-            ht::run_until_idle();
-        }
+        testsupport::wait_until(
+            [&] {
+                ht::run_until_idle();
+                return !w.Calculation().GetCalculatingState();
+            },
+            300.0, std::chrono::milliseconds(2));
         ht::run_until_idle();
         EXPECT_FALSE(w.Calculation().GetCalculatingState());
         seen = script.seen;
@@ -258,8 +262,7 @@ TEST_F(AdvBalancerWndTest, TheResultViewPagesThroughMoreThanEightPoints) {
     runs.SetTrialWeight(2, 12.0, 90.0);
     balancing::AdvBalancerAlgorithm solver(nullptr);
     ASSERT_TRUE(solver.Start(runs, 2));
-    for (int i = 0; i < 30000 && solver.IsRunning(); ++i) ::usleep(1000);
-    ASSERT_FALSE(solver.IsRunning());
+    ASSERT_TRUE(testsupport::wait_until([&] { return !solver.IsRunning(); }, 300.0));
     runs = solver.GetProject();
     ASSERT_TRUE(runs.HasCorrection(2));
     Make(L"Wide", 2, static_cast<int>(kPoints), &runs);
@@ -429,17 +432,23 @@ TEST_F(AdvBalancerWndTest, MeasuringTheInitialRunStoresTheBoardsReading) {
     }
     ASSERT_NE(screen_->engine, nullptr) << Seen(seen);
     // The board's threads run in real time, the screen's timer on the test clock.
-    for (int i = 0; i < 200 && !balancing::is_defined(screen_->project.GetRawReading(0, 0).amplitude); ++i) {
-        ::usleep(50000);
+    const auto tick = [] {
         ht::advance(125);
         ht::run_until_idle();
-    }
+    };
+    testsupport::wait_until(
+        [&] {
+            tick();
+            return balancing::is_defined(screen_->project.GetRawReading(0, 0).amplitude);
+        },
+        120.0, std::chrono::milliseconds(50));
     // A single measurement (the mode's default) ends by itself after its averages.
-    for (int i = 0; i < 200 && screen_->engine != nullptr; ++i) {
-        ::usleep(20000);
-        ht::advance(125);
-        ht::run_until_idle();
-    }
+    testsupport::wait_until(
+        [&] {
+            tick();
+            return screen_->engine == nullptr;
+        },
+        120.0, std::chrono::milliseconds(20));
     ASSERT_EQ(screen_->engine, nullptr);
     ASSERT_EQ(screen_->projectWnd.get(), &w);
     const balancing::RunReading r = screen_->project.GetRawReading(0, 0);

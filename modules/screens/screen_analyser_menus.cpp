@@ -16,12 +16,15 @@
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
+#include "gui/graphs/graph_key_modes.h"
+#include "gui/graphs/graph_views.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/exports/uff_convertor.h"
 #include "modules/exports/wav_convertor.h"
 #include "modules/screens/screen_analyser_buffer_exports.h"
+#include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "platform/base/product_identity.h"
 #include "platform/base/text_fragments.h"
@@ -215,6 +218,135 @@ void ScreenModulAnalyser::FillSoftButtons() {
     for (int i = 10; i <= 14; ++i) bar.SetButtonState(i, false);
 }
 
+// The graph window's commands on the key panel's graph pages: the arrows' cursor steps and graph
+// choice, "Zoom", "Control" and "Spectral Window" opening the zoom-and-move, the cursor-and-trend
+// and the band pages, the pairs acting on the active graph. Every command ends with the keys
+// rebuilt, since what the graph can do next changes with it.
+class ScreenModulAnalyser::GraphKeys : public GraphKeySource {
+public:
+    explicit GraphKeys(ScreenModulAnalyser& s) : s_(s) {
+        auto run = [this](Key key, std::function<bool()> act, std::function<bool()> can, bool repeatable = true) {
+            commands_[key] = Ftion([this, act] { return Done(act()); }, repeatable);
+            enabled_[key] = std::move(can);
+        };
+        auto graph = [this, run](Key key, std::function<void(CGraph&, int)> act, std::function<bool(CGraph&)> can) {
+            run(
+                key,
+                [this, act] {
+                    CGraph* g = Active();
+                    if (g == nullptr) return false;
+                    act(*g, Level());
+                    return true;
+                },
+                [this, can] {
+                    CGraph* g = Active();
+                    return g != nullptr && can(*g);
+                });
+        };
+        run(kViewPrevious, [this] { return Modes() && Modes()->CursorLeft(Level()); },
+            [this] { return Modes() && Modes()->CanCursorLeft(); });
+        run(kViewNext, [this] { return Modes() && Modes()->CursorRight(Level()); },
+            [this] { return Modes() && Modes()->CanCursorRight(); });
+        run(kPreviousGraph, [this] { return s_.m_graphWnd && s_.m_graphWnd->SelectGraph(s_.m_graphWnd->GetActiveIndex() - 1); },
+            [this] { return s_.m_graphWnd && s_.m_graphWnd->GetActiveIndex() > 0; });
+        run(kNextGraph, [this] { return s_.m_graphWnd && s_.m_graphWnd->SelectGraph(s_.m_graphWnd->GetActiveIndex() + 1); },
+            [this] { return s_.m_graphWnd && s_.m_graphWnd->GetActiveIndex() + 1 < Shown(); });
+        run(kB, [this] { return s_.OnBKey(); }, [this] { return Active() != nullptr; }, false);
+        run(kMinMax, [this] { return s_.m_graphWnd && s_.m_graphWnd->ToggleSingleView(); }, [this] { return Shown() >= 2; },
+            false);
+        run(kGraphProperties, [this] { return s_.OnF3Key(); }, [this] { return Modes() && Modes()->CanShowProperties(); },
+            false);
+        graph(kZoomXDown, [](CGraph& g, int) { g.CmdZoomXOut(); }, [](CGraph& g) { return g.CanZoomXOut(); });
+        graph(kZoomXUp, [](CGraph& g, int) { g.CmdZoomXIn(); }, [](CGraph& g) { return g.CanZoomXIn(); });
+        graph(kZoomYDown, [](CGraph& g, int) { g.CmdZoomYOut(); }, [](CGraph& g) { return g.CanZoomYOut(); });
+        graph(kZoomYUp, [](CGraph& g, int) { g.CmdZoomYIn(); }, [](CGraph& g) { return g.CanZoomYIn(); });
+        graph(kMoveYDown, [](CGraph& g, int n) { g.CmdShiftYDown(n); }, [](CGraph& g) { return g.CanShiftYDown(); });
+        graph(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
+        graph(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
+        graph(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        graph(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
+        graph(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        graph(kZoomZDown, [](CGraph& g, int) { g.CmdSecondZoomOut(); }, [](CGraph& g) { return g.CanSecondZoomOut(); });
+        graph(kZoomZUp, [](CGraph& g, int) { g.CmdSecondZoomIn(); }, [](CGraph& g) { return g.CanSecondZoomIn(); });
+        // The active graph's place among the graphs, and the stored readings' time.
+        run(kPositionDown, [this] { return Place(-1); }, [this] { return s_.m_graphWnd && s_.m_graphWnd->GetActiveIndex() > 0; });
+        run(kPositionUp, [this] { return Place(1); },
+            [this] { return s_.m_graphWnd && s_.m_graphWnd->GetActiveIndex() + 1 < Shown(); });
+        run(kTrendDown, [this] { return Trend(-1); }, [this] { return CanTrend(-1); });
+        run(kTrendUp, [this] { return Trend(1); }, [this] { return CanTrend(1); });
+        // The bands of a spectrum: shifts move a band, lengths move its edge (channel 1, 2, both).
+        for (int which = 0; which < 3; ++which) {
+            const Key shiftDown = which == 0 ? kShift1Down : which == 1 ? kShift2Down : kShift12Down;
+            const Key shiftUp = which == 0 ? kShift1Up : which == 1 ? kShift2Up : kShift12Up;
+            graph(shiftDown, [which](CGraph& g, int n) { g.CmdBand2EdgeDown(n, which); },
+                  [which](CGraph& g) { return Both(which, [&g](int w) { return g.CanBand2EdgeDown(w); }); });
+            graph(shiftUp, [which](CGraph& g, int n) { g.CmdBand2EdgeUp(n, which); },
+                  [which](CGraph& g) { return Both(which, [&g](int w) { return g.CanBand2EdgeUp(w); }); });
+            if (which == 2) break;
+            const Key lengthDown = which == 0 ? kLength1Down : kLength2Down;
+            const Key lengthUp = which == 0 ? kLength1Up : kLength2Up;
+            graph(lengthDown, [which](CGraph& g, int n) { g.CmdBandEdgeDown(n, which); },
+                  [which](CGraph& g) { return g.CanBandEdgeDown(which); });
+            graph(lengthUp, [which](CGraph& g, int n) { g.CmdBandEdgeUp(n, which); },
+                  [which](CGraph& g) { return g.CanBandEdgeUp(which); });
+        }
+    }
+
+    Ftion* GraphCommand(Key key) override {
+        switch (key) {
+            case kZoom: return &s_.ftSelectKeyPage[2];
+            case kControl: return &s_.ftSelectKeyPage[3];
+            case kSpectralWindow: return &s_.ftSelectKeyPage[4];
+            default: return commands_[key].IsEmpty() ? nullptr : &commands_[key];
+        }
+    }
+    bool GraphKeyEnabled(Key key) override {
+        CGraph* g = Active();
+        switch (key) {
+            case kZoom: return g != nullptr && (g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY());
+            case kControl: return (g != nullptr && (g->CanPickCursor() || g->CanZoomSecond())) || CanTrend(-1) || CanTrend(1);
+            case kSpectralWindow:
+                return g != nullptr && (g->CanMoveBand2Edge(0) || g->CanMoveBand2Edge(1) || g->CanMoveBandEdge(0) ||
+                                        g->CanMoveBandEdge(1));
+            default: return enabled_[key] && enabled_[key]();
+        }
+    }
+
+private:
+    CGraph* Active() const { return s_.m_graphWnd ? s_.m_graphWnd->GetActiveGraph() : nullptr; }
+    GraphKeyModeMachine* Modes() const { return s_.m_graphWnd ? &s_.m_graphWnd->KeyModes() : nullptr; }
+    int Shown() const { return s_.m_graphWnd ? static_cast<int>(s_.m_graphWnd->ShownGraphs().size()) : 0; }
+    // The key panel's keys repeat while held: the repeat count is the step's level.
+    static int Level() { return std::max(1, key_repeat_count()); }
+    static bool Both(int which, const std::function<bool(int)>& can) { return which < 2 ? can(which) : can(0) && can(1); }
+    bool Place(int step) {
+        if (!s_.m_graphWnd) return false;
+        s_.m_graphWnd->MoveActiveGraphTo(s_.m_graphWnd->GetActiveIndex() + step);
+        return true;
+    }
+    bool CanTrend(int step) const {
+        if (!s_.m_graphWnd || !s_.InTrendView()) return false;
+        const HistoryTime& t = history_time();
+        return step < 0 ? t.cursor > t.start : t.cursor < t.end;
+    }
+    bool Trend(int step) {
+        if (!CanTrend(step)) return false;
+        if (step < 0) s_.m_graphWnd->TrendStepBack(Level());
+        else s_.m_graphWnd->TrendStepForward(Level());
+        return true;
+    }
+    bool Done(bool handled) {
+        s_.RefreshKeys();
+        return handled;
+    }
+
+    ScreenModulAnalyser& s_;
+    std::array<Ftion, kKeyCount> commands_{};
+    std::array<std::function<bool()>, kKeyCount> enabled_{};
+};
+
+void ScreenModulAnalyser::GraphKeysDeleter::operator()(GraphKeys* keys) const { delete keys; }
+
 void ScreenModulAnalyser::FillKeyPanel() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     if (IsMeasuring() && FillKeysForMeasPopup()) return;
@@ -228,7 +360,14 @@ void ScreenModulAnalyser::FillKeyPanel() {
     }
     const bool running = IsMeasuring();
     const auto& m = k2210::menu_texts();
-    if (!m_graphWnd) keys.ClearSideKeys();
+    if (m_graphWnd) {
+        // The graph view: the graph window's pages (START or STOP, Zoom, Control, ...), then the
+        // screen's own keys below them.
+        if (!m_graphKeys) m_graphKeys.reset(new GraphKeys(*this));
+        fill_analyser_graph_keys_from(*this, m_graphKeys.get(), m_graphWnd->GetPreview(), keyPage, 0);
+    } else {
+        keys.ClearSideKeys();
+    }
     if (m_graphWnd && !running)
         keys.SetKey(6, &m.Set, true, nullptr, &ftOpenSidePanel[0]);
     else
@@ -243,8 +382,10 @@ void ScreenModulAnalyser::FillKeyPanel() {
     else
         keys.DisableKey(9);
     keys.SetKey(10, nullptr, true, nullptr, &ftBackKey);
-    for (int i = 11; i <= 14; ++i) keys.DisableKey(i);
-    keys.SetKey(15, nullptr, running && engine->HasManualTrigger(), nullptr, &ftOkKey);
+    if (!m_graphWnd)
+        for (int i = 11; i <= 14; ++i) keys.DisableKey(i);
+    // OK starts a run from the graph view; while one runs it is the manual trigger only.
+    keys.SetKey(15, nullptr, running ? engine->HasManualTrigger() : m_graphWnd != nullptr, nullptr, &ftOkKey);
     const bool reload = m_graphWnd && !InTrendView() && HasDataOrTrends(true);
     keys.SetKeyCommandByCode('H', reload, reload ? &m_reloadCallback : nullptr);
 }
@@ -528,8 +669,9 @@ void ScreenModulAnalyser::FillSidePanel3(MyListBox& menu) {
     add(menu, meas.Info, meas_id::kInfo, active);
     add(menu, k2210::limits_texts().Limits, meas_id::kLimits, active);
     if (editable) {
-        add(menu, meas.NewBasic, meas_id::kNewBasic, active);
-        add(menu, meas.NewAdvanced, meas_id::kNewAdvanced, active);
+        // A new measurement needs no graph: in an empty set it is the only way to begin.
+        add(menu, meas.NewBasic, meas_id::kNewBasic);
+        add(menu, meas.NewAdvanced, meas_id::kNewAdvanced);
         add(menu, meas.Copy, meas_id::kCopy, active);
     }
     if (actual && !m_isRoute) add(menu, meas.Edit, meas_id::kEdit, active);

@@ -69,8 +69,9 @@ protected:
         s.CloseSidePanel(false);
         return out;
     }
-    // A project whose root is a set of two overall values.
-    static void SaveSet(const std::wstring& parent, const std::wstring& name) {
+    // A project whose root is a set of two overall values (or of the measurements named).
+    static void SaveSet(const std::wstring& parent, const std::wstring& name,
+                        std::initializer_list<const char*> measurements = {"RMS", "Peak"}) {
         k2210::ProjectAnalyser p;
         k2210::CellRecord root = k2210::CellRecord::Default();
         k2210::MakeDefaultPlaceCell(root);
@@ -79,7 +80,7 @@ protected:
         p.parentFolder = parent;
         p.name = name;
         k2210::CellRecord* added = nullptr;
-        for (const char* meas : {"RMS", "Peak"}) p.AddItem(p.Root()->id, 0, meas, true, &added);
+        for (const char* meas : measurements) p.AddItem(p.Root()->id, 0, meas, true, &added);
         k2210::create_dir_tree(p.ProjectFolder());
         p.SaveTo(parent, name);
     }
@@ -174,6 +175,20 @@ TEST_F(AnalyserMenus, TheMeasurementMenuOfASetsGraphs) {
     EXPECT_TRUE(Has(module, "Notices"));
     EXPECT_TRUE(Has(module, "View Trend (off)"));
     EXPECT_EQ(U(s.GetCaption()), "Pump");
+}
+
+// An empty set: nothing to show, edit or export, but a new measurement is how it begins.
+TEST_F(AnalyserMenus, TheMeasurementMenuOfAnEmptySetOffersOnlyTheNewMeasurements) {
+    SaveSet(app_paths().analyser_projects_dir, L"Empty", {});
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Empty"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    EXPECT_EQ(MeasMenu(s),
+              (std::vector<std::string>{"Info (off)", "Limits (off)", "New Basic", "New Advanced", "Copy (off)",
+                                        "Edit (off)", "Delete (off)", "Export to uff (off)", "Export to wav (off)",
+                                        "Export to csv (off)", "Export to csv (all) (off)"}));
 }
 
 }  // namespace

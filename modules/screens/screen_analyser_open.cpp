@@ -301,7 +301,11 @@ void ScreenModulAnalyser::RenameProject() {
         if (entry.RunModal() != 1) return;
         name = entry.GetText();
         if (name.CompareNoCase(old) == 0) return;
-        const k2210::Ret code = k2210::rename_project(m_dataDir, name.GetString(), old.GetString());
+        // A keyboard types what the entry's keys leave out: such a name would be a path here and
+        // on the data disk.
+        const k2210::Ret code = k2210::is_valid_path_name(name.GetString())
+                                    ? k2210::rename_project(m_dataDir, name.GetString(), old.GetString())
+                                    : k2210::InvalidName;
         if (code != k2210::NoError) {
             message_box(k2210::messages_texts().Error, k2210::ret_text(code));
             continue;

@@ -17,6 +17,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "host/time.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/multi_record_list.h"
@@ -192,8 +193,9 @@ bool ScreenModulAnalyser::HasDataOrTrends(bool withRecords) {
     if (project == nullptr && m_workspace.GetActualSet() == nullptr) return false;
     if (project != nullptr) {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(fs::path(project->ProjectFolder()), ec))
-            if (entry.is_directory(ec) && k2210::is_date_folder_name(entry.path().filename().wstring())) return true;
+        for (const auto& entry : fs::directory_iterator(fs::path(host::native_path(project->ProjectFolder())), ec))
+            if (entry.is_directory(ec) && k2210::is_date_folder_name(host::wide_path(entry.path().filename().string())))
+                return true;
     }
     return m_workspace.SetHasData(withRecords);
 }
@@ -556,9 +558,9 @@ void ScreenModulAnalyser::OnTimer(UINT_PTR id) {
 bool ScreenModulAnalyser::ExportTxt() {
     const std::wstring folder = k2210::join_path(app_paths().data_dir, L"txt");
     std::error_code ec;
-    fs::remove_all(fs::path(folder), ec);
+    fs::remove_all(fs::path(host::native_path(folder)), ec);
     if (!instrument_globals().txtExport) return true;
-    fs::create_directories(fs::path(folder), ec);
+    fs::create_directories(fs::path(host::native_path(folder)), ec);
     if (ec) {
         message_box(k2210::messages_texts().Error, k2210::messages_texts().ErrCreatDir);
         return false;

@@ -388,8 +388,12 @@ void fill_graph_keys_from(Screen& screen, GraphKeySource* g, LayerWndRecPreview*
 }
 
 void fill_analyser_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags) {
+    fill_analyser_graph_keys_from(screen, key_source(graph), preview, page, flags);
+}
+
+void fill_analyser_graph_keys_from(Screen& screen, GraphKeySource* g, LayerWndRecPreview* preview, int page,
+                                   int flags) {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
-    GraphKeySource* g = key_source(graph);
     if (page == 1) {
         fill_preview_keys(screen, preview);
         return;

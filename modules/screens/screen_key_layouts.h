@@ -55,6 +55,9 @@ void fill_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, i
 void fill_graph_keys_from(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page, int flags);
 // The same for the analyser and waveform-animation windows.
 void fill_analyser_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags);
+// The same for a screen that hands its graph window's commands itself (the analyser).
+void fill_analyser_graph_keys_from(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page,
+                                   int flags);
 // The recording-preview page: cursor and channel pairs, the audio level, mute.
 void fill_preview_keys(Screen& screen, LayerWndRecPreview* preview);
 // The shape and waveform animation keys, mode 0 to 2; `animationRunning` picks the start or

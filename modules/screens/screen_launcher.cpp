@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "core/files/safe_file.h"
 #include "core/files/paths.h"
 #include "core/json/json_helpers.h"
 #include "gui/framework/app_messages.h"
@@ -25,6 +24,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/settings/settings_secrets.h"
 #include "services/datadisk/data_disk_scripts.h"
 
 namespace {
@@ -147,18 +147,24 @@ void ScreenLauncher::OnDestroy() {
     Screen::OnDestroy();
 }
 
-void ScreenLauncher::CreateIcons() {
+std::vector<int> launcher_modules(const std::wstring& file, const std::vector<int>& offered) {
     std::string messages;
     Json::Value doc;
-    const std::wstring file = k2210::join_path(app_paths().data_dir, L"icons.json");
     if (k2210::read_json_file(messages, file, doc, false) != 0) {
         main_log().Log(0, L"icons.json: %hs", messages.c_str());
         doc = Json::Value();
     }
     const Json::Value* found = k2210::json_find(doc, "hidden");
     const Json::Value hidden = found ? *found : Json::Value(Json::objectValue);
-    for (int id : instrument().GetOfferedModules()) {
-        if (hidden_by(hidden, id)) continue;
+    std::vector<int> shown;
+    for (int id : offered)
+        if (!hidden_by(hidden, id)) shown.push_back(id);
+    return shown;
+}
+
+void ScreenLauncher::CreateIcons() {
+    const std::wstring file = k2210::join_path(app_paths().data_dir, L"icons.json");
+    for (int id : launcher_modules(file, instrument().GetOfferedModules())) {
         auto icon = std::make_unique<Icon>();
         icon->SetCommand(click_);
         icon->SetText(&module_caption(id));
@@ -499,8 +505,13 @@ void ScreenLauncher::CopyToFlashDrive() {
     const auto slash = name.find_last_of(L"/\\");
     if (slash != std::wstring::npos) name.erase(0, slash + 1);
     const std::wstring target = k2210::join_path(disk, name + L".cpy");
-    k2210::FilesystemError error;
-    if (k2210::copy_file_checked(source, target, nullptr, &error) == 0) return;
+    // The disk is anybody's: the copy leaves the secrets out (the networked units' password).
+    int leftOut = 0;
+    if (settings_secrets::write_copy_without_secrets(source, target, &leftOut)) {
+        if (leftOut > 0)
+            main_log().Log(0, L"CopyToFlashDrive: %d secret setting(s) left out of %ls", leftOut, target.c_str());
+        return;
+    }
     // An existing copy is never replaced; the user is told the copy did not happen.
     main_log().Log(0, L"CopyToFlashDrive: cannot copy %ls to %ls", source.c_str(), target.c_str());
     message_box(k2210::messages_texts().CannotCopyItem, CString(target.c_str()));

@@ -9,12 +9,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/framework/launcher_icon.h"
 #include "gui/framework/mem_bitmap.h"
 #include "modules/screens/screen.h"
 #include "services/ui/pictures.h"
+
+// The offered modules that "icons.json" at `file` does not hide (its member "hidden" holds a
+// module's key set true), in their order; a file that cannot be read hides none (logged).
+std::vector<int> launcher_modules(const std::wstring& file, const std::vector<int>& offered);
 
 class ScreenLauncher : public Screen {
 public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/screen_layout.h"
@@ -398,6 +399,35 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
     ht::run_until_idle();
     ASSERT_TRUE(std::filesystem::exists(copy));
     EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(app_paths().settings_file_path));
+    std::filesystem::remove(copy);
+
+    // The networked units' password stays at home: the copy holds every other setting, and the
+    // settings file is its owner's alone.
+    app_settings().SetString(L"globals", L"nodra password", L"s3cret");
+    app_settings().SaveAll();
+    ht::key_down(VK_F10);
+    ht::key(VK_F5);
+    ht::key(VK_RETURN);
+    ht::key_up(VK_F10);
+    ht::run_until_idle();
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    const auto text_of = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string narrow;  // the UTF-16 text's low bytes
+        for (std::size_t i = 2; i < bytes.size(); i += 2) narrow += bytes[i];
+        return narrow;
+    };
+    EXPECT_NE(text_of(app_paths().settings_file_path).find("nodra password=s3cret"), std::string::npos);
+    EXPECT_EQ(text_of(copy).find("s3cret"), std::string::npos);
+    EXPECT_NE(text_of(copy).find("[globals]"), std::string::npos);
+    const auto mode = std::filesystem::status(app_paths().settings_file_path).permissions();
+    EXPECT_EQ(mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+    const auto lines = log.Texts();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& t) {
+        return t.find("CopyToFlashDrive: 1 secret setting(s) left out") == 0;
+    }));
 
     // The copy exists now: it is kept, and the failure is reported in a box (closed with Enter).
     std::ofstream(copy, std::ios::binary) << "older";

@@ -18,6 +18,7 @@
 #include "gui/graphs/graph_wnd.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "measure/engine/meas_count_down.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
@@ -229,17 +230,22 @@ void ScreenModul::EnterMeasKeys() {
         keyboard_panel_keys().Push();
         keyboard_panel_keys().ClearAll();
     } else {
-        keySwitcher.Activate();
-        dialog_bar().SetPageCount(1);
-        dialog_bar().ClearPage(0, 0, false);
+        // The screen's own bar, emptied to one page, stays the one shown: the screen fills its
+        // measuring keys there (STOP, the trigger, the graphs' keys, the popup's Continue) on
+        // every refresh. A bar of its own in front would hide them and refuse their keys.
+        screen_bar().SetPageCount(1);
+        screen_bar().SetCurrentPage(0);
+        screen_bar().ClearPage(0, 0, false);
     }
     measKeysActive = true;
+    // The run's keys at once, whatever started it (a key, or the end of a speed pre-run).
+    RefreshKeys();
 }
 
 void ScreenModul::LeaveMeasKeys() {
     if (!measKeysActive) return;
+    // The soft keys are the screen's own again at its next refresh.
     if (key_panel_shown()) keyboard_panel_keys().Pop();
-    else keySwitcher.Restore();
     measKeysActive = false;
 }
 
@@ -464,7 +470,7 @@ void ScreenModul::ExportProcessorData(const std::wstring& folder, const CString&
         std::error_code ec;
         if (!k2210::is_valid_file_name(name.GetString())) {
             message_box(m.Error, m.InvalidName);
-        } else if (std::filesystem::exists(std::filesystem::path(folder) / name.GetString(), ec)) {
+        } else if (std::filesystem::exists(std::filesystem::path(host::native_path(k2210::join_path(folder, name.GetString()))), ec)) {
             message_box(m.Error, k2210::ret_text(9));
         } else {
             break;
@@ -481,7 +487,7 @@ void ScreenModul::ExportBumpTestData(k2210::DataBuffer* buffer, const CString& p
     if (buffer == nullptr) return;
     const std::wstring disk = k2210::wait_for_data_disk();
     if (disk.empty()) return;
-    const std::wstring folder = (std::filesystem::path(disk) / L"QM7analyser").wstring();
+    const std::wstring folder = k2210::join_path(disk, L"QM7analyser");
     ExportProcessorData(folder, replace_product_word(k2210::messages_texts().SavingToKVr), buffer, prefix);
 }
 

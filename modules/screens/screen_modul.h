@@ -75,8 +75,9 @@ public:
     std::unique_ptr<LayerWndRecPreview> recordPreview;
     // Screens that never show the strip (the bump test).
     bool noRecordPreview = false;
+    // While a run's keys show (EnterMeasKeys): the key panel's layout pushed, or the soft keys
+    // cleared for the screen to fill.
     bool measKeysActive = false;
-    BtnKeyboardSwitcher keySwitcher;
     FtionBool<ScreenModul> closePopupCommand;
     // The online side of the running measurement (null when online monitoring is off).
     std::unique_ptr<OnlineInterface> online;

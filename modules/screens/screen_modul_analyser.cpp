@@ -18,6 +18,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/multi_record_list.h"
 #include "modules/screens/project_list_panel.h"
@@ -42,7 +43,7 @@ namespace {
 
 bool exists_path(const std::wstring& path) {
     std::error_code ec;
-    return fs::exists(fs::path(path), ec);
+    return fs::exists(fs::path(host::native_path(path)), ec);
 }
 
 // The disk note of a route project: "✗" while its copy on the data disk is
@@ -290,7 +291,7 @@ void ScreenModulAnalyser::FillProjectRows(MySelectDlg& panel) {
     for (const k2210::FindData& f : found) {
         const std::wstring folder = k2210::join_path(m_dataDir, f.cFileName);
         std::error_code ec;
-        fs::remove(fs::path(k2210::join_path(folder, datadisk::kImportMarker)), ec);
+        fs::remove(fs::path(host::native_path(k2210::join_path(folder, datadisk::kImportMarker))), ec);
         names.push_back(CString(f.cFileName.c_str()));
     }
     sort_cstrings(names);
@@ -590,7 +591,7 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
         if (disk.empty()) return;
         target = k2210::join_path(disk, L"QM7recorder");
         std::error_code ec;
-        fs::create_directories(fs::path(target), ec);
+        fs::create_directories(fs::path(host::native_path(target)), ec);
         if (ec) {
             message_box(CString(), k2210::ret_text(14));
             return;
@@ -598,8 +599,10 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
     } else {
         target = app_paths().recorder_projects_dir;
     }
+    // Each copy's name is one folder name, whatever the title holds.
     CString base = m_workspace.GetActualTitle();
-    base.Replace(L"/", L"_");
+    base.Replace(L'/', L'_');
+    base.Replace(L'\\', L'_');
     const k2210::DataBuffer* active = m_graphWnd ? m_graphWnd->GetActiveBuffer() : nullptr;
     if (instrument().boards.size() > 1 && active != nullptr && active->GetDefinition().type == 25) {
         const std::vector<std::uint8_t> channels = active->GetDefinition().GetAcChannels();
@@ -617,6 +620,11 @@ void ScreenModulAnalyser::ExportRecords(bool toDisk, const std::vector<std::wstr
             CTextEditDlg entry(k2210::messages_texts().EnterName, proposed, 49, &refused, CTextEditDlg::kText);
             if (entry.RunModal() != 1) return;
             proposed = entry.GetText();
+            // A keyboard types what the entry's keys leave out: such a name would be a path.
+            if (!k2210::is_valid_path_name(proposed.GetString())) {
+                message_box(CString(), k2210::ret_text(k2210::InvalidName));
+                continue;
+            }
             if (!exists_path(k2210::join_path(target, proposed.GetString()))) break;
             message_box(CString(), k2210::ret_text(9));
         }

@@ -79,6 +79,12 @@ public:
     // The project list's rows in the user's order (the panel's reorder store).
     std::vector<CString> m_projectRows;
     FtionVoid<ScreenModulAnalyser> m_reloadCallback;
+    // The graph window's commands for the key panel's graph pages (screen_analyser_menus.cpp).
+    class GraphKeys;
+    struct GraphKeysDeleter {
+        void operator()(GraphKeys* keys) const;
+    };
+    std::unique_ptr<GraphKeys, GraphKeysDeleter> m_graphKeys;
     // The multirecord run's list of records (null: one record or live).
     std::unique_ptr<MultiRecordList> m_multiRecords;
     // The continuous-saving rollover of the runs (the program's by default; tests give their own).

@@ -249,6 +249,15 @@ TEST_F(AnalyserScreenTest, OctaveModeReadsSoundTxt) {
     EXPECT_EQ(U(s.listPanel->Row(0)->note), "");
 }
 
+// A project named beyond ASCII is listed like any other (its path once stopped the listing
+// with an exception out of the screen).
+TEST_F(AnalyserScreenTest, ANameBeyondAsciiIsListed) {
+    MakeProject(app_paths().analyser_projects_dir, L"Pumpe \u00e4\u00f6\u20ac \U0001F600", k2210::MeasPlace);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Pumpe \u00e4\u00f6\u20ac \U0001F600"});
+}
+
 // An empty module folder lists nothing but keeps its caption and keys.
 TEST_F(AnalyserScreenTest, EmptyFolderGivesAnEmptyList) {
     ScreenModulAnalyser& s = Open(2);
@@ -590,6 +599,57 @@ TEST_F(AnalyserScreenTest, RenamingAProjectMovesItHereAndOnTheDataDisk) {
         ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
         EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Fan");
     }
+}
+
+// A typed name that is a path of its own ("../../evil", typed on a keyboard the entry's
+// keys do not stand for) is refused with a box and asked again: the project stays, here and
+// on the data disk, and nothing appears outside the projects' folder.
+TEST_F(AnalyserScreenTest, RenamingRefusesATypedPath) {
+    const std::wstring dir = app_paths().analyser_projects_dir;
+    MakeProject(dir, L"Pump", k2210::Machine);
+    ScreenModulAnalyser& s = Open(1);
+    ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
+    const fs::path local(host::native_path(dir));
+    const fs::path disk(host::native_path(k2210::join_path(app_paths().data_disk_fallback_dir, L"QM7analyser")));
+    fs::create_directories(disk / "Pump");
+    for (const wchar_t* typed : {L"../../evil", L"sub/evil", L"a.b"}) {
+        user_dialogs_testing::ScriptedDialogsScope diskBoxes;
+        screen_analyser_testing::Answers answers;
+        answers.typed = {typed};
+        s.RenameProject();
+        ASSERT_EQ(answers.seen.size(), 3u);
+        EXPECT_EQ(answers.seen[1].rfind("box ", 0), 0u) << answers.seen[1];
+        EXPECT_EQ(answers.seen[2].rfind("entry ", 0), 0u) << answers.seen[2];
+        EXPECT_TRUE(fs::exists(local / "Pump"));
+        EXPECT_TRUE(fs::exists(disk / "Pump"));
+    }
+    EXPECT_FALSE(fs::exists(local.parent_path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(disk.parent_path().parent_path() / "evil"));
+    EXPECT_FALSE(fs::exists(local / "sub"));
+}
+
+// The copy's name typed for the export of one record to the recorder's projects: a name that
+// is a path of its own is refused with a box and asked again; nothing is copied outside.
+TEST_F(AnalyserScreenTest, ARecordsCopyNameThatIsAPathIsRefused) {
+    k2210::DataCellTypeParam manual = k2210::make_definition(1);
+    manual.subtype = k2210::kSubtypeManualEntry;
+    UseDemo();
+    MakeSetProject(app_paths().analyser_projects_dir, L"Manual", {manual});
+    ScreenModulAnalyser& s = Open(1, L"Manual");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    const std::wstring records = s.RecordsFolder();
+    ASSERT_FALSE(records.empty());
+    fs::create_directories(fs::path(host::native_path(k2210::join_path(records, L"R1"))));
+    std::ofstream(fs::path(host::native_path(k2210::join_path3(records, L"R1", L"header")))) << "h";
+    const fs::path target(host::native_path(app_paths().recorder_projects_dir));
+    Answers answers;
+    answers.typed = {L"../../../evil", L"Copy"};
+    s.ExportRecords(false, {L"R1"});
+    ASSERT_GE(answers.seen.size(), 3u);
+    EXPECT_EQ(answers.seen[1].rfind("box ", 0), 0u) << answers.seen[1];
+    EXPECT_EQ(answers.seen[2].rfind("entry ", 0), 0u) << answers.seen[2];
+    EXPECT_FALSE(fs::exists((target / "../../../evil").lexically_normal()));
+    EXPECT_TRUE(fs::exists(target / "Copy" / "header"));
 }
 
 // A launcher argument naming no project shows its open error once and falls

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
@@ -35,6 +37,18 @@ void show_box(const CString& caption, const CString& text) {
     user_dialogs().MessageBox(caption, msg_buttons::kOk, text, CString());
 }
 
+// The report's file as the settings name it, when it lies in the work folder or on the data
+// disk; empty (logged) for any other place: a settings file must not steer a write elsewhere.
+std::wstring report_path(const CString& setting) {
+    const std::wstring path = setting.GetString();
+    if (path.empty()) return path;
+    const std::wstring disk = k2210::find_data_disk();
+    if (k2210::is_inside_folder(path, app_paths().work_root) || (!disk.empty() && k2210::is_inside_folder(path, disk)))
+        return path;
+    main_log().Log(0, L"Calibration report %s is neither in the work folder nor on the data disk: not used", path);
+    return std::wstring();
+}
+
 }  // namespace
 
 ScreenModulCalib::ScreenModulCalib()
@@ -58,7 +72,7 @@ std::wstring ScreenModulCalib::SettingsPath() const {
 
 void ScreenModulCalib::AfterCreate() {
     LoadSettings();
-    const std::wstring csv = settings.qm7.csvPath.GetString();
+    const std::wstring csv = report_path(settings.qm7.csvPath);
     std::error_code err;
     if (!csv.empty() && std::filesystem::file_size(host::native_path(csv), err) > 0 && !err) {
         const auto& calib = k2210::calib_dlg_texts();
@@ -408,7 +422,9 @@ void ScreenModulCalib::WriteCsvReport() {
     user_dialogs().ShowBusy(k2210::calib_texts().ExportToCsv, 0, 100);
     if (GetSafeHwnd()) UpdateWindow();
     if (csvWaitMs > 0) Sleep(csvWaitMs);
-    std::ofstream out(host::native_path(settings.qm7.csvPath.GetString()), std::ios::app);
+    const std::wstring csv = report_path(settings.qm7.csvPath);
+    std::ofstream out;
+    if (!csv.empty()) out.open(host::native_path(csv), std::ios::app);
     if (settings.qm7.view == 1) {
         for (double f : results.freq) out << f << ";";
     } else {

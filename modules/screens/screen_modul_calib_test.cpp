@@ -314,6 +314,41 @@ TEST_F(CalibScreenTest, WithViewOneTheCsvLineHoldsOnlyTheFrequencies) {
     EXPECT_EQ(U(dialogs->Messages().back().second), "Error write report");
 }
 
+// A report file the settings name outside the work folder (by its path, or through a link in
+// the work folder) is never emptied nor written: no "Delete old data?", the write's error box,
+// a logged line, and the file keeps what it held.
+TEST_F(CalibScreenTest, AReportPathOutsideTheWorkFolderIsNeitherEmptiedNorWritten) {
+    const fs::path outside = root_.parent_path() / "calib_outside";
+    fs::create_directories(outside);
+    const fs::path victim = outside / "victim.csv";
+    fs::create_symlink(victim, N("linked.csv"));
+    for (const std::wstring& named :
+         {host::wide_path(victim.string()), P(L"linked.csv"), P(L"../calib_outside/victim.csv")}) {
+        std::ofstream(victim) << "kept\n";
+        ScreenModulCalib& first = Open([&](KpSettings& edited) {
+            edited.qm7.csvPath = named.c_str();
+            edited.qm7.exportCsv = 1;
+            return true;
+        });
+        first.Close(false);
+        others.clear();
+        dialogs->answers = {msg_buttons::kYes};
+        const std::size_t before = dialogs->Messages().size();
+        ScreenModulCalib& s = Open();
+        EXPECT_EQ(dialogs->Messages().size(), before) << "no question for " << host::to_utf8(named);
+        s.results.freq = {99.5};
+        s.results.rms = {1.0};
+        s.WriteCsvReport();
+        ASSERT_FALSE(dialogs->Messages().empty());
+        EXPECT_EQ(U(dialogs->Messages().back().second), "Error write report");
+        EXPECT_EQ(read_all(victim), "kept\n");
+        EXPECT_NE(LogText().find("neither in the work folder nor on the data disk"), std::string::npos);
+        s.Close(false);
+        others.clear();
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(CalibScreenTest, TheKeyPanelFollowsTheLinkStateAndTheRun) {
     ScreenModulCalib& s = Open(nullptr, true);
     KeyboardPanelKeys& keys = keyboard_panel_keys();

@@ -11,6 +11,7 @@
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "core/defs/param_set.h"
+#include "core/files/paths.h"
 #include "core/ret.h"
 #include "gui/dialogs/rec_properties_dlg.h"
 #include "gui/engine/meas_engine_gui_utils.h"
@@ -653,7 +654,9 @@ void ScreenModulRecorder::SaveSelectionAs() {
         CTextEditDlg dlg(m.EnterNewName, name, kNameLength, &project_name_refused(), CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return;
         name = dlg.GetText();
-        if (k2210::create_recording(m_dataDir, name.str()) == k2210::NoError) break;
+        // A name holding a refused character (typed on a keyboard) is a path of its own.
+        if (k2210::is_valid_path_name(name.str()) && k2210::create_recording(m_dataDir, name.str()) == k2210::NoError)
+            break;
         message_box(m.InvalidName, CString());
     }
     bool saved = false;

@@ -46,6 +46,8 @@ void add(MyListBox& menu, const CString& text, std::int32_t id, bool enabled) {
 
 // The name entry until `step` succeeds with the entered name (true) or the entry is left
 // (false); a failing step shows its code's text and the entry opens again on the entered text.
+// The entry's keys leave out the refused characters, a keyboard does not: a name holding one
+// (a path of its own) is refused before `step` sees it.
 template <class Step>
 bool enter_name(CString& name, Step step) {
     for (;;) {
@@ -53,7 +55,7 @@ bool enter_name(CString& name, Step step) {
                          CTextEditDlg::kText);
         if (dlg.RunModal() != 1) return false;
         name = dlg.GetText();
-        const k2210::Ret r = step(name);
+        const k2210::Ret r = k2210::is_valid_path_name(name.str()) ? step(name) : k2210::InvalidName;
         if (r == k2210::NoError) return true;
         message_box(k2210::ret_text(r), CString());
     }
@@ -84,27 +86,9 @@ void ScreenModulRecorder::FillProjectList() {
     set_project_list_options(panel, k2210::menu_project_texts().ProjectList, k2210::menu_texts().Project);
     panel.options.fileTime = true;
 
-    // A folder marked "error.qm7" is what an interrupted conversion left, a file ending in
-    // ".err" a failed one: both go. Every other folder is a recording, every other file an
-    // old-format record, converted when it is opened.
-    std::vector<k2210::FindData> found;
-    k2210::list_dir(found, m_dataDir, L"*");
+    // Converted when it is opened: an old-format record is listed beside the recordings.
     std::vector<CString> names;
-    for (const k2210::FindData& f : found) {
-        const std::wstring& n = f.cFileName;
-        if (n == L"." || n == L"..") continue;
-        const std::wstring path = k2210::join_path(m_dataDir, n);
-        if (k2210::find_data_is_dir(f)) {
-            if (k2210::file_exists(k2210::join_path(path, L"error.qm7"))) {
-                k2210::delete_dir(nullptr, path, nullptr);
-                continue;
-            }
-        } else if (ends_with_nocase(n, L".err")) {
-            k2210::delete_file(nullptr, path);
-            continue;
-        }
-        names.push_back(CString(n.c_str()));
-    }
+    for (const std::wstring& n : k2210::list_recordings(m_dataDir)) names.push_back(CString(n.c_str()));
     sort_cstrings(names);
     const CString mark = notices_mark();
     panel.SetRedraw(false);

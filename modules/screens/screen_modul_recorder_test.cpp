@@ -287,6 +287,28 @@ TEST_F(RecorderScreenTest, CopyRenameClearAndDelete) {
     EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Gamma"});
 }
 
+// New, Copy and Rename refuse a typed name that is a path of its own (typed on a keyboard,
+// which the entry's keys do not hold back): "Invalid Name", the entry again, and nothing made
+// or moved outside the recorder's folder.
+TEST_F(RecorderScreenTest, TypedNamesThatArePathsAreRefused) {
+    Demo(L"Alpha", 2.0, 200);
+    ScreenModulRecorder& s = Open();
+    const fs::path dir(host::native_path(Dir()));
+    for (const wchar_t* typed : {L"../../../evil", L"Alpha/inner", L"a.b"}) {
+        for (void (ScreenModulRecorder::*action)() :
+             {&ScreenModulRecorder::NewProject, &ScreenModulRecorder::CopyProject, &ScreenModulRecorder::RenameProject}) {
+            s.listPanel->SelectByTextIfFound(L"Alpha");
+            ds::DialogScript script({ds::type(typed), ds::box(msg_flags::kOk), ds::cancel()});
+            (s.*action)();
+            EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"Invalid Name|"}) << U(CString(typed));
+            EXPECT_EQ(script.Entries().size(), 2u);
+        }
+    }
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"Alpha"});
+    EXPECT_FALSE(fs::exists((dir / "../../../evil").lexically_normal()));
+    EXPECT_FALSE(fs::exists(dir / "Alpha" / "inner"));
+}
+
 // ------------------------------------------------------------ the recording
 
 // A project without data opens its record settings; START records four blocks from the math

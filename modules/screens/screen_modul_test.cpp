@@ -125,6 +125,11 @@ public:
     bool IsMeasuring() override { return engine != nullptr; }
     void FillKeyPanel() override {}
     void FillSoftButtons() override {
+        // While it measures only its stop key, on the bar the measuring keys left empty.
+        if (IsMeasuring()) {
+            screen_bar().SetButton(2, nullptr, &k2210::buttons_texts().StopMeas, true);
+            return;
+        }
         for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, true);
     }
     void UpdateStatusLine() override {}
@@ -170,8 +175,6 @@ public:
         engine = std::move(run);
         StartRefreshTimer();
         EnterMeasKeys();
-        // The measuring bar holds the stop key.
-        dialog_bar().SetButton(2, nullptr, &k2210::buttons_texts().StopMeas, true);
     }
     void ContinueMeasurement() override {}
     void StopMeasurement() override {
@@ -283,9 +286,9 @@ protected:
 };
 
 // A definition that needs neither speed nor line frequency starts at once on
-// the demo board: Enter runs it, the keys switch to the measuring bar, the
-// pause key pauses and resumes the engine without counting as handled, and
-// the back key ends it.
+// the demo board: Enter runs it, the soft keys are emptied for the screen's
+// measuring keys (its stop key shows and works), the pause key pauses and
+// resumes the engine without counting as handled, and the back key ends it.
 TEST_F(ModulScreenTest, DemoRunStartsAtOnceAndStopsByItsKeys) {
     UseDemo();
     DemoModulScreen& s = Module();
@@ -303,9 +306,9 @@ TEST_F(ModulScreenTest, DemoRunStartsAtOnceAndStopsByItsKeys) {
     EXPECT_TRUE(s.IsMeasuring());
     EXPECT_FALSE(s.IsIdle());
     EXPECT_TRUE(s.measKeysActive);
-    EXPECT_TRUE(dialog_bar_active());
+    EXPECT_FALSE(dialog_bar_active());
     EXPECT_FALSE(s.HasPreRun());
-    // The key windows show the measuring bar: its stop key, the others empty and off.
+    // The key windows show the measuring keys: the stop key, the others empty and off.
     CMyButton* stop = btn_windows().Button(2);
     ASSERT_NE(stop, nullptr);
     EXPECT_TRUE(stop->IsWindowEnabled());
@@ -492,7 +495,7 @@ TEST_F(ModulScreenTest, BufferExportNamesAndFiles) {
     for (const std::string& seen : none.seen) EXPECT_EQ(seen.rfind("entry", 0), std::string::npos) << seen;
 }
 
-// The measuring keys: entered and left once each; the soft-button bar comes back.
+// The measuring keys: entered and left once each, on the screen's own bar.
 TEST_F(ModulScreenTest, MeasuringKeysAreEnteredAndLeftOnce) {
     UseDemo();
     DemoModulScreen& s = Module();
@@ -501,10 +504,11 @@ TEST_F(ModulScreenTest, MeasuringKeysAreEnteredAndLeftOnce) {
     EXPECT_TRUE(screen_bar().record(9).enabled);
     s.EnterMeasKeys();
     s.EnterMeasKeys();
-    EXPECT_TRUE(dialog_bar_active());
-    EXPECT_EQ(dialog_bar().page_count(), 1);
-    s.LeaveMeasKeys();
+    // The screen's own bar stays the one shown, one page, refilled by the screen.
     EXPECT_FALSE(dialog_bar_active());
+    EXPECT_EQ(screen_bar().page_count(), 1);
+    EXPECT_TRUE(screen_bar().record(9).enabled);
+    s.LeaveMeasKeys();
     EXPECT_FALSE(s.measKeysActive);
     s.LeaveMeasKeys();
     EXPECT_FALSE(dialog_bar_active());

@@ -364,6 +364,22 @@ TEST_F(TestsModuleTest, AcCalsWritesTheFactorsIntoTheUnitsFlash) {
     EXPECT_EQ(text, "2.0 1.0 1.0 1.0 True");
 }
 
+// The module closed while a page measures: the page's run ends before the
+// page's own buffers go (it measured into freed buffers on its way out).
+TEST_F(TestsModuleTest, ClosedWhileAPageMeasuresTheRunEndsBeforeThePagesBuffersGo) {
+    Peer("sine0 = 100 100\nsine1 = 100 100\nsine2 = 100 100\nsine3 = 100 100\n");
+    ScreenModulTests& s = Open();
+    Press(VK_F6);
+    ASSERT_NE(dynamic_cast<TestScreenCalibAc*>(s.CurrentPage()), nullptr);
+    app_settings().SetInt(L"TESTS", L"ac cal avgs", 50);
+    answers = {msg_flags::kOk};
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.IsMeasuring()) << (asked.empty() ? "" : asked.back());
+    s.DestroyWindow();
+    ht::run_until_idle();
+    EXPECT_FALSE(s.IsMeasuring());
+}
+
 TEST_F(TestsModuleTest, AChannelReadingZeroIsMarkedAndNothingIsWritten) {
     Peer("sine1 = 100 100\nsine2 = 100 100\nsine3 = 100 100\n");
     ScreenModulTests& s = Open();

@@ -94,19 +94,25 @@ BOOL TestScreen::OnEraseBkgnd(CDC* dc) {
 
 TestScreenMeas::TestScreenMeas(ScreenModul* owner) : TestScreen(owner) {}
 
-TestScreenMeas::~TestScreenMeas() {
-    if (run_) {
-        run_->Stop(0, true);
-        run_->Close();
-    }
+TestScreenMeas::~TestScreenMeas() { EndRun(); }
+
+void TestScreenMeas::OnDestroy() {
+    // The run measures into the buffers of the concrete page, whose members go before this
+    // base's destructor runs: it ends with the window, while the page is whole.
+    EndRun();
+    TestScreen::OnDestroy();
+}
+
+void TestScreenMeas::EndRun() {
+    if (!run_) return;
+    run_->Stop(0, true);
+    run_->Close();
+    run_.reset();
 }
 
 void TestScreenMeas::Start() {
     std::unique_ptr<MeasEngine> made = Owner()->MakeEngine();
-    if (run_) {
-        run_->Stop(0, true);
-        run_->Close();
-    }
+    EndRun();
     run_ = std::move(made);
     std::vector<CString> errors;
     const bool opened = run_->Open(errors, CString());

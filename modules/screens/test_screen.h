@@ -120,7 +120,13 @@ public:
 
     MeasEngine* Run() const { return run_.get(); }
 
+protected:
+    void OnDestroy() override;
+
 private:
+    // Stops and closes the run, if any, and drops it.
+    void EndRun();
+
     std::unique_ptr<MeasEngine> run_;
 };
 

@@ -83,30 +83,32 @@ fstask::Copy::Pairs export_pairs(const std::wstring& projects, const std::wstrin
 // --- Manager
 
 k2210::Ret Manager::Create(const std::wstring& name) {
-    const std::wstring path = ProjectPath(name);
-    if (k2210::waccess_exists(path)) return k2210::ItemExists;
-    return run_project_step([&] {
-        QrbProject project;
-        project.Create(path);
+    // Built beside its place and renamed into it whole, as a copy is.
+    return k2210::make_dir_whole(ProjectPath(name), [](const std::wstring& fresh) {
+        return run_project_step([&] {
+            QrbProject project;
+            project.Create(fresh);
+        });
     });
 }
 
 k2210::Ret Manager::Copy(const std::wstring& source, const std::wstring& new_name) {
-    const std::wstring target = ProjectPath(new_name);
-    if (k2210::waccess_exists(target)) return k2210::ItemExists;
     const std::wstring from = ProjectPath(source);
+    if (k2210::waccess_exists(ProjectPath(new_name))) return k2210::ItemExists;
     if (!k2210::is_directory(from)) return k2210::DirNotCreated;
-    k2210::Ret r = run_project_step([&] {
-        QrbProject project;
-        project.OpenSettings(from);
-        project.Create(target);
+    // The copy is made beside its place and renamed into it with its settings,
+    // sensors and model: the list never shows a part of it.
+    return k2210::make_dir_whole(ProjectPath(new_name), [&](const std::wstring& fresh) {
+        k2210::Ret r = run_project_step([&] {
+            QrbProject project;
+            project.OpenSettings(from);
+            project.Create(fresh);
+        });
+        const std::wstring mesh = k2210::join_path(from, L"mesh");
+        if (r == k2210::NoError && k2210::file_exists(mesh))
+            r = k2210::copy_file_new(mesh, k2210::join_path(fresh, L"mesh"), nullptr, nullptr);
+        return r;
     });
-    const std::wstring mesh = k2210::join_path(from, L"mesh");
-    if (r == k2210::NoError && k2210::file_exists(mesh))
-        r = k2210::copy_file_new(mesh, k2210::join_path(target, L"mesh"), nullptr, nullptr);
-    // No half-made project stays behind.
-    if (r != k2210::NoError && k2210::waccess_exists(target)) k2210::delete_dir_ret(target, nullptr);
-    return r;
 }
 
 k2210::Ret Manager::Clear(const std::wstring& name) {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 
 #include "core/files/paths.h"
 #include "core/files/safe_file.h"
+#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "modules/shape/qrb_project.h"
 #include "modules/shape/qrb_test_util.h"
 #include "services/datadisk/data_disk_test_util.h"
+#include "testsupport/kill_test.h"
 
 namespace {
 
@@ -148,6 +152,43 @@ TEST_F(QrbManagerTest, CopiesTakeSettingsAndModelButNoData) {
     EXPECT_FALSE(Exists(projects_ + "D"));
     EXPECT_EQ(manager_.Copy(L"nothing", L"E"), k2210::DirNotCreated);
     EXPECT_FALSE(Exists(projects_ + "E"));
+}
+
+// Copies killed at uniformly random moments of their run: every project the
+// list shows opens, and the copy has the whole model and every sensor.
+TEST_F(QrbManagerTest, KilledCopiesNeverListAPartOfAProject) {
+    MakeProject(L"A", 2);
+    std::string mesh = R"({"vertices":[)";
+    for (int i = 0; i < 4000; ++i) mesh += std::string(i ? "," : "") + "{\"id\":\"v" + std::to_string(i) + "\"}";
+    mesh += "]}";
+    Put(projects_ + "A/mesh", mesh);
+    qrb::QrbProject a;
+    a.Open(manager_.ProjectPath(L"A"));
+    ASSERT_FALSE(a.sensors.empty());
+    std::mt19937 rng(2210);
+    const auto figures = testsupport::kill_uniformly(
+        testsupport::kill_rounds(60), rng, [&] { std::filesystem::remove_all(N(projects_ + "B")); },
+        [&] { manager_.Copy(L"A", L"B"); },
+        [&](int round) {
+            std::vector<k2210::FindData> listed;
+            k2210::list_valid_subdirs(listed, manager_.root_folder, nullptr, L"*");
+            bool whole = true;
+            for (const k2210::FindData& e : listed) {
+                bool fine = false;
+                try {
+                    qrb::QrbProject q;
+                    q.Open(manager_.ProjectPath(e.cFileName));
+                    fine = q.header.frequency == 33.0 && q.sensors == a.sensors &&
+                           Read(projects_ + host::to_utf8(e.cFileName) + "/mesh") == mesh;
+                } catch (...) {
+                }
+                EXPECT_TRUE(fine) << "round " << round << ": " << host::to_utf8(e.cFileName);
+                whole = whole && fine;
+            }
+            return whole;
+        });
+    figures.Print("shape project Copy");
+    EXPECT_EQ(figures.broken, 0);
 }
 
 TEST_F(QrbManagerTest, ClearingKeepsTheSettingsAndTheModel) {

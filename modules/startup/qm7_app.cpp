@@ -216,13 +216,18 @@ void CQM7App::RemoveUserDialogs() {
     set_user_dialogs(nullptr);
 }
 
+std::wstring CQM7App::InstanceLockFolder() {
+    const std::wstring set = app_settings().GetString(kInstanceLockSection, kInstanceLockFolderKey, L"");
+    if (!set.empty()) return set;
+    const std::string runtime = host::user_runtime_folder();
+    return runtime.empty() ? app_paths().work_root : host::wide_path(runtime);
+}
+
 void CQM7App::RunInteractive(int argc, const char* const* argv) {
     const bool engine = engine_build();
     Logger& log = main_log();
-    AppSettings& settings = app_settings();
 
-    const std::wstring folder =
-        settings.GetString(kInstanceLockSection, kInstanceLockFolderKey, kDefaultInstanceLockFolder);
+    const std::wstring folder = InstanceLockFolder();
     const host::InstanceLock::Result taken = lock_.Take(host::native_path(folder), kInstanceLockName);
     if (taken != host::InstanceLock::Result::kTaken) {
         if (taken == host::InstanceLock::Result::kFailed)

@@ -25,11 +25,14 @@ struct ProgramVersion {
 
 class CQM7App {
 public:
-    // The one file both programs lock (in the folder the setting names).
+    // The one file both programs lock, in the folder the setting names; without one in the
+    // user's runtime folder, else in the work folder: a folder every user may write would let
+    // any of them keep the programs from starting.
     static constexpr const char* kInstanceLockName = "K2210_RUNNING";
     static constexpr const wchar_t* kInstanceLockSection = L"SYSTEM";
     static constexpr const wchar_t* kInstanceLockFolderKey = L"instance lock folder";
-    static constexpr const wchar_t* kDefaultInstanceLockFolder = L"/run/lock";
+    // The folder of the lock: the setting's, else the runtime folder, else the work folder.
+    static std::wstring InstanceLockFolder();
     static constexpr const wchar_t* kAnotherInstanceText = L"Another instance of the application is already running";
     // The settling wait of the engine build: a host up for less than this
     // waits kSettleSleepMs before the station starts.

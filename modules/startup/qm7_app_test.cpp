@@ -126,6 +126,26 @@ TEST_F(QM7AppTest, RestartWinsOverLogOffAndKeepsTheArguments) {
     EXPECT_EQ(log.find("Logging off..."), std::string::npos);
 }
 
+// Without a folder of its own in the settings the lock goes to the user's runtime folder,
+// else to the work folder: never to a folder every user may write.
+TEST_F(QM7AppTest, TheLockGoesWhereOnlyTheUserWrites) {
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = before ? before : "";
+    init_paths(P(L"work"));
+    app_settings().SetPaths(P(L"work/data/QM7.cfg"), P(L"Profiles"));
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(CQM7App::InstanceLockFolder(), app_paths().work_root);
+    MakeDir("run");
+    fs::permissions(N("run"), fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", N("run").c_str(), 1);
+    EXPECT_EQ(CQM7App::InstanceLockFolder(), P(L"run"));
+    app_settings().SetString(CQM7App::kInstanceLockSection, CQM7App::kInstanceLockFolderKey, P(L"lock"));
+    EXPECT_EQ(CQM7App::InstanceLockFolder(), P(L"lock"));
+    if (before) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    app_settings().ResetForTests();
+}
+
 TEST_F(QM7AppTest, LogOffGoesThroughTheMachineBackEnd) {
     Settings(P(L"work/data/QM7.cfg"), L"main");
     auto backend = std::make_shared<RecordingMachineBackend>();

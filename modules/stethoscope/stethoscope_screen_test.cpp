@@ -35,6 +35,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -127,14 +128,15 @@ protected:
         ht::run_until_idle();
         return s;
     }
+    // The test clock runs on while the board's threads run in real time, until `done` holds.
     void Run(double seconds, const std::function<bool()>& done = nullptr) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            ht::advance(25);
-            ht::run_until_idle();
-            if (done && done()) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::wait_until(
+            [&] {
+                ht::advance(25);
+                ht::run_until_idle();
+                return done && done();
+            },
+            seconds);
     }
     // The main dialog's part: the engine's end message ends the run.
     void Stop(ScreenModulStethoscope& s) {
@@ -144,18 +146,39 @@ protected:
         s.StopMeasurement();
         ht::run_until_idle();
     }
-    // The stereo samples played since `from` bytes into the file, from the first sound on.
-    std::vector<std::int16_t> Played(std::size_t from) {
-        std::ifstream in(sound_, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(from));
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::int16_t> samples(bytes.size() / 4 * 2);
-        if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-        std::size_t first = 0;
-        while (first < samples.size() && samples[first] == 0) ++first;
-        first -= first % 2;
-        return std::vector<std::int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(first), samples.end());
-    }
+    // The stereo samples played since `from` bytes into the sound card's file, from the first
+    // sound on. Each call reads only what the file grew by since the one before: the file grows
+    // all the time, and reading it whole at every poll outran a slow build.
+    class Playback {
+    public:
+        Playback(const std::string& path, std::size_t from) : in_(path, std::ios::binary) {
+            in_.seekg(static_cast<std::streamoff>(from));
+        }
+        const std::vector<std::int16_t>& Samples() {
+            char chunk[1 << 16];
+            for (;;) {
+                in_.clear();
+                in_.read(chunk, sizeof chunk);
+                const std::streamsize n = in_.gcount();
+                if (n <= 0) break;
+                pending_.insert(pending_.end(), chunk, chunk + n);
+            }
+            std::size_t at = 0;
+            for (; pending_.size() - at >= 4; at += 4) {
+                std::int16_t frame[2];
+                std::memcpy(frame, pending_.data() + at, sizeof frame);
+                if (samples_.empty() && frame[0] == 0 && frame[1] == 0) continue;  // silence before the sound
+                samples_.insert(samples_.end(), frame, frame + 2);
+            }
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
+            return samples_;
+        }
+
+    private:
+        std::ifstream in_;
+        std::vector<char> pending_;
+        std::vector<std::int16_t> samples_;
+    };
     std::size_t FileSize() const {
         std::error_code ec;
         const auto n = std::filesystem::file_size(sound_, ec);
@@ -211,9 +234,9 @@ TEST_F(StethoscopeScreenTest, StereoEarsPlayTheirChannels) {
     // The sound card plays at the board's own rate.
     ASSERT_NE(s.listener->Source(), nullptr);
     const double rate = s.listener->Source()->Settings().format.rate;
-    const std::size_t from = FileSize();
-    std::vector<std::int16_t> played;
-    Run(30.0, [&] { return (played = Played(from)).size() >= 2 * 32768; });
+    Playback playback(sound_, FileSize());
+    Run(120.0, [&] { return playback.Samples().size() >= 2 * 32768; });
+    std::vector<std::int16_t> played = playback.Samples();
     ASSERT_GE(played.size(), 2u * 32768u);
     played.resize(2 * 32768);
     EXPECT_GT(tone(played, 0, kTones[0], rate), 10.0 * tone(played, 0, kTones[3], rate));

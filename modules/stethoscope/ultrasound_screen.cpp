@@ -7,6 +7,7 @@
 #include "core/buffers/data_buffer.h"
 #include "core/buffers/time_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "core/units/unit.h"
 #include "gui/dialogs/ultrasound_dlg.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
@@ -181,18 +182,44 @@ void ScreenModulUltrasound::OnRefresh() {
     }
 }
 
+namespace {
+
+k2210::Unit band_display_unit(const k2210::Unit& sensorUnit, double peak) {
+    // The sensor's unit while the block's peak reaches a hundredth of it; a weaker
+    // band in milli, micro or nano of the unprefixed unit, so that the graph's
+    // read-outs (three decimals) show its digits and not 0.000.
+    const double base = peak * sensorUnit.GetPrefixFactor();
+    if (!(peak > 0.0) || !std::isfinite(base) || peak >= 0.01) return sensorUnit;
+    for (std::int32_t p : {5, 6, 7})  // m, µ, n
+        if (base >= k2210::prefix_factor(p)) return k2210::Unit(sensorUnit.id, p);
+    return k2210::Unit(sensorUnit.id, 7);
+}
+
+}  // namespace
+
 void ScreenModulUltrasound::ShowBandBlock(const std::vector<double>& samples) {
     k2210::DataBuffer* b = timeBuffer.Get();
     const auto n = static_cast<std::uint32_t>(samples.size());
     if (b == nullptr || n == 0) return;
     const bool zeros = std::all_of(samples.begin(), samples.end(), [](double v) { return v == 0.0; });
     if (zeros && b->HasValue()) return;  // the block shows nothing: the last one and its range stay
+    double peak = 0.0;
+    for (double v : samples) peak = std::max(peak, std::fabs(v));
+    const k2210::Unit& sensorUnit = Settings().sensor.unit;
+    const k2210::Unit unit = band_display_unit(sensorUnit, peak);
+    const double scale = sensorUnit.GetPrefixFactor() / unit.GetPrefixFactor();
+    bool unitChanged = false;
     {
         std::lock_guard g(b->GetLock());
+        if (k2210::Unit* u = b->GetMeasRecord().definition.UnitField(); u != nullptr && !(*u == unit)) {
+            *u = unit;
+            unitChanged = true;
+        }
         b->Resize(n);
         if (auto* time = dynamic_cast<k2210::DataBufferTime*>(b)) {
             std::memset(time->GetFlags(), 0, n);
-            std::memcpy(time->GetData(), samples.data(), n * sizeof(double));
+            double* out = time->GetData();
+            for (std::uint32_t i = 0; i < n; ++i) out[i] = samples[i] * scale;
         }
         k2210::RecordHeader header;
         header.Reset();
@@ -200,6 +227,8 @@ void ScreenModulUltrasound::ShowBandBlock(const std::vector<double>& samples) {
         b->BeginRecord(header, false, false);
         b->Refresh();
     }
+    // A new unit is a new axis: the graph takes its texts afresh.
+    if (unitChanged && timeGraph) timeGraph->Refresh();
     ApplyScale();
 }
 

@@ -52,6 +52,14 @@ std::wstring number_text(double v) {
     return s.str();
 }
 
+// Takes the group's and the others' access from a file that exists.
+void restrict_to_owner(const std::wstring& path) {
+    struct stat st {};
+    const std::string native = host::native_path(path);
+    if (::lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
+        ::chmod(native.c_str(), st.st_mode & 0700);
+}
+
 // "<file>.bck" as the previous content: a hard link where the file system
 // has them, else a copy. Best effort: the rename that follows is atomic anyway.
 void keep_backup(const std::string& file, const std::string& backup) {
@@ -119,8 +127,21 @@ void Config::Load() {
     dirty_ = false;
 }
 
+void Config::SetOwnerOnly() {
+    owner_only_ = true;
+    if (path_.empty()) return;
+    for (const wchar_t* suffix : {L"", L".bck", L".tmp"}) restrict_to_owner(path_ + suffix);
+    // The damaged copies are numbered from the second on.
+    for (int n = 1; n < 1000; ++n) {
+        const std::wstring kept = path_ + L".damaged" + (n > 1 ? std::to_wstring(n) : std::wstring());
+        if (!k2210::waccess_exists(kept)) break;
+        restrict_to_owner(kept);
+    }
+}
+
 bool Config::KeepDamagedFile() {
     const KeptFile kept = keep_damaged_file(path_);
+    if (owner_only_) restrict_to_owner(kept.path);
     unkept_damage_ = kept.result == KeptFile::Result::Failed;
     if (kept.result == KeptFile::Result::Copied)
         main_log().Log(0, L"Settings file %s is damaged: %s. Kept as %s; what could be read is loaded", path_,
@@ -155,11 +176,17 @@ bool Config::Save() {
     {
         StreamFileText f;
         if (!f.Create(tmp.c_str(), 0)) return fail(L"create", f.LastError());
+        // Before a byte of the text is in it.
+        if (owner_only_ && ::chmod(native_tmp.c_str(), 0600) != 0) {
+            host::set_last_error_from_errno();
+            return fail(L"mode", k2210::Write);
+        }
         if (!f.WriteAll(BuildText())) return fail(L"write", f.LastError());
         if (!f.Commit()) return fail(L"flush", k2210::Write);
         f.Close();
     }
     keep_backup(native, host::native_path(path_ + L".bck"));
+    if (owner_only_) restrict_to_owner(path_ + L".bck");
     if (std::rename(native_tmp.c_str(), native.c_str()) != 0) {
         host::set_last_error_from_errno();
         return fail(L"rename", k2210::Write);

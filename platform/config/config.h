@@ -65,6 +65,11 @@ public:
     // Makes the next Save write the file even though no value changed (to
     // write a damaged file anew).
     void MarkDirty() { dirty_ = true; }
+    // For a file that holds a secret: it, its backup and a damaged copy kept
+    // aside are their owner's alone (0600), those on the disk at once and
+    // every file a later save writes.
+    void SetOwnerOnly();
+    bool OwnerOnly() const { return owner_only_; }
 
     void SetSection(const std::wstring& name) { current_ = name; }
     const std::wstring& CurrentSection() const { return current_; }
@@ -149,6 +154,7 @@ private:
     std::wstring current_;
     FILETIME file_time_{};
     bool dirty_ = false;
+    bool owner_only_ = false;
     // What was wrong with the file at the last load; empty for a sound one.
     std::wstring damage_;
     bool unkept_damage_ = false;

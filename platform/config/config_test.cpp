@@ -89,6 +89,36 @@ TEST_F(ConfigTest, RewritesOnlyWhenAValueChangedAndKeepsThePreviousFileAsBck) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bck), {}), first);
 }
 
+// A file that holds a secret is its owner's alone: what is on the disk at once (the file, its
+// backup, a damaged copy), and every file a save writes; a plain one keeps the usual mode.
+TEST_F(ConfigTest, AnOwnerOnlyFileAndItsCopiesAreNoOneElsesToRead) {
+    const auto others = [](const fs::path& p) {
+        return fs::status(p).permissions() & (fs::perms::group_all | fs::perms::others_all);
+    };
+    const fs::path bck = path_.string() + ".bck", damaged = path_.string() + ".damaged";
+    {
+        Tools::Config plain(wpath());
+        plain.SetValue(L"s", L"k", L"1");
+        ASSERT_TRUE(plain.Save());
+        plain.SetValue(L"s", L"k", L"2");
+        ASSERT_TRUE(plain.Save());
+    }
+    std::ofstream(damaged) << "x";
+    fs::permissions(path_, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    fs::permissions(bck, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    fs::permissions(damaged, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    ASSERT_NE(others(path_), fs::perms::none);
+
+    Tools::Config secret(wpath());
+    secret.SetOwnerOnly();
+    for (const fs::path& p : {path_, bck, damaged}) EXPECT_EQ(others(p), fs::perms::none) << p;
+    secret.SetValue(L"s", L"password", L"p");
+    ASSERT_TRUE(secret.Save());
+    EXPECT_EQ(others(path_), fs::perms::none);
+    EXPECT_EQ(others(bck), fs::perms::none);
+    EXPECT_EQ(fs::status(path_).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+}
+
 TEST_F(ConfigTest, ReloadsOnlyWhenTheFileChangedOnDisk) {
     write_bytes(le(L"[a]\r\nk=1\r\n"));
     Tools::Config c(wpath());

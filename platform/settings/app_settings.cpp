@@ -51,6 +51,8 @@ void AppSettings::SetPaths(const std::wstring& settingsFile, const std::wstring&
 bool AppSettings::OpenConfig(const std::wstring& path) {
     currentPath_ = path;
     config_ = std::make_shared<Tools::Config>(path);
+    // Every settings file of the store may hold the networked units' password.
+    config_->SetOwnerOnly();
     // A damaged file (its bytes already set aside) is written anew at the
     // next save, even when the values read from it stay as they are.
     if (!config_->Damage().empty()) config_->MarkDirty();

@@ -101,8 +101,9 @@ std::wstring text_without_section(const Tools::Config& config, const std::wstrin
 
 }  // namespace
 
-bool leading_int(const std::wstring& text, std::int32_t& out) {
-    std::size_t pos = 0;
+bool leading_int(const std::wstring& text, std::int32_t& out) { return leading_int(text, 0, out); }
+
+bool leading_int(const std::wstring& text, std::size_t pos, std::int32_t& out) {
     long long v = 0;
     if (!scan_int(text, pos, v)) return false;
     out = static_cast<std::int32_t>(v);

@@ -28,6 +28,8 @@ bool parse_int_text(const std::wstring& text, int& out);
 // strtol-like: blanks, an optional sign and the longest run of digits; what
 // follows is ignored; no digits or a value beyond 32 bits gives false.
 bool leading_int(const std::wstring& text, std::int32_t& out);
+// The same from `pos` on, without a copy of the rest.
+bool leading_int(const std::wstring& text, std::size_t pos, std::int32_t& out);
 
 // Adds name -> value pairs from "name<pair>value<item>name<pair>value...";
 // blanks around names and values are trimmed, empty items are skipped. An

@@ -15,6 +15,7 @@
 #include "platform/settings/instrument_globals.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/online_names.h"
+#include "platform/settings/settings_secrets.h"
 #include "platform/settings/setting_field.h"
 
 namespace {
@@ -244,7 +245,7 @@ void AppSettings::LoadOptions(bool reset) {
     g.SetNodraDiscoveryPort(GetInt(kGlobals, L"nodra discovery port", g.nodraDiscoveryPort));
     g.nodraHotspotInterface = GetString(kGlobals, L"nodra hotspot interface", g.nodraHotspotInterface);
     g.nodraHotspotCommand = GetString(kGlobals, L"nodra hotspot command", g.nodraHotspotCommand);
-    g.SetNodraPassword(GetString(kGlobals, L"nodra password", g.nodraPassword));
+    g.SetNodraPassword(GetString(kGlobals, settings_secrets::kNodraPasswordKey, g.nodraPassword));
 
     if (g.updatePath.size() > kUpdatePathMax) g.updatePath.resize(kUpdatePathMax);
     if (g.obsoleteProjectSpace < 10) g.obsoleteProjectSpace = 10;

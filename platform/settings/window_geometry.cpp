@@ -42,7 +42,8 @@ std::vector<int> parse_int_list(const std::wstring& text_in, wchar_t delimiter) 
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::int32_t v = 0;
-        if (!leading_int(text.substr(pos), v)) break;
+        // Read in place: a copy of the rest for every number made a long text quadratic.
+        if (!leading_int(text, pos, v)) break;
         out.push_back(v);
         const std::size_t next = text.find(delimiter, pos);
         if (next == std::wstring::npos) break;

@@ -379,43 +379,44 @@ void ProjectAnalyser::DumpScript() {
 // --- projects by folder
 
 Ret create_analyser_project(const std::wstring& parentFolder, const std::wstring& name, const CellRecord& root) {
-    const Ret created = create_dir_tree(join_path(parentFolder, name));
-    if (created != NoError) return created;
-    ProjectAnalyser project;
-    project.parentFolder = parentFolder;
-    project.name = name;
-    project.AddCopy(&root, root.id);
-    const Ret r = project.Save();
-    project.Close();
-    if (r != NoError) delete_dir(nullptr, join_path(parentFolder, name), nullptr);
-    return r;
+    // Built beside its place and renamed into it whole: a listed project always has its script.
+    return make_dir_whole(join_path(parentFolder, name), [&](const std::wstring& fresh) {
+        ProjectAnalyser project;
+        project.parentFolder = parentFolder;
+        project.name = file_name_of(fresh);
+        project.AddCopy(&root, root.id);
+        const Ret r = project.Save();
+        project.Close();
+        return r;
+    });
 }
 
 Ret copy_analyser_project(const std::wstring& parentFolder, const std::wstring& newName, const std::wstring& oldName) {
     ProjectAnalyser source;
     const Ret opened = source.Open(parentFolder, oldName, true);
     if (opened != NoError) return opened;
-    const std::wstring target = join_path(parentFolder, newName);
-    const Ret created = create_dir_tree(target);
-    if (created != NoError) return created;
-    StreamFileBuffered file;
-    if (!file.Create(join_path(target, kScript).c_str()) || !write_header(file))
-        return file.error != NoError ? file.error : Write;
-    for (const CellRecord* item : source.Items()) {
-        if (is_temporary(*item)) continue;
-        CellRecord copy(*item);
-        copy.tagA = 0;
-        copy.cellId = 0;
-        if (copy.GetKind() == Measurement) {
-            copy.payload.measurement.preferredReference.reset();
-            copy.payload.measurement.fallbackReference.reset();
+    const Ret r = make_dir_whole(join_path(parentFolder, newName), [&](const std::wstring& fresh) {
+        StreamFileBuffered file;
+        if (!file.Create(join_path(fresh, kScript).c_str()) || !write_header(file))
+            return file.error != NoError ? file.error : Write;
+        for (const CellRecord* item : source.Items()) {
+            if (is_temporary(*item)) continue;
+            CellRecord copy(*item);
+            copy.tagA = 0;
+            copy.cellId = 0;
+            if (copy.GetKind() == Measurement) {
+                copy.payload.measurement.preferredReference.reset();
+                copy.payload.measurement.fallbackReference.reset();
+            }
+            if (!copy.Write(file)) return file.error != NoError ? file.error : Write;
         }
-        if (!copy.Write(file)) return file.error != NoError ? file.error : Write;
-    }
-    if (!file.Close()) return Write;
-    copy_file(nullptr, join_path(source.ProjectFolder(), kExtras), join_path(target, kExtras), false, nullptr);
+        if (file.Flush() != 0 || !file.Close()) return Write;
+        const std::wstring extras = join_path(source.ProjectFolder(), kExtras);
+        if (file_exists(extras) && !copy_file(nullptr, extras, join_path(fresh, kExtras), false, nullptr)) return Write;
+        return NoError;
+    });
     source.Close();
-    return NoError;
+    return r;
 }
 
 Ret clear_analyser_project_data(const std::wstring& parentFolder, const std::wstring& name) {

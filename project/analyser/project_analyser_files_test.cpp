@@ -5,15 +5,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "core/datafile/record_info.h"
+#include "core/files/safe_file.h"
+#include "host/codepage.h"
 #include "testsupport/byte_mutator.h"
 #include "project/recorder/project_recorder.h"
 #include "project/analyser/alarm_levels.h"
 #include "project/analyser/analyser_project_test_util.h"
 #include "project/analyser/project_analyser.h"
 #include "testsupport/fuzz_rounds.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -254,6 +259,56 @@ TEST_F(AnalyserFiles, KilledSavesAlwaysLeaveTheOldOrTheNewTree) {
     // The children did save: both trees were found.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
+}
+
+// New and Copy of a project folder (the waveform animation's project list),
+// killed at uniformly random moments of their run: every folder the list
+// shows opens, the new one with its whole tree.
+TEST_F(AnalyserFiles, KilledNewAndCopyNeverListAProjectThatDoesNotOpen) {
+    MakeDir("list/Tripod");
+    std::size_t sourceCount = 0;
+    {
+        ProjectAnalyser p;
+        build_small_tree(p, P(L"list"), L"Tripod");
+        ASSERT_EQ(p.Save(), NoError);
+        ASSERT_EQ(p.SaveExtras(), NoError);
+        sourceCount = p.Count();
+    }
+    CellRecord place;
+    MakeDefaultPlaceCell(place);
+    const int rounds = testsupport::kill_rounds(60);
+    std::mt19937 rng(2210);
+    struct Writer {
+        const char* name;
+        std::function<void()> run;
+        std::size_t count;
+    } const writers[] = {
+        {"waveform animation New", [&] { create_analyser_project(P(L"list"), L"Anim", place); }, 1},
+        {"waveform animation Copy", [&] { copy_analyser_project(P(L"list"), L"Anim", L"Tripod"); }, sourceCount},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const auto figures = testsupport::kill_uniformly(
+            rounds, rng, [&] { std::filesystem::remove_all(N("list/Anim")); }, w.run,
+            [&](int round) {
+                std::vector<FindData> listed;
+                list_valid_subdirs(listed, P(L"list"), nullptr, L"*");
+                bool whole = true;
+                for (const FindData& e : listed) {
+                    ProjectAnalyser q;
+                    const Ret r = q.Open(P(L"list"), e.cFileName, false);
+                    const std::size_t expected = e.cFileName == L"Anim" ? w.count : sourceCount;
+                    const bool fine = r == NoError && q.Count() == expected;
+                    EXPECT_TRUE(fine) << "round " << round << ": " << host::to_utf8(e.cFileName) << " code " << r
+                                      << ", " << q.Count() << " items";
+                    q.Close();
+                    whole = whole && fine;
+                }
+                return whole;
+            });
+        figures.Print(w.name);
+        EXPECT_EQ(figures.broken, 0);
+    }
 }
 
 TEST_F(AnalyserFiles, ExtrasSafeSaveAndDamagedExtras) {

@@ -32,6 +32,8 @@ void sanitize_file_name(CString& text) {
 }
 
 Ret rename_project(const std::wstring& parentFolder, const std::wstring& newName, const std::wstring& oldName) {
+    // Both are entries of the folder: a name that is a path of its own moves nothing.
+    if (!is_valid_file_name(newName) || !is_valid_file_name(oldName)) return InvalidName;
     const std::wstring target = join_path(parentFolder, newName);
     if (waccess_exists(target)) return ItemExists;
     // The target was checked to be absent; the move never replaces a folder

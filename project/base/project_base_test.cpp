@@ -41,6 +41,20 @@ TEST_F(ProjectFolders, RenameRefusesAnExistingTargetAndChangesNothing) {
     EXPECT_FALSE(Exists("a"));
 }
 
+// A name that is a path of its own ("../x", "a/b", "..") moves nothing out of the folder nor
+// into a folder of another project.
+TEST_F(ProjectFolders, RenameRefusesNamesThatLeaveTheFolder) {
+    MakeDir("work/a");
+    MakeDir("work/b");
+    for (const wchar_t* name : {L"../../evil", L"../evil", L"b/a", L"b\\a", L"..", L".", L""}) {
+        EXPECT_EQ(rename_project(P(L"work"), name, L"a"), InvalidName);
+        EXPECT_EQ(rename_project(P(L"work"), L"fine", name), InvalidName);
+    }
+    EXPECT_TRUE(Exists("work/a"));
+    EXPECT_FALSE(Exists("evil"));
+    EXPECT_FALSE(Exists("work/b/a"));
+}
+
 TEST_F(ProjectFolders, LockUnlockAndDelete) {
     MakeDir("p");
     EXPECT_FALSE(is_project_locked(P(), L"p"));

@@ -6,6 +6,7 @@
 #include "core/files/file_time.h"
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"
+#include "core/files/safe_file.h"
 #include "core/num/freq_range.h"
 
 namespace k2210 {
@@ -47,11 +48,16 @@ Ret ProjectRecorder::SaveHeader() {
     if (parentFolder.empty() || name.empty()) return FileNotSpecified;
     const Ret made = ensure_dir_ret(ProjectFolder());
     if (made != NoError) return made;
-    StreamFileBuffered header;
-    if (!header.Create(FilePath(kHeader).c_str())) return error_of(header, FileDescriptor);
+    // The header is replaced whole: a kill while it is written leaves the old one.
+    FileReplacement header(FilePath(kHeader));
+    if (const Ret r = header.Open()) return r;
     const std::uint32_t version = kHeaderVersion;
-    if (!header.Write(&version, sizeof version) || !format.Save(header)) return error_of(header, Write);
-    return header.Close() ? NoError : Write;
+    if (!header.stream.Write(&version, sizeof version) || !format.Save(header.stream)) {
+        const Ret r = error_of(header.stream, Write);
+        header.Discard();
+        return r;
+    }
+    return header.Commit();
 }
 
 void ProjectRecorder::Close() {
@@ -268,27 +274,28 @@ Ret ProjectRecorder::SetConstantSpeed(double speed, double& actual) {
 // --- recordings by folder
 
 Ret create_recording(const std::wstring& dir, const std::wstring& name) {
-    const std::wstring folder = join_path(dir, name);
-    if (waccess_exists(folder)) return ItemExists;
-    const Ret made = create_dir_tree(folder);
-    if (made != NoError) return made;
-    ProjectRecorder recorder;
-    recorder.parentFolder = dir;
-    recorder.name = name;
-    const Ret saved = recorder.SaveHeader();
-    if (saved != NoError) delete_dir(nullptr, folder, nullptr);
-    return saved;
+    // A recording is an entry of the folder: a name that is a path of its own makes none.
+    if (!is_valid_file_name(name)) return InvalidName;
+    // Built beside its place and renamed into it whole: a listed recording always has its header.
+    return make_dir_whole(join_path(dir, name), [&](const std::wstring& fresh) {
+        ProjectRecorder recorder;
+        recorder.parentFolder = dir;
+        recorder.name = file_name_of(fresh);
+        return recorder.SaveHeader();
+    });
 }
 
 Ret copy_recording_format(const std::wstring& dir, const std::wstring& sourceName, const std::wstring& targetName) {
+    if (!is_valid_file_name(targetName)) return InvalidName;
     ProjectRecorder source;
     if (source.Open(dir, sourceName) != NoError) return BadVersionConvertable;
-    if (waccess_exists(join_path(dir, targetName))) return ItemExists;
-    ProjectRecorder target;
-    target.format = source.format;
-    target.parentFolder = dir;
-    target.name = targetName;
-    return target.SaveHeader();
+    return make_dir_whole(join_path(dir, targetName), [&](const std::wstring& fresh) {
+        ProjectRecorder target;
+        target.format = source.format;
+        target.parentFolder = dir;
+        target.name = file_name_of(fresh);
+        return target.SaveHeader();
+    });
 }
 
 Ret delete_recording(const std::wstring& dir, const std::wstring& name) {
@@ -297,6 +304,28 @@ Ret delete_recording(const std::wstring& dir, const std::wstring& name) {
     if (r == NoError) return NoError;
     if (is_file(folder) && delete_file(nullptr, folder)) return NoError;
     return r;
+}
+
+std::vector<std::wstring> list_recordings(const std::wstring& dir) {
+    std::vector<FindData> found;
+    list_dir(found, dir, L"*");
+    std::vector<std::wstring> names;
+    for (const FindData& f : found) {
+        const std::wstring& n = f.cFileName;
+        if (n == L"." || n == L"..") continue;
+        const std::wstring path = join_path(dir, n);
+        if (find_data_is_dir(f)) {
+            if (is_dir_temporary(n) || file_exists_in(path, kFolderMarker)) {
+                delete_dir(nullptr, path, nullptr);
+                continue;
+            }
+        } else if (n.size() >= 4 && CString(n.substr(n.size() - 4).c_str()).CompareNoCase(kDeleteSuffix) == 0) {
+            delete_file(nullptr, path);
+            continue;
+        }
+        names.push_back(n);
+    }
+    return names;
 }
 
 Ret clear_recording(const std::wstring& dir, const std::wstring& name) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/datafile/raw_record.h"
 #include "core/io/stream.h"
@@ -103,6 +104,11 @@ private:
 Ret create_recording(const std::wstring& dir, const std::wstring& name);
 Ret copy_recording_format(const std::wstring& dir, const std::wstring& sourceName, const std::wstring& targetName);
 Ret delete_recording(const std::wstring& dir, const std::wstring& name);
+// The recorder's list of `dir`, unsorted: every folder is a recording, every
+// other file an old-format record. What interrupted work left goes first and
+// is not listed: a folder marked "error.qm7" (a conversion), a temporary of a
+// folder being made or deleted, a file ending in ".err" (a failed conversion).
+std::vector<std::wstring> list_recordings(const std::wstring& dir);
 Ret clear_recording(const std::wstring& dir, const std::wstring& name);
 std::wstring notices_path(const std::wstring& dir, const std::wstring& name);
 bool has_notices(const std::wstring& dir, const std::wstring& name);

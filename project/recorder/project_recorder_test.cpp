@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "core/io/stream.h"
+#include "host/codepage.h"
 #include "testsupport/allocation_watch.h"
+#include "testsupport/kill_test.h"
 #include "testsupport/temp_dir_test.h"
 
 using namespace k2210;
@@ -217,6 +223,13 @@ TEST_F(Recorder, OpenCreateCopyAndDelete) {
     EXPECT_EQ(copy_recording_format(P(), L"new", L"copy"), NoError);
     EXPECT_EQ(copy_recording_format(P(), L"new", L"copy"), ItemExists);
     EXPECT_EQ(copy_recording_format(P(), L"none", L"copy2"), BadVersionConvertable);
+    // A name that is a path of its own makes nothing outside the folder.
+    for (const wchar_t* name : {L"../evil", L"new/inner", L"..", L""}) {
+        EXPECT_EQ(create_recording(P(), name), InvalidName);
+        EXPECT_EQ(copy_recording_format(P(), L"new", name), InvalidName);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_.parent_path() / "evil"));
+    EXPECT_FALSE(Exists("new/inner"));
     Put("new/notices.txt", "n");
     EXPECT_TRUE(has_notices(P(), L"new"));
     EXPECT_EQ(clear_recording(P(), L"new"), NoError);
@@ -232,6 +245,70 @@ TEST_F(Recorder, OpenCreateCopyAndDelete) {
     EXPECT_EQ(delete_recording(P(), L"new"), NoError);
     EXPECT_FALSE(Exists("new"));
     EXPECT_EQ(delete_recording(P(), L"file"), NoError);
+}
+
+// The recorder's list drops what interrupted work left and lists every other
+// folder and file.
+TEST_F(Recorder, TheListDropsTheRemainsOfInterruptedWork) {
+    ASSERT_EQ(create_recording(P(L"list"), L"Pump"), NoError);
+    Put("list/old.rec", "an old-format record");
+    Put("list/conv/error.qm7", "");
+    Put("list/Fan.tmp/header", "x");
+    Put("list/Gone.err/header", "x");
+    Put("list/failed.ERR", "x");
+    std::vector<std::wstring> names = list_recordings(P(L"list"));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Pump", L"old.rec"}));
+    for (const char* gone : {"list/conv", "list/Fan.tmp", "list/Gone.err", "list/failed.ERR"})
+        EXPECT_FALSE(Exists(gone)) << gone;
+    EXPECT_TRUE(list_recordings(P(L"missing")).empty());
+}
+
+// New and Copy of a recording, killed at uniformly random moments of their
+// run: every folder the recorder's list shows opens with its header, the new
+// one with the format it was given.
+TEST_F(Recorder, KilledNewAndCopyNeverListARecordingWithoutItsHeader) {
+    {
+        ProjectRecorder source;
+        ASSERT_EQ(create_recording(P(L"list"), L"Pump"), NoError);
+        ASSERT_EQ(source.Open(P(L"list"), L"Pump"), NoError);
+        ASSERT_EQ(source.Create(FourChannels(2048), FILETIME{}, 0), NoError);
+        source.CloseData();
+        source.ClosePreview();
+    }
+    ProjectRecorder source;
+    ASSERT_EQ(source.Open(P(L"list"), L"Pump"), NoError);
+    const RecordFormat sourceFormat = source.format;
+    source.Close();
+    const int rounds = testsupport::kill_rounds(60);
+    std::mt19937 rng(2210);
+    struct Writer {
+        const char* name;
+        std::function<void()> run;
+        RecordFormat format;
+    } const writers[] = {
+        {"recorder New", [&] { create_recording(P(L"list"), L"Rec"); }, raw::default_recorder_header()},
+        {"recorder Copy", [&] { copy_recording_format(P(L"list"), L"Pump", L"Rec"); }, sourceFormat},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        const auto figures = testsupport::kill_uniformly(
+            rounds, rng, [&] { std::filesystem::remove_all(N("list/Rec")); }, w.run,
+            [&](int round) {
+                bool whole = true;
+                for (const std::wstring& name : list_recordings(P(L"list"))) {
+                    ProjectRecorder q;
+                    const Ret r = q.Open(P(L"list"), name);
+                    const bool fine =
+                        r == NoError && same_record_format(q.format, name == L"Rec" ? w.format : sourceFormat);
+                    EXPECT_TRUE(fine) << "round " << round << ": " << host::to_utf8(name) << " code " << r;
+                    whole = whole && fine;
+                }
+                return whole;
+            });
+        figures.Print(w.name);
+        EXPECT_EQ(figures.broken, 0);
+    }
 }
 
 TEST(RecordFormatParts, TriggerPartRoundTripAndChecks) {

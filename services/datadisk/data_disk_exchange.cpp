@@ -218,6 +218,11 @@ bool delete_disk_file(const std::wstring& folder_name, const std::wstring& name)
 
 bool rename_on_data_disk(const std::wstring& folder_name, const std::wstring& old_name, const std::wstring& new_name) {
     if (!data_disk_in_use()) return true;
+    // Both are entries of the disk's folder: a name that is a path of its own moves nothing.
+    if (!is_valid_file_name(old_name) || !is_valid_file_name(new_name)) {
+        show_ret(InvalidName);
+        return false;
+    }
     const std::wstring folder = disk_folder_or_report(folder_name);
     if (folder.empty()) return false;
     const std::wstring old_path = join_path(folder, old_name);

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/product_identity.h"
 #include "services/datadisk/data_disk_scripts.h"
 #include "services/datadisk/data_disk_test_util.h"
 #include "services/datadisk/record_converter.h"
+#include "core/files/safe_file.h"
+#include "testsupport/kill_test.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -113,6 +120,38 @@ TEST_F(DataDiskExchangeTest, ExportOfNamesAndDeletionOnBothSides) {
     EXPECT_FALSE(Exists(DiskRel("QM7runup/a")));
     EXPECT_TRUE(Exists("local/b"));
     EXPECT_EQ(dialogs_->asked.back().text, L"Deleting...");
+}
+
+// Deletions killed at uniformly random moments of their run: the project
+// list never shows the project part deleted; it is there whole or gone.
+TEST_F(DataDiskExchangeTest, KilledDeletionsNeverListAPartOfTheProject) {
+    std::vector<std::pair<std::string, std::string>> files{{"script", std::string(3000, 's')}};
+    for (int i = 0; i < 24; ++i) files.emplace_back("data/d" + std::to_string(i) + ".bin", std::string(20000, 'a' + i % 26));
+    files.emplace_back("scriptex", "{}");
+    const auto make = [&] {
+        std::filesystem::remove_all(N("local/p"));
+        std::filesystem::remove_all(N("local/p.err"));
+        for (const auto& [name, bytes] : files) Put("local/p/" + name, bytes);
+    };
+    std::mt19937 rng(2210);
+    const auto figures = testsupport::kill_uniformly(
+        testsupport::kill_rounds(60), rng, make, [&] { k2210::delete_projects(nullptr, P(L"local"), {L"p"}); },
+        [&](int round) {
+            std::vector<k2210::FindData> listed;
+            k2210::list_valid_subdirs(listed, P(L"local"), nullptr, L"*");
+            bool whole = true;
+            for (const k2210::FindData& e : listed) {
+                EXPECT_EQ(e.cFileName, L"p");
+                for (const auto& [name, bytes] : files) {
+                    const bool same = Exists("local/p/" + name) && Read("local/p/" + name) == bytes;
+                    EXPECT_TRUE(same) << "round " << round << ": " << name;
+                    whole = whole && same;
+                }
+            }
+            return whole;
+        });
+    figures.Print("Delete");
+    EXPECT_EQ(figures.broken, 0);
 }
 
 class FakeConverter : public RecordConverter {

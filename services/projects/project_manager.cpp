@@ -31,8 +31,10 @@ k2210::Ret ProjectManagerForDirectories::Create(const std::wstring& name) {
 k2210::Ret ProjectManagerForDirectories::Copy(const std::wstring& source, const std::wstring& new_name) {
     const std::wstring target = ProjectPath(new_name);
     if (k2210::waccess_exists(target)) return k2210::ItemExists;
-    if (const k2210::Ret r = k2210::create_dir_tree(target)) return r;
-    return k2210::copy_dir_ret(ProjectPath(source), target, nullptr, nullptr);
+    // Copied beside its place and renamed into it whole: the list never shows a part.
+    return k2210::make_dir_whole(target, [&](const std::wstring& fresh) {
+        return k2210::copy_dir_ret(ProjectPath(source), fresh, nullptr, nullptr);
+    });
 }
 
 k2210::Ret ProjectManagerForDirectories::Rename(const std::wstring& old_name, const std::wstring& new_name) {
@@ -43,7 +45,7 @@ k2210::Ret ProjectManagerForDirectories::Rename(const std::wstring& old_name, co
 }
 
 k2210::Ret ProjectManagerForDirectories::Delete(const std::wstring& name) {
-    return k2210::delete_dir_ret(ProjectPath(name), nullptr);
+    return k2210::delete_dir_safe(ProjectPath(name), nullptr);
 }
 
 k2210::Ret ProjectManagerForDirectories::Clear(const std::wstring& name) {

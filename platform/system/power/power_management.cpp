@@ -79,7 +79,10 @@ bool BacklightPowerBackend::WriteBrightness(DWORD percent) {
     const double share = static_cast<double>(std::min(percent, kMaxPercent)) / 100.0;
     // Never 0: many panels switch their backlight off at 0 and the screen goes black, leaving
     // nothing to see to raise it again. The lowest step still reads back as 0 percent.
-    const long long value = std::max(1LL, std::llround(share * static_cast<double>(max)));
+    // Within the device's own range: a wide one (a driver may state any) rounds past its top in
+    // double arithmetic, and its top itself must not go through a double.
+    const long long value =
+        share >= 1.0 ? max : std::clamp(std::llround(share * static_cast<double>(max)), 1LL, max);
     std::ofstream out(std::filesystem::path(device) / "brightness");
     out << value << "\n";
     out.flush();

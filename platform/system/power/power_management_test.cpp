@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "host/last_error.h"
 #include "platform/base/log_test_util.h"
@@ -134,6 +135,21 @@ TEST_F(BacklightTest, TheFirstDeviceIsReadAndWrittenInPercentOfItsRange) {
     Write("intel_backlight/brightness", "900");
     ASSERT_TRUE(b.ReadBrightness(p));
     EXPECT_EQ(p, 100u);
+}
+
+// A range as wide as a driver may state: every write stays within it, full is its top.
+TEST_F(BacklightTest, AWideRangeIsNeverWrittenPastItsTop) {
+    Write("dev/max_brightness", "99999999999999999\n");
+    Write("dev/brightness", "1\n");
+    BacklightPowerBackend b(Root().string());
+    for (DWORD percent : {99u, 100u, 400u}) {
+        ASSERT_TRUE(b.WriteBrightness(percent));
+        EXPECT_LE(std::stoll(Read("dev/brightness")), 99999999999999999LL) << percent;
+    }
+    EXPECT_EQ(Read("dev/brightness"), "99999999999999999\n");
+    Write("dev/max_brightness", "9223372036854775807\n");
+    ASSERT_TRUE(b.WriteBrightness(100));
+    EXPECT_EQ(Read("dev/brightness"), "9223372036854775807\n");
 }
 
 TEST_F(BacklightTest, NoDeviceOrBadAttributesReadNothingAndWriteNothing) {

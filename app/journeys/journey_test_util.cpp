@@ -1,0 +1,433 @@
+#include "app/journeys/journey_test_util.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/main_dialog_run.h"
+#include "app/program_version.h"
+#include "host/codepage.h"
+#include "host/file_modes.h"
+#include "host/ui/surface.h"
+#include "host/ui/wnd.h"
+#include "modules/startup/qm7_app.h"
+#include "platform/base/product_identity.h"
+#include "platform/settings/app_settings.h"
+#include "testsupport/wait_until.h"
+
+namespace journey_testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring one_line(const std::wstring& text) {
+    std::wstring out;
+    bool space = false;
+    for (wchar_t c : text) {
+        if (c == L'\r' || c == L'\n' || c == L'\t' || c == L' ') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += L' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string safe_name(std::string name) {
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+    return name;
+}
+
+// The folder of this test's pictures, emptied: <build>/journeys/<Suite>.<Test>.
+fs::path picture_folder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("journey");
+    const fs::path folder = fs::path(K2_JOURNEY_PICTURES_DIR) / safe_name(name);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+// The deepest visible window at a screen point (the desktop when none), on the UI thread.
+CWnd* window_at(CWnd* root, POINT p) {
+    for (CWnd* child : root->children()) {
+        if (!child->IsWindowVisible()) continue;
+        CRect r;
+        child->GetWindowRect(&r);
+        if (r.PtInRect(p)) return window_at(child, p);
+    }
+    return root;
+}
+
+// The paints waiting for the queue to idle, done now: what the user sees a moment later.
+void ShowPendingPaints() { CWnd::FromHandle(GetDesktopWindow())->UpdateWindow(); }
+
+bool enabled_up_to_the_desktop(CWnd* w) {
+    for (; w; w = w->GetParent())
+        if (!w->IsWindowEnabled()) return false;
+    return true;
+}
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
+    // A loaded machine (a sanitizer build beside other work) may ask for more patience.
+    const char* factor = std::getenv("K2_JOURNEY_TIME_FACTOR");
+    const double f = factor ? std::atof(factor) : 1.0;
+    return f > 1.0 ? std::chrono::milliseconds(static_cast<long long>(t.count() * f)) : t;
+}
+
+}  // namespace
+
+std::string layout_name(const ::testing::TestParamInfo<int>& info) { return "layout" + std::to_string(info.param); }
+
+Journey::Journey(JourneyOptions options) : options_(std::move(options)) {
+    pictures_ = picture_folder();
+    work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
+    std::error_code ec;
+    fs::remove_all(work_, ec);
+    fs::create_directories(work_, ec);
+}
+
+Journey::~Journey() {
+    if (ui_.joinable()) {
+        if (!ended_) {
+            CloseWindow();
+            // A box may be up (a question of the close): Escape answers it, then the close again.
+            for (int round = 0; round < 5 && !testsupport::wait_until([this] { return ended_.load(); }, 10.0, 20ms);
+                 ++round) {
+                Key(VK_ESCAPE);
+                CloseWindow();
+            }
+        }
+        if (!ended_) {
+            std::fprintf(stderr, "journey: the program did not end; the screen showed: %s\n", ScreenSummary().c_str());
+            std::abort();  // its thread cannot be left running
+        }
+        ui_.join();
+    }
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "journey: the pictures of the steps are in %s\n", pictures_.c_str());
+    std::error_code ec;
+    if (!std::getenv("K2_KEEP_TEST_TMP")) {
+        fs::remove_all(work_, ec);
+        fs::remove_all(work_.parent_path() / (work_.filename().string() + "_run"), ec);
+    }
+}
+
+bool Journey::Start(std::chrono::milliseconds timeout) {
+    // The program keeps process-wide state (settings, the instrument, the loaded unit library)
+    // from its start to its end, as lumendeck does: one run per process, as CTest runs each test.
+    static std::atomic<bool> ranBefore{false};
+    if (ranBefore.exchange(true)) {
+        ADD_FAILURE() << "the program runs once per process: run one journey at a time (ctest does)";
+        return false;
+    }
+    if (options_.prepare) options_.prepare(work_);
+    // A session of its own (its runtime folder, where the program keeps its single-instance lock),
+    // so that journeys running side by side and programs elsewhere on the machine never meet.
+    const fs::path runtime = work_.parent_path() / (work_.filename().string() + "_run");
+    std::error_code ec;
+    fs::create_directories(runtime, ec);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace, ec);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    host::ui::set_draw_recording(true);
+    ui_ = std::thread([this] { Run(); });
+    started_ = true;
+    return WaitFor(
+        [this] {
+            bool up = false;
+            OnUi([&] {
+                CWnd* main = AfxGetMainWnd();
+                up = main && main->IsWindowVisible() && !main->children().empty();
+            });
+            return up && !Texts().empty();
+        },
+        timeout, "the main dialog's first screen");
+}
+
+void Journey::Run() {
+    // The program's crash handler puts its own signal stack on the thread that makes the
+    // application; a thread that ends (unlike lumendeck's main thread) gives its own back first.
+    stack_t own{};
+    const bool saved = ::sigaltstack(nullptr, &own) == 0;
+    RunProgram();
+    if (saved) ::sigaltstack(&own, nullptr);
+    ended_ = true;
+}
+
+void Journey::RunProgram() {
+    // As lumendeck's main does, on the offscreen display at the chosen size.
+    set_product_program(ProductProgram::Lumendeck);
+    host::restrict_file_creation(false);
+    const std::string workdir = "-workdir:" + work_.string();
+    const char* argv[] = {"lumendeck", workdir.c_str(), nullptr};
+    host::ui::Options display;
+    display.backend = "offscreen";
+    display.width = options_.width;
+    display.height = options_.height;
+    CQM7App app;
+    app.version = kProgramVersion;
+    app.mainRun = [&] {
+        if (options_.layout) app_settings().SaveLayoutStyle(*options_.layout, false);
+        run_main_dialog(display);
+    };
+    app.showError = [this](const CString& text) {
+        std::lock_guard<std::mutex> lk(errorsMu_);
+        startErrors_.push_back(host::to_utf8(text.GetString()));
+    };
+    app.InitInstance(2, argv);
+    exitCode_ = app.ExitInstance();
+}
+
+void Journey::Post(UINT msg, WPARAM wp, LPARAM lp) { host::ui::post_input(msg, wp, lp); }
+
+void Journey::WaitForIdle() {
+    // A user acts on what the screen shows once the program has done what it was doing: input
+    // that came earlier would meet a screen half made (its keys not yet set).
+    if (!started_ || ended_) return;
+    WaitFor(
+        [this] {
+            bool idle = false;
+            return !OnUi([&] { idle = host::ui::ui_idle(); }) || idle;
+        },
+        10s, "the program to be ready for input (nothing left to handle)");
+}
+
+void Journey::Key(UINT vk) {
+    WaitForIdle();
+    Post(WM_KEYDOWN, vk, 1);
+    if (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB)
+        Post(WM_CHAR, vk == VK_RETURN ? 13 : vk, 1);
+    Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
+void Journey::Type(const std::wstring& text) {
+    WaitForIdle();
+    for (wchar_t c : text) {
+        const bool key = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9');
+        const UINT vk = static_cast<UINT>(std::towupper(c));
+        if (key) Post(WM_KEYDOWN, vk, 1);
+        Post(WM_CHAR, static_cast<WPARAM>(c), 1);
+        if (key) Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    }
+}
+
+void Journey::Click(POINT p) {
+    WaitForIdle();
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    Post(WM_MOUSEMOVE, 0, at);
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Post(WM_LBUTTONUP, 0, at);
+}
+
+void Journey::DoubleClick(POINT p) {
+    // As the display gives it: the first click, then the second press as a double click.
+    Click(p);  // waits for the program first
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    Post(WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    Post(WM_LBUTTONUP, 0, at);
+}
+
+std::optional<POINT> Journey::EnabledKeyCentre(const std::wstring& caption) {
+    const std::wstring wanted = one_line(caption);
+    std::optional<POINT> centre;
+    const std::vector<ScreenText> texts = Texts();
+    for (const ScreenText& t : texts) {
+        if (t.text != wanted) continue;
+        CRect r;
+        OnUi([&] {
+            CWnd* desktop = CWnd::FromHandle(GetDesktopWindow());
+            CWnd* key = window_at(desktop, t.rect.CenterPoint());
+            if (key && key != desktop && enabled_up_to_the_desktop(key)) key->GetWindowRect(&r);
+        });
+        if (r.IsRectEmpty()) continue;
+        // A key shows its caption (in one or two pieces) and nothing else; a list showing the
+        // same text in a row is no key.
+        const auto inside = std::count_if(texts.begin(), texts.end(), [&](const ScreenText& o) {
+            return r.PtInRect(o.rect.CenterPoint()) != 0;
+        });
+        if (inside > 2) continue;
+        centre = r.CenterPoint();
+        break;
+    }
+    return centre;
+}
+
+bool Journey::ShowsKey(const std::wstring& caption) { return EnabledKeyCentre(caption).has_value(); }
+
+bool Journey::PressKey(const std::wstring& caption, std::chrono::milliseconds timeout) {
+    std::optional<POINT> at;
+    if (!WaitFor([&] { return (at = EnabledKeyCentre(caption)).has_value(); }, timeout,
+                 "an enabled key showing \"" + host::to_utf8(caption) + "\""))
+        return false;
+    Click(*at);
+    return true;
+}
+
+std::optional<POINT> Journey::TextCentre(const std::wstring& text, std::chrono::milliseconds timeout) {
+    const std::wstring wanted = one_line(text);
+    std::optional<ScreenText> found;
+    if (!WaitFor([&] { return (found = FindText([&](const ScreenText& t) { return t.text == wanted; })).has_value(); },
+                 timeout, "the text \"" + host::to_utf8(text) + "\" to touch"))
+        return std::nullopt;
+    return found->rect.CenterPoint();
+}
+
+bool Journey::Touch(const std::wstring& text, std::chrono::milliseconds timeout) {
+    const std::optional<POINT> at = TextCentre(text, timeout);
+    if (at) Click(*at);
+    return at.has_value();
+}
+
+bool Journey::DoubleTouch(const std::wstring& text, std::chrono::milliseconds timeout) {
+    const std::optional<POINT> at = TextCentre(text, timeout);
+    if (at) DoubleClick(*at);
+    return at.has_value();
+}
+
+std::vector<ScreenText> Journey::Texts() {
+    std::vector<host::ui::DrawRecord> records;
+    OnUi([&] {
+        ShowPendingPaints();
+        const host::ui::Surface& screen = host::ui::desktop_surface();
+        records = screen.records_in(CRect(0, 0, screen.width(), screen.height()));
+    });
+    std::vector<ScreenText> out;
+    for (const auto& r : records) {
+        if (r.kind != host::ui::DrawRecord::Text) continue;
+        std::wstring text = one_line(r.text);
+        if (text.empty()) continue;
+        out.push_back(ScreenText{std::move(text), r.rect, r.color});
+    }
+    return out;
+}
+
+std::optional<ScreenText> Journey::FindText(const std::function<bool(const ScreenText&)>& match) {
+    for (ScreenText& t : Texts())
+        if (match(t)) return std::move(t);
+    return std::nullopt;
+}
+
+bool Journey::Shows(const std::wstring& text) {
+    const std::wstring wanted = one_line(text);
+    return FindText([&](const ScreenText& t) { return t.text == wanted; }).has_value();
+}
+
+host::ui::Image Journey::Screenshot() {
+    host::ui::Image picture;
+    OnUi([&] {
+        ShowPendingPaints();
+        const host::ui::Surface& screen = host::ui::desktop_surface();
+        screen.flush();
+        picture = host::ui::Image(screen.width(), screen.height());
+        for (int y = 0; y < screen.height(); ++y) {
+            const std::uint32_t* row = screen.row(y);
+            for (int x = 0; x < screen.width(); ++x) picture.at(x, y) = 0xFF000000u | (row[x] & 0xFFFFFFu);
+        }
+    });
+    return picture;
+}
+
+std::string Journey::ScreenSummary() {
+    std::vector<ScreenText> texts = Texts();
+    // Reading order: by line (texts whose middles lie within a few pixels), then from the left.
+    std::stable_sort(texts.begin(), texts.end(), [](const ScreenText& a, const ScreenText& b) {
+        const int ya = a.rect.CenterPoint().y, yb = b.rect.CenterPoint().y;
+        if (std::abs(ya - yb) > 4) return ya < yb;
+        return a.rect.left < b.rect.left;
+    });
+    std::string out;
+    for (const ScreenText& t : texts) {
+        if (!out.empty()) out += " | ";
+        out += host::to_utf8(t.text);
+    }
+    return out.empty() ? std::string("(no text)") : out;
+}
+
+bool Journey::WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what) {
+    const bool ended_before = ended_;
+    if (testsupport::wait_until(
+            [&] { return condition() || (!ended_before && ended_.load()); }, scaled(timeout).count() / 1000.0, 20ms) &&
+        condition())
+        return true;
+    ++step_;
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d", step_);
+    const fs::path picture = pictures_ / (std::string(prefix) + "_failed_" + safe_name(what.substr(0, 60)) + ".png");
+    if (!ended_) host::ui::save_png(Screenshot(), picture.string());
+    ADD_FAILURE() << (ended_ && !ended_before ? "the program ended while waiting for " : "waited in vain for ") << what
+                  << " (" << scaled(timeout).count() << " ms); the screen showed: " << ScreenSummary()
+                  << (ended_ ? "" : "\npicture: " + picture.string());
+    return false;
+}
+
+bool Journey::WaitForText(const std::wstring& text, std::chrono::milliseconds timeout) {
+    return WaitFor([&] { return Shows(text); }, timeout, "the text \"" + host::to_utf8(text) + "\"");
+}
+
+void Journey::Step(const std::string& name) {
+    ++step_;
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d", step_);
+    const fs::path picture = pictures_ / (std::string(prefix) + "_" + safe_name(name) + ".png");
+    std::string error;
+    if (!host::ui::save_png(Screenshot(), picture.string(), &error))
+        ADD_FAILURE() << "the picture of step " << name << " was not saved: " << error;
+}
+
+bool Journey::OnUi(const std::function<void()>& call, std::chrono::milliseconds timeout) {
+    if (!started_ || ended_) return false;
+    return host::ui::run_on_ui_thread(call, timeout);
+}
+
+void Journey::CloseWindow() {
+    OnUi([] {
+        if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_CLOSE);
+    });
+}
+
+bool Journey::WaitForEnd(std::chrono::milliseconds timeout) {
+    if (!testsupport::wait_until([this] { return ended_.load(); }, scaled(timeout).count() / 1000.0, 20ms)) {
+        ADD_FAILURE() << "the program did not end within " << scaled(timeout).count()
+                      << " ms; the screen showed: " << ScreenSummary();
+        return false;
+    }
+    if (ui_.joinable()) ui_.join();
+    return true;
+}
+
+std::string Journey::Log() const {
+    std::string all;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(DataFolder() / "QM7log", ec))
+        if (e.path().extension() == ".log" && e.path().filename().string().find("_(usb)") == std::string::npos)
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        std::ifstream in(f, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        all += s.str();
+    }
+    return all;
+}
+
+std::vector<std::string> Journey::StartErrors() {
+    std::lock_guard<std::mutex> lk(errorsMu_);
+    return startErrors_;
+}
+
+}  // namespace journey_testing

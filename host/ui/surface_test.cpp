@@ -1,0 +1,173 @@
+// What the drawing records count as shown after later paints: the rule of Surface::record.
+#include "host/ui/surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/ui/dc.h"
+#include "host/ui/testing.h"
+
+namespace ht = host::ui::testing;
+using host::ui::DrawRecord;
+
+namespace {
+
+struct Canvas {
+    CDC dc;
+    CBitmap bmp;
+    explicit Canvas(int w = 200, int h = 100) {
+        dc.CreateCompatibleDC(nullptr);
+        bmp.CreateCompatibleBitmap(&dc, w, h);
+        dc.SelectObject(&bmp);
+        CRect all(0, 0, w, h);
+        dc.FillSolidRect(&all, RGB(255, 255, 255));
+        dc.SetBkMode(TRANSPARENT);
+    }
+    std::vector<DrawRecord> Records() const { return bmp.surface()->records_in(CRect(-1000, -1000, 1000, 1000)); }
+    int Count(const std::wstring& text) const {
+        const auto recs = Records();
+        return static_cast<int>(std::count_if(recs.begin(), recs.end(), [&](const DrawRecord& r) { return r.text == text; }));
+    }
+    CRect TextRect(const std::wstring& text) const {
+        for (const DrawRecord& r : Records())
+            if (r.text == text) return r.rect;
+        return CRect();
+    }
+};
+
+class CoverRule : public ::testing::Test {
+protected:
+    ht::UiTestScope ui{400, 300};
+};
+
+// A fill over any part of a text hides it (an old read-out under a new one); a line or a fill
+// stays until all of it is covered.
+TEST_F(CoverRule, AnOpaquePaintOverPartOfATextHidesItButLeavesAPartlyCoveredLine) {
+    struct Case {
+        const char* what;
+        int dx, dy;  // where the 6 x 6 fill sits against the text's top-left corner
+        bool textShown;
+    } cases[] = {
+        {"over its first letter", 1, 1, false},
+        {"across its bottom edge", 3, 10, false},
+        {"just beside it", -7, 0, true},
+        {"just below it", 0, 40, true},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.dc.TextOut(40, 20, CString(L"24.75 Hz"));
+        canvas.dc.MoveTo(0, 70);
+        canvas.dc.LineTo(200, 70);
+        const CRect text = canvas.TextRect(L"24.75 Hz");
+        ASSERT_FALSE(text.IsRectEmpty());
+        CRect fill(text.left + c.dx, text.top + c.dy, text.left + c.dx + 6, text.top + c.dy + 6);
+        canvas.dc.FillSolidRect(&fill, RGB(0, 0, 0));
+        CRect part(50, 65, 60, 75);
+        canvas.dc.FillSolidRect(&part, RGB(0, 0, 0));
+        EXPECT_EQ(canvas.Count(L"24.75 Hz"), c.textShown ? 1 : 0) << c.what;
+        const auto recs = canvas.Records();
+        EXPECT_TRUE(std::any_of(recs.begin(), recs.end(), [](const DrawRecord& r) { return r.kind == DrawRecord::Line; }))
+            << c.what;
+    }
+}
+
+// A text drawn again at its place mends what was painted over, as far as the new drawing
+// reaches; a different text there does not bring the old one back.
+TEST_F(CoverRule, TheSameTextDrawnAgainMendsItAndOnlyWhereItIsDrawn) {
+    Canvas canvas;
+    canvas.dc.TextOut(40, 20, CString(L"START"));
+    const CRect text = canvas.TextRect(L"START");
+    CRect left(text.left, text.top, text.left + 4, text.bottom);
+    CRect right(text.right - 4, text.top, text.right, text.bottom);
+    canvas.dc.FillSolidRect(&left, RGB(255, 255, 255));
+    canvas.dc.FillSolidRect(&right, RGB(255, 255, 255));
+    ASSERT_EQ(canvas.Count(L"START"), 0);
+
+    // Redrawn within a clip that reaches only the left part: the right part stays painted over.
+    canvas.dc.SaveDC();
+    canvas.dc.IntersectClipRect(&left);
+    canvas.dc.TextOut(40, 20, CString(L"START"));
+    canvas.dc.RestoreDC(-1);
+    EXPECT_EQ(canvas.Count(L"START"), 0);
+    canvas.dc.SaveDC();
+    canvas.dc.IntersectClipRect(&right);
+    canvas.dc.TextOut(40, 20, CString(L"STOP"));  // another text: no mend
+    canvas.dc.RestoreDC(-1);
+    EXPECT_EQ(canvas.Count(L"START"), 0);
+    canvas.dc.SaveDC();
+    canvas.dc.IntersectClipRect(&right);
+    canvas.dc.TextOut(40, 20, CString(L"START"));
+    canvas.dc.RestoreDC(-1);
+    EXPECT_EQ(canvas.Count(L"START"), 1);  // whole again, and one record, not two
+}
+
+// A window over part of a text: the text is not shown while the window is there, and is again
+// once the window is gone and the text's window has repainted the uncovered part. A double-buffered
+// window copies its records only where its copy shows.
+TEST_F(CoverRule, AWindowOverPartOfATextHidesItUntilItGoes) {
+    class Label : public CWnd {
+    public:
+        bool buffered = false;
+        void OnPaint() override {
+            CPaintDC dc(this);
+            CRect r;
+            GetClientRect(&r);
+            if (!buffered) {
+                dc.FillSolidRect(&r, RGB(0, 0, 80));
+                dc.SetBkMode(TRANSPARENT);
+                dc.TextOut(10, 10, CString(L"Speed 24.75 Hz"));
+                return;
+            }
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap bmp;
+            bmp.CreateCompatibleBitmap(&dc, r.Width(), r.Height());
+            CBitmap* old = mem.SelectObject(&bmp);
+            mem.FillSolidRect(&r, RGB(0, 0, 80));
+            mem.SetBkMode(TRANSPARENT);
+            mem.TextOut(10, 10, CString(L"Speed 24.75 Hz"));
+            dc.BitBlt(0, 0, r.Width(), r.Height(), &mem, 0, 0, SRCCOPY);
+            mem.SelectObject(old);
+        }
+    };
+    class Popup : public CWnd {
+    public:
+        void OnPaint() override {
+            CPaintDC dc(this);
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, RGB(200, 200, 200));
+        }
+    };
+    for (bool buffered : {false, true}) {
+        Label label;
+        label.buffered = buffered;
+        label.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 100), nullptr, 0);
+        ht::run_until_idle();
+        const auto texts = ht::texts(&label);
+        const DrawRecord* shown = ht::find_text(texts, L"Speed 24.75 Hz");
+        ASSERT_NE(shown, nullptr) << buffered;
+        const CRect text = shown->rect;
+
+        Popup popup;
+        const CRect over(text.left + 20, text.top + 2, text.left + 60, text.top + 60);
+        popup.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, over, nullptr, 0);
+        ht::run_until_idle();
+        EXPECT_EQ(ht::find_text(ht::texts(&label), L"Speed 24.75 Hz"), nullptr) << buffered;
+        // The label repaints all of itself while the popup stays: its text still shows only in part.
+        label.Invalidate();
+        ht::run_until_idle();
+        EXPECT_EQ(ht::find_text(ht::texts(&label), L"Speed 24.75 Hz"), nullptr) << buffered;
+
+        popup.DestroyWindow();
+        ht::run_until_idle();
+        EXPECT_NE(ht::find_text(ht::texts(&label), L"Speed 24.75 Hz"), nullptr) << buffered;
+        label.DestroyWindow();
+        ht::run_until_idle();
+    }
+}
+
+}  // namespace
