@@ -304,9 +304,9 @@ void Surface::scroll(const RECT& area, int dx, int dy) {
     std::lock_guard<std::mutex> lk(rec_mu_);
     bool changed = false;
     for (std::size_t k = 0; k < records_.size(); ++k) {
-        if (dead_[k]) continue;
+        if (state_[k] == kHidden) continue;
         DrawRecord& r = records_[k];
-        const CRect seen = seen_part(r, bounds);
+        const CRect seen = shown_[k];
         CRect i;
         const bool touches =
             seen.IsRectEmpty() ? ::PtInRect(&a, seen.TopLeft()) != 0 : ::IntersectRect(&i, &seen, &a) != 0;
@@ -317,11 +317,13 @@ void Surface::scroll(const RECT& area, int dx, int dy) {
         if (within(seen, a) && within(moved, a)) {
             r.rect.OffsetRect(dx, dy);
             for (POINT& p : r.points) p.x += dx, p.y += dy;
+            shown_[k] = moved;
+            if (state_[k] == kPartlyCovered) covered_[static_cast<std::uint32_t>(k)].offset(dx, dy);
         } else {
-            dead_[k] = 1;
-            ++dead_count_;
+            hide(static_cast<std::uint32_t>(k));
         }
     }
+    // The tiles index records by where they show: moved ones are filed again.
     if (changed) compact(0);
 }
 
