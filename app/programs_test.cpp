@@ -911,10 +911,20 @@ TEST_F(LumendeckWindow, KeysMeasureASpectrumFromTheSimulatedUnitAndQuit) {
         return testsupport::wait_until([&] { return Log(work).find(line) != std::string::npos; }, seconds,
                                        std::chrono::milliseconds(50));
     };
-    ASSERT_TRUE(logged("Calibchecker")) << p.Output();
     ASSERT_TRUE(Eventually(WindowShown)) << p.Output();
     POINT at{};
     ASSERT_TRUE(window_origin(at));
+    // Over 80 % the nearly-full-disk box holds the start before its last steps: Return closes it
+    // (one more Return may open the analyser early, which the next step asks for anyway).
+    WorkDiskSpace space;
+    const bool fullDiskBox = read_work_disk_space(work, space) && work_disk_full_percent(space) > 80;
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] {
+            if (fullDiskBox) Keys("Return");
+            return logged("Calibchecker", 2);
+        },
+        90))
+        << p.Output();
     // The program is done with a key once its window's picture stays the same for a moment (its
     // start-up steps and nested waits may take keys that come too early).
     const auto settled = [&] {
@@ -932,10 +942,6 @@ TEST_F(LumendeckWindow, KeysMeasureASpectrumFromTheSimulatedUnitAndQuit) {
         Keys(keys);
         return settled();
     };
-    WorkDiskSpace space;
-    if (read_work_disk_space(work, space) && work_disk_full_percent(space) > 80) {
-        ASSERT_TRUE(step("Return"));
-    }
     // The launcher takes keys once it is made: Enter until the analyser opens.
     ASSERT_TRUE(testsupport::wait_until(
         [&] {

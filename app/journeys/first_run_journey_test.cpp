@@ -21,10 +21,6 @@ using namespace journey_testing;
 
 bool contains(const ScreenText& t, const std::wstring& part) { return t.text.find(part) != std::wstring::npos; }
 
-bool shows_part(Journey& j, const std::wstring& part) {
-    return j.FindText([&](const ScreenText& t) { return contains(t, part); }).has_value();
-}
-
 // The number after `key` in a text such as "f=25; Y=4.23; tot=4.55" or "t = 1 s, df = 1 Hz".
 std::optional<double> number_after(Journey& j, const std::wstring& key) {
     const auto t = j.FindText([&](const ScreenText& s) { return contains(s, key); });
@@ -60,27 +56,6 @@ protected:
         JourneyOptions o;
         if (Layout() != 2) o.layout = Layout();
         return o;
-    }
-
-    // The start's boxes answered as they come (the new interface's note on the key panel, a
-    // nearly full disk), until the launcher shows.
-    static bool ReachLauncher(Journey& j) {
-        for (int box = 0; box < 4; ++box) {
-            bool boxShown = false;
-            if (!j.WaitFor(
-                    [&] {
-                        boxShown = shows_part(j, L"runs in new user interface") || shows_part(j, L"of disc is full");
-                        return boxShown || j.Shows(L"Bump Test");
-                    },
-                    60s, "the launcher or a box of the start"))
-                return false;
-            if (!boxShown) return true;
-            j.Key(VK_RETURN);
-            if (!j.WaitFor([&] { return !shows_part(j, L"runs in new user interface") && !shows_part(j, L"of disc is full"); },
-                           20s, "the box of the start to close"))
-                return false;
-        }
-        return j.WaitForText(L"Bump Test");
     }
 
     // From the launcher to a new project's empty set with one ISO spectrum in it, the key that
@@ -129,7 +104,7 @@ protected:
 TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     j.Step("launcher");
     const std::optional<double> speed = running_speed(j.DataFolder());
     ASSERT_TRUE(speed.has_value()) << "the first start wrote no signal file with a speed into " << j.DataFolder();
@@ -171,7 +146,7 @@ TEST_P(JourneyFirstRun, MeasuresTheRunningSpeedFromTheDefaultSourceAndEnds) {
 TEST_P(JourneyFirstRun, ClosingTheWindowWhileMeasuringEndsTheRunThenTheProgram) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(ReachLauncher(j));
+    ASSERT_TRUE(j.ReachLauncher());
     double df = 0;
     ASSERT_TRUE(NewProjectWithASpectrum(j, df));
     ASSERT_TRUE(j.PressKey(L"START"));

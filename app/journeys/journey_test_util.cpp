@@ -20,6 +20,7 @@
 #include "modules/startup/qm7_app.h"
 #include "platform/base/product_identity.h"
 #include "platform/settings/app_settings.h"
+#include "platform/settings/instrument_globals.h"
 #include "testsupport/wait_until.h"
 
 namespace journey_testing {
@@ -181,6 +182,10 @@ void Journey::RunProgram() {
     app.version = kProgramVersion;
     app.mainRun = [&] {
         if (options_.layout) app_settings().SaveLayoutStyle(*options_.layout, false);
+        if (!options_.open.empty()) {
+            instrument_globals().open = options_.open;
+            app_settings().SaveGlobals();
+        }
         run_main_dialog(display);
     };
     app.showError = [this](const CString& text) {
@@ -323,6 +328,33 @@ std::optional<ScreenText> Journey::FindText(const std::function<bool(const Scree
 bool Journey::Shows(const std::wstring& text) {
     const std::wstring wanted = one_line(text);
     return FindText([&](const ScreenText& t) { return t.text == wanted; }).has_value();
+}
+
+bool Journey::ShowsPart(const std::wstring& part) {
+    return FindText([&](const ScreenText& t) { return t.text.find(part) != std::wstring::npos; }).has_value();
+}
+
+bool Journey::ReachLauncher() {
+    static const std::wstring kBoxes[] = {L"runs in new user interface", L"of disc is full"};
+    for (int box = 0; box < 4; ++box) {
+        const std::wstring* shown = nullptr;
+        if (!WaitFor(
+                [&] {
+                    shown = nullptr;
+                    for (const std::wstring& b : kBoxes)
+                        if (ShowsPart(b)) shown = &b;
+                    return shown != nullptr || Shows(L"Bump Test");
+                },
+                60s, "the launcher or a box of the start"))
+            return false;
+        if (!shown) return true;
+        // The next box may follow at once: wait for this one to go, not for every box.
+        const std::wstring text = *shown;
+        Key(VK_RETURN);
+        if (!WaitFor([&] { return !ShowsPart(text); }, 20s, "the box \"" + host::to_utf8(text) + "\" to close"))
+            return false;
+    }
+    return WaitForText(L"Bump Test");
 }
 
 host::ui::Image Journey::Screenshot() {

@@ -30,6 +30,10 @@ struct JourneyOptions {
     // menu stores it, after the program's own start-up and before its main dialog. None: the
     // program's own default (2, the key panel), nothing stored.
     std::optional<int> layout;
+    // The start setting "open" ("[globals] open=KEY" of the settings file, as README's table of
+    // the modules reached so), stored with the layout: the main dialog opens that module instead
+    // of the launcher. Empty: nothing stored.
+    std::wstring open;
     int width = 1280;
     int height = 800;
     // Called with the fresh work folder before the start. Writing the settings file here makes
@@ -77,6 +81,8 @@ public:
     std::vector<ScreenText> Texts();
     std::optional<ScreenText> FindText(const std::function<bool(const ScreenText&)>& match);
     bool Shows(const std::wstring& text);
+    // Whether a text on the screen holds `part`.
+    bool ShowsPart(const std::wstring& part);
     // Whether a visible, enabled key shows the caption.
     bool ShowsKey(const std::wstring& caption);
     host::ui::Image Screenshot();
@@ -86,6 +92,10 @@ public:
     // --- waiting, always with a bound; a timeout adds a failure naming `what` and the screen
     bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what);
     bool WaitForText(const std::wstring& text, std::chrono::milliseconds timeout = 20s);
+
+    // Answers the start's boxes with Enter as they come (the new interface's note on the key
+    // panel, a nearly full disk) until the launcher shows; false, with a failure, if it does not.
+    bool ReachLauncher();
 
     // Saves the screen as "<NN>_<name>.png" in the test's picture folder.
     void Step(const std::string& name);

@@ -36,6 +36,7 @@ void CDateTimeDialog::SetData(const InstrumentGlobals& settings) {
     GetLocalTime(&time_);
     pm_ = 0;
     twelveHourForm_ = false;
+    timeChanged_ = false;
 }
 
 void CDateTimeDialog::ToTwelveHours() {
@@ -88,6 +89,7 @@ void CDateTimeDialog::BuildSubmenu(unsigned rowId) {
 
 void CDateTimeDialog::ApplySubmenuChoice() {
     const bool wasTwelve = TwelveHourFormat();
+    if (GetSelectedId() == kAmPmRow) timeChanged_ = true;
     SyncSubmenuData();
     // Leaving the month-first format takes the hour back to 24-hour form; the
     // rows convert it to 12-hour form when the format becomes month-first.
@@ -100,6 +102,7 @@ void CDateTimeDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
     if (field == nullptr) return;
     const SYSTEMTIME before = time_;
     *field = typed_word(text);
+    timeChanged_ = true;
     // The clock takes years 1601 to 30827 only; anything else keeps the year.
     if (field == &time_.wYear && (time_.wYear < 1601 || time_.wYear > 30827)) time_.wYear = before.wYear;
     fix_system_time(time_, before, !twelveHourForm_);
@@ -108,6 +111,7 @@ void CDateTimeDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
 bool CDateTimeDialog::Apply() {
     instrument_globals().dateFormat = globals_.dateFormat;
     if (twelveHourForm_) ToTwentyFourHours();
+    if (!timeChanged_) return true;
     const std::shared_ptr<MachineBackend> machine = machine_backend();
     machine->SetLocalTime(time_);
     if (machine->SetLocalTime(time_)) return true;

@@ -50,6 +50,9 @@ private:
     std::int32_t pm_ = 0;
     // The hour of time_ is in 12-hour form.
     bool twelveHourForm_ = false;
+    // A date or time field (or AM/PM) was changed: only then is the clock set, as the time the
+    // dialog opened with is behind the clock by the time the dialog was open.
+    bool timeChanged_ = false;
 };
 
 // The owner's sequence of the date and time item: fill, run, and after OK apply,

@@ -89,6 +89,8 @@ TEST_F(DateTimeDialogTest, MonthFirstFormatShowsTwelveHoursAndAppliesTheSameTime
                           Case{17, L"05", L"p.m.", "2026-12-19 17:30:00"}}) {
         SetClock(make_time(2026, 12, 19, c.hour, 30));
         const std::size_t before = SetTimeTargets().size();
+        pt::TypedTexts typed;
+        typed.Next({L"30"});
         Dlg d;
         CString hour, half;
         const bool ok = Run(d, {pt::look<Dlg>([&](Dlg& dd) {
@@ -96,7 +98,7 @@ TEST_F(DateTimeDialogTest, MonthFirstFormatShowsTwelveHoursAndAppliesTheSameTime
                                     half = pt::value_of(dd, Dlg::kAmPmRow);
                                     EXPECT_FALSE(pt::has_row(dd, Dlg::kDateFormatRow));
                                 }),
-                                pt::save<Dlg>()});
+                                type_at(kMinute), pt::save<Dlg>()});
         ASSERT_TRUE(ok);
         EXPECT_EQ(hour, c.shown);
         EXPECT_EQ(half, c.half);
@@ -161,8 +163,8 @@ TEST_F(DateTimeDialogTest, DateFormatRowOnTheNewStyleSwitchesTheClockForm) {
     EXPECT_EQ(instrument_globals().dateFormat, 0);
     EXPECT_TRUE(d.Apply());
     EXPECT_EQ(instrument_globals().dateFormat, 2);
-    ASSERT_EQ(SetTimeTargets().size(), 2u);
-    EXPECT_EQ(SetTimeTargets()[0].substr(11, 5), "15:20");
+    // The format alone leaves the clock alone: the time read at the opening is behind it by now.
+    EXPECT_TRUE(SetTimeTargets().empty());
 }
 
 TEST_F(DateTimeDialogTest, RefusedClockChangeShowsTheSystemsReason) {
@@ -170,8 +172,10 @@ TEST_F(DateTimeDialogTest, RefusedClockChangeShowsTheSystemsReason) {
     SetClock(make_time(2026, 12, 19, 8, 0));
     recorder_->set_time_result = false;
     recorder_->set_time_error = ERROR_ACCESS_DENIED;
+    pt::TypedTexts typed;
+    typed.Next({L"9"});
     Dlg d;
-    ASSERT_TRUE(Run(d, {pt::save<Dlg>()}));
+    ASSERT_TRUE(Run(d, {type_at(kHour), pt::save<Dlg>()}));
     pt::Script<Dlg> closer({});
     EXPECT_FALSE(d.Apply());
     ASSERT_EQ(closer.boxes.size(), 1u);
@@ -196,7 +200,16 @@ TEST_F(DateTimeDialogTest, OwnerAppliesAfterOkOnlyAndRedrawsTheClock) {
         EXPECT_TRUE(run_date_time_settings([&] { ++redraws; }));
     }
     EXPECT_EQ(redraws, 1);
-    EXPECT_EQ(SetTimeTargets().size(), 2u);
+    EXPECT_TRUE(SetTimeTargets().empty());
+    {
+        pt::TypedTexts typed;
+        typed.Next({L"9"});
+        pt::Script<Dlg> script({type_at(kHour), pt::save<Dlg>()});
+        EXPECT_TRUE(run_date_time_settings([&] { ++redraws; }));
+    }
+    EXPECT_EQ(redraws, 2);
+    ASSERT_EQ(SetTimeTargets().size(), 2u);
+    EXPECT_EQ(SetTimeTargets()[0].substr(11, 5), "09:00");
 }
 
 }  // namespace

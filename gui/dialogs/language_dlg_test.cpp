@@ -78,22 +78,46 @@ TEST_F(LanguageDlgTest, ListsTheLanguageFilesAndTakesTheChosenName) {
     EXPECT_EQ(instrument_globals().language, L"ENG");
 }
 
-TEST_F(LanguageDlgTest, WithoutFilesTheRowShowsTheNameAndOpensNothing) {
+// The catalogue's own English needs no file: it is offered with an empty folder, and beside a
+// second language it is there to be chosen back, which brings the built-in texts again.
+TEST_F(LanguageDlgTest, TheBuiltInLanguageIsOfferedWithoutAFileAndChosenBack) {
     instrument_globals().language = L"ENG";
+    {
+        LanguageDlg d;
+        d.SetData(instrument_globals());
+        EXPECT_EQ(d.Languages(), (std::vector<CString>{L"ENG"}));
+        // One row: its list opens at once, Enter takes the language.
+        CString shown;
+        int offered = 0;
+        pt::Script<LanguageDlg> script({pt::look<LanguageDlg>([&](LanguageDlg& dd) {
+                                            offered = dd.submenu ? dd.submenu->GetCount() : 0;
+                                        }),
+                                        pt::pick<LanguageDlg>(L"ENG"),
+                                        pt::look<LanguageDlg>([&](LanguageDlg& dd) {
+                                            shown = pt::value_of(dd, LanguageDlg::kLanguageRow);
+                                        }),
+                                        pt::save<LanguageDlg>()});
+        ASSERT_TRUE(d.RunModal());
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(shown, L"ENG");
+        EXPECT_EQ(d.GetData().language, L"ENG");
+    }
+    PutLanguage("DEU.txt");
+    SettingsDialogOwner owner;
+    {
+        pt::Script<LanguageDlg> script({pt::pick<LanguageDlg>(L"DEU"), pt::save<LanguageDlg>()});
+        EXPECT_TRUE(run_language_settings(owner));
+    }
+    EXPECT_EQ(k2210::global_dlg_texts().Language, L"Sprache");
     LanguageDlg d;
     d.SetData(instrument_globals());
-    CString shown;
-    bool listOpen = true;
-    pt::Script<LanguageDlg> script({pt::open<LanguageDlg>(LanguageDlg::kLanguageRow),
-                                    pt::look<LanguageDlg>([&](LanguageDlg& dd) {
-                                        shown = pt::value_of(dd, LanguageDlg::kLanguageRow);
-                                        listOpen = dd.submenu != nullptr;
-                                    }),
-                                    pt::save<LanguageDlg>()});
-    ASSERT_TRUE(d.RunModal());
-    EXPECT_EQ(shown, L"ENG");
-    EXPECT_FALSE(listOpen);
-    EXPECT_EQ(d.GetData().language, L"ENG");
+    EXPECT_EQ(d.Languages(), (std::vector<CString>{L"ENG", L"DEU"}));
+    {
+        pt::Script<LanguageDlg> script({pt::pick<LanguageDlg>(L"ENG"), pt::save<LanguageDlg>()});
+        EXPECT_TRUE(run_language_settings(owner));
+    }
+    EXPECT_EQ(instrument_globals().language, L"ENG");
+    EXPECT_EQ(k2210::global_dlg_texts().Language, L"Language");
 }
 
 TEST_F(LanguageDlgTest, OwnerReloadsTheTextsOfTheNewLanguage) {

@@ -14,8 +14,8 @@ namespace dialog_numbers {
 // file again (the theme loads name + ".col"). A missing folder gives none.
 void list_colour_schemes(std::vector<CString>& names, const CString& folder);
 // The language files of the program's language folder (list_setting_files with
-// underscored names left out) and the index of `language` among them (exact
-// match), -1 when it is not there.
+// underscored names left out), the built-in language first when no file has its
+// name, and the index of `language` among them (exact match), -1 when it is not there.
 int list_languages(std::vector<CString>& names, const CString& language);
 
 }  // namespace dialog_numbers

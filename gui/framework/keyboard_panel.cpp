@@ -438,6 +438,7 @@ void create_keyboard_panel() {
         const int W = g.leftButtonsWidth;
         KeyboardPanel& p = w.panels[0];
         p.Create(nullptr, L"", style, CRect(0, content.top, W, content.top + side[6] + f), main, 0);
+        p.ModifyStyleEx(0, WS_EX_NOACTIVATE);  // the panel's keys serve the dialogs too
         p.SetLayout(side, 0);
         for (int i = 0; i < 6; ++i)
             w.keys[static_cast<std::size_t>(i)].Create(&p, CMyButton::kLeft, CRect(0, side[i] + f, W - f - 5, side[i + 1]),
@@ -451,6 +452,7 @@ void create_keyboard_panel() {
         const int rowHeight = client.bottom - content.bottom;
         KeyboardPanel& p = w.panels[1];
         p.Create(nullptr, L"", style, CRect(left, content.bottom, left + bottom[4] + f, client.bottom), main, 0);
+        p.ModifyStyleEx(0, WS_EX_NOACTIVATE);  // the panel's keys serve the dialogs too
         p.SetLayout(bottom, 1);
         for (int i = 0; i < 4; ++i)
             w.keys[static_cast<std::size_t>(6 + i)].Create(&p, CMyButton::kBottom,
@@ -473,6 +475,7 @@ void create_keyboard_panel() {
     if (nav.size() == 7 && W > 0) {
         KeyboardPanel& p = w.panels[2];
         p.Create(nullptr, L"", style, CRect(content.right, content.top, client.right, content.top + nav[6] + f), main, 0);
+        p.ModifyStyleEx(0, WS_EX_NOACTIVATE);  // the panel's keys serve the dialogs too
         p.SetLayout(nav, 2);
         const int h = (W - f) / 2, xm = f + h, xr = f + 2 * h;
         const int t = (nav[2] - f - nav[1]) / 3;

@@ -52,6 +52,8 @@ void BtnWindows::Create(CWnd* parent) {
         }
         if (r.right < r.left || r.bottom < r.top) r = RECT{0, 0, 0, 0};
         buttons_[k].Create(parent, position, r, kKeys[k]);
+        // Soft keys stay in reach under a dialog: they are the dialog's keys too.
+        buttons_[k].ModifyStyleEx(0, WS_EX_NOACTIVATE);
     }
 }
 

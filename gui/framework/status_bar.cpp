@@ -191,15 +191,35 @@ CMyStatusBar*& message_status_bar() {
     return bar;
 }
 
+namespace {
+// What show_status_message left in the main bar's last row on the small layouts, as the row holds it.
+CString& shown_in_main_bar() {
+    static CString text;
+    return text;
+}
+}  // namespace
+
 void show_status_message(const CString& text) {
     if (layout_type() <= 1) {
-        if (CMyStatusBar* bar = main_status_bar()) bar->SetItemText(text, bar->GetLastIndex(), CMyStatusBar::kLeft);
+        if (CMyStatusBar* bar = main_status_bar()) {
+            bar->SetItemText(text, bar->GetLastIndex(), CMyStatusBar::kLeft);
+            if (!bar->rows().empty()) shown_in_main_bar() = bar->rows().back().left;
+        }
         return;
     }
     if (CMyStatusBar* bar = message_status_bar()) bar->ShowMessage(text);
 }
 
 void hide_status_message() {
+    // The small layouts show the message in the main bar: it goes there too, unless a screen has
+    // written its own text over it meanwhile.
+    CString& shown = shown_in_main_bar();
+    if (!shown.IsEmpty()) {
+        if (CMyStatusBar* bar = main_status_bar();
+            bar != nullptr && bar->GetSafeHwnd() && !bar->rows().empty() && bar->rows().back().left == shown)
+            bar->SetItemText(CString(), bar->GetLastIndex(), CMyStatusBar::kLeft);
+        shown.Empty();
+    }
     if (CMyStatusBar* bar = message_status_bar())
         if (bar->GetSafeHwnd()) bar->ShowWindow(SW_HIDE);
 }

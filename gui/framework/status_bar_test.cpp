@@ -73,6 +73,22 @@ TEST_F(StatusBarTest, LayoutZeroPutsTheMessageLeftInTheMainBarsLastRow) {
     EXPECT_LT(a->rect.left, 20);
 }
 
+// Hiding the message takes it out of the main bar on the small layouts as well (a dialog's
+// "Settings" stayed there after it closed), but not a text the screen wrote over it meanwhile.
+TEST_F(StatusBarTest, LayoutZeroHidesTheMessageItShowedAndKeepsTheScreensOwnText) {
+    StartSoftKeys();
+    MakeBars();
+    bar_.SetLastRight(L"12:00");
+    show_status_message(L"Settings");
+    hide_status_message();
+    EXPECT_EQ(bar_.rows()[1].left, CString());
+    EXPECT_EQ(bar_.rows()[1].right, CString(L"12:00"));
+    show_status_message(L"Settings");
+    bar_.SetItemText(L"Measuring", 1, CMyStatusBar::kLeft);
+    hide_status_message();
+    EXPECT_EQ(bar_.rows()[1].left, CString(L"Measuring"));
+}
+
 TEST_F(StatusBarTest, LayoutTwoShowsTheMessageBarOnceForTheSameText) {
     StartPanel();
     MakeBars();

@@ -81,6 +81,9 @@ struct System {
     // than modal loops means a handler is pumping on its own (a busy wait), not waiting for the user.
     int handler_depth = 0;
     int modal_depth = 0;
+    // The windows of the modal loops running, innermost last: the mouse reaches only that
+    // window, windows made after it (handles only grow) and on-screen keys.
+    std::vector<HWND> modal_loops;
 };
 
 System& sys();

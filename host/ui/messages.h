@@ -132,6 +132,8 @@ constexpr DWORD WS_CHILD = 0x40000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+// On-screen keys: they never take the focus and stay in reach of the mouse under a modal loop.
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 // --- edit and static styles
 constexpr DWORD ES_LEFT = 0x0000;

@@ -984,6 +984,24 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* ps) {
     update_.clear();
     erase_pending_ = false;
     ps->dc = host::ui::detail::make_window_dc(this, &clip).release();
+    // Without WS_CLIPCHILDREN this paint covers the children: each paints again after it, its
+    // background too, whatever invalidated this window (a child that painted earlier, through
+    // its own UpdateWindow, is not left under this paint).
+    if (!(style_ & WS_CLIPCHILDREN)) {
+        Region painted = ps->dc->base_clip();
+        std::vector<CWnd*> order;
+        for (CWnd* c : children_) paint_order(c, order);
+        for (CWnd* c : order) {
+            if (!c->IsWindowVisible()) continue;
+            Region covered = visible_region(c);
+            covered.intersect(painted);
+            if (covered.empty()) continue;
+            const CRect cs = screen_client_rect(c);
+            covered.offset(-cs.left, -cs.top);
+            c->update_.unite(covered);
+            c->erase_pending_ = true;
+        }
+    }
     ps->rcPaint = clip.extents();
     ::OffsetRect(&ps->rcPaint, -sr.left, -sr.top);
     ps->fErase = FALSE;
@@ -1011,10 +1029,16 @@ int CWnd::RunModalLoop(DWORD) {
     if (!m_hWnd || continue_modal_) return -1;
     HWND self = m_hWnd;
     struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } modal{sys().modal_depth};
+        System& s;
+        explicit Depth(System& sys_, HWND w) : s(sys_) {
+            ++s.modal_depth;
+            s.modal_loops.push_back(w);
+        }
+        ~Depth() {
+            --s.modal_depth;
+            s.modal_loops.pop_back();
+        }
+    } modal{sys(), self};
     continue_modal_ = true;
     modal_result_ = -1;
     for (;;) {
@@ -1046,6 +1070,22 @@ void CWnd::EndModalLoop(int result) {
 
 namespace {
 
+// Under a modal loop the mouse reaches its window, what was made after it (menus, boxes and
+// keyboards opened with it or from it) and on-screen keys; what lies under it does not, as
+// an owner is disabled for a modal dialog.
+bool reachable_under_modal(System& s, CWnd* t) {
+    HWND loop = nullptr;
+    for (auto it = s.modal_loops.rbegin(); it != s.modal_loops.rend() && !loop; ++it)
+        if (lookup(*it)) loop = *it;
+    if (!loop) return true;
+    const auto made_after = [loop](HWND h) {
+        return reinterpret_cast<std::uintptr_t>(h) >= reinterpret_cast<std::uintptr_t>(loop);
+    };
+    for (CWnd* w = t; w && !is_desktop(w); w = WndAccess::parent(w))
+        if (made_after(w->m_hWnd) || (w->GetExStyle() & WS_EX_NOACTIVATE)) return true;
+    return false;
+}
+
 // Picks the target of an input message; false when no window takes it.
 bool route_input(MSG& m, bool apply) {
     auto& s = sys();
@@ -1070,6 +1110,7 @@ bool route_input(MSG& m, bool apply) {
             if (!t || is_desktop(t)) return false;
             for (CWnd* w = t; w && !is_desktop(w); w = WndAccess::parent(w))
                 if (!w->IsWindowEnabled()) return false;  // disabled windows take no mouse input
+            if (!reachable_under_modal(s, t)) return false;
         }
         if (m.message != WM_MOUSEWHEEL) {  // the wheel keeps screen coordinates
             POINT p = m.pt;

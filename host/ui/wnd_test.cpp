@@ -117,6 +117,35 @@ TEST_F(WindowLayer, TheCursorShowsWhileItsDisplayCountIsZeroOrMore) {
     EXPECT_FALSE(GetCursorInfo(nullptr));
 }
 
+TEST_F(WindowLayer, UnderAModalLoopTheMouseReachesOnlyItsWindowWhatIsMadeAfterItAndOnScreenKeys) {
+    Probe under, keys, dialog, child, later;
+    ASSERT_TRUE(under.make(&main, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(keys.make(&main, CRect(300, 0, 400, 100)));
+    keys.ModifyStyleEx(0, WS_EX_NOACTIVATE);
+    ASSERT_TRUE(dialog.make(&main, CRect(100, 100, 300, 300)));
+    ASSERT_TRUE(later.make(&main, CRect(0, 200, 100, 300)));  // a keyboard opened with the dialog
+    dialog.on_app = [&](Probe&) {
+        child.make(&dialog, CRect(10, 10, 50, 50));
+        for (const CWnd* w : {static_cast<CWnd*>(&under), static_cast<CWnd*>(&keys), static_cast<CWnd*>(&child),
+                              static_cast<CWnd*>(&later)})
+            ht::click(w, {5, 5});
+        ht::click(&dialog, {150, 150});
+        dialog.SetFocus();
+        ht::key(VK_ESCAPE);
+    };
+    dialog.PostMessage(WM_APP);
+    EXPECT_EQ(dialog.RunModalLoop(), 2);
+    EXPECT_TRUE(under.clicks.empty()) << "a window under the dialog";
+    EXPECT_EQ(keys.clicks.size(), 1u);
+    EXPECT_EQ(child.clicks.size(), 1u);
+    EXPECT_EQ(later.clicks.size(), 1u);
+    EXPECT_EQ(dialog.clicks.size(), 1u);
+    // The loop over, the window under it is in reach again.
+    ht::click(&under, {5, 5});
+    ht::run_until_idle();
+    EXPECT_EQ(under.clicks.size(), 1u);
+}
+
 TEST_F(WindowLayer, EndModalLoopOutsideALoopIsIgnored) {
     Probe d;
     ASSERT_TRUE(d.make(&main, CRect(0, 0, 50, 50)));
@@ -669,6 +698,56 @@ TEST(WindowLayerRealClock, TimersAndWorkersWakeABlockedLoop) {
     });
     EXPECT_EQ(d.RunModalLoop(), 8);
     w.join();
+}
+
+// A window that goes repaints what it covered. A parent without WS_CLIPCHILDREN paints over its
+// children: when it paints late (a child already painted through its own UpdateWindow, as a
+// screen does at once), every child under its paint paints again after it, background
+// included, so no block of the parent's colour is left where the box was.
+TEST_F(WindowLayer, AClosingBoxLeavesNoBlockWhenAChildPaintedBeforeItsParent) {
+    class Filled : public CWnd {
+    public:
+        COLORREF fill = 0;
+        bool inErase = false;  // the colour comes from the background (as a screen's), else the paint
+        BOOL make(CWnd* parent, CRect r, DWORD extra) {
+            return Create(nullptr, L"filled", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE | extra, r, parent, 0);
+        }
+        BOOL OnEraseBkgnd(CDC* dc) override {
+            if (!inErase) return FALSE;
+            CRect r;
+            GetClientRect(&r);
+            dc->FillSolidRect(&r, fill);
+            return TRUE;
+        }
+        void OnPaint() override {
+            CPaintDC dc(this);
+            if (inErase) return;
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, fill);
+        }
+    };
+    const COLORREF red = RGB(200, 0, 0), blue = RGB(0, 0, 200), green = RGB(0, 200, 0);
+    Filled parent, child, box;
+    parent.fill = red;
+    ASSERT_TRUE(parent.make(nullptr, CRect(0, 0, 400, 300), 0));
+    child.fill = blue;
+    child.inErase = true;
+    ASSERT_TRUE(child.make(&parent, CRect(50, 50, 350, 250), WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
+    ht::run_until_idle();
+    box.fill = green;
+    ASSERT_TRUE(box.make(&parent, CRect(100, 100, 200, 150), WS_CLIPSIBLINGS));
+    box.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ht::run_until_idle();
+    EXPECT_EQ(ht::screenshot_desktop().pixel(150, 120), green);
+
+    box.DestroyWindow();
+    child.UpdateWindow();
+    ht::run_until_idle();
+    const host::ui::Image shot = ht::screenshot_desktop();
+    EXPECT_EQ(shot.pixel(150, 120), blue) << "the closed box left the parent's colour over the child";
+    EXPECT_EQ(shot.pixel(60, 60), blue);
+    EXPECT_EQ(shot.pixel(10, 10), red);
 }
 
 // Another thread's call runs on the UI thread in whichever loop it runs, here a nested modal one;

@@ -127,7 +127,9 @@ TEST_F(BumpTestReadings, EachKindsSineReadsInBothPhases) {
         EXPECT_NEAR(b->GetAbscissaStart() + at * step, c.hz, step);
         // A sine on a line reads its RMS there (14.9 Hz falls between two).
         const double rms = c.rmsMv / 100.0;
-        if (std::fmod(c.hz, step) == 0.0) EXPECT_NEAR(v[at], rms, 0.005 * rms);
+        if (std::fmod(c.hz, step) == 0.0) {
+            EXPECT_NEAR(v[at], rms, 0.005 * rms);
+        }
         others.clear();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/buffers/data_buffer.h"
 #include "core/defs/definition_builders.h"
@@ -365,6 +366,7 @@ void ScreenModulBumpTest::StartTriggerSetting() {
         return;
     }
     valueEngine = std::move(made);
+    phase1StopAsked_ = false;
     if (utils != nullptr) utils->StartRefreshTimer(this, true);
     else if (GetSafeHwnd()) SetTimer(kRefreshTimer, MeasEngineGuiUtils::kFastMs);
     SetInfo(k2210::bump_test_texts().MakeHits);
@@ -443,8 +445,12 @@ void ScreenModulBumpTest::StartSpectrum() {
 }
 
 void ScreenModulBumpTest::RequestStop() {
-    if (valueEngine) valueEngine->Stop();
-    else if (engine) engine->Stop(0, false);
+    if (valueEngine) {
+        valueEngine->Stop();
+        phase1StopAsked_ = true;
+    } else if (engine) {
+        engine->Stop(0, false);
+    }
 }
 
 void ScreenModulBumpTest::OnTimer(UINT_PTR id) {
@@ -512,8 +518,14 @@ void ScreenModulBumpTest::StopMeasurement() {
         valuesView->ResetAll();
         valuesView->Redraw();
     }
+    // The test looks for the resonance: a finished spectrum's read-out stands on its strongest line.
+    if (phase2Ran) CursorToPeak();
     if (graph) graph->Refresh();
-    const bool proceed = phase1Ran && !messageShown && ReferenceStatus() == 0 && reference.value > 0.0;
+    // Only the user's stop of the trigger setting goes on to the spectrum: a phase 1 ended from
+    // outside (the program closing) starts no new run.
+    const bool proceed =
+        phase1Ran && phase1StopAsked_ && !messageShown && ReferenceStatus() == 0 && reference.value > 0.0;
+    phase1StopAsked_ = false;
     phase1Failed_ = phase1Ran && !proceed;
     if (phase1Ran || phase2Ran) main_log().Log(0, L"Meas stopped");
     if (InValuesView() && proceed) {
@@ -523,6 +535,24 @@ void ScreenModulBumpTest::StopMeasurement() {
     }
     RefreshKeys();
     UpdateStatusLine();
+}
+
+void ScreenModulBumpTest::CursorToPeak() {
+    k2210::DataBuffer* b = result.Get();
+    if (b == nullptr) return;
+    std::lock_guard g(b->GetLock());
+    const double* v = b->HasValue() ? b->GetData() : nullptr;
+    const int n = b->GetValueCount();
+    const double step = b->GetAbscissaStep();
+    if (v == nullptr || n <= 0 || !(step > 0.0)) return;
+    // The lines below the spectrum's lowest frequency are not the structure's.
+    const double fmin = b->GetDefinition().params.spec.fmin;
+    int peak = std::clamp(static_cast<int>(std::ceil((fmin - b->GetAbscissaStart()) / step)), 0, n - 1);
+    for (int i = peak + 1; i < n; ++i)
+        if (v[i] > v[peak]) peak = i;
+    k2210::ViewBuffer& view = b->GetView();
+    view.cursor = peak;
+    view.Recenter();
 }
 
 // ------------------------------------------------------------ keys
@@ -606,7 +636,11 @@ void ScreenModulBumpTest::UpdateStatusLine() {
     channel.Format(L"%s %d", k2210::menu_sensors_texts().Ac.GetString(), Settings().channel + 1);
     if (statusBar.GetSafeHwnd()) {
         if (taken != 0) statusBar.SetItemText(k2210::moduls_texts().BumpTest, 0, CMyStatusBar::kLeft);
-        if (taken != 1) statusBar.SetLastRight(channel);
+        if (taken != 1) {
+            // A status message of a small layout (the settings' "Settings") was written there.
+            statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);
+            statusBar.SetLastRight(channel);
+        }
     }
     const auto& t = k2210::bump_test_texts();
     if (valueEngine) {
@@ -669,7 +703,14 @@ void ScreenModulBumpTest::FillKeyPanel() {
         return;
     }
     // The graph pages first: their START/STOP key and pairs, then the screen's own keys.
-    if (InSpectrumView()) fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
+    if (InSpectrumView()) {
+        fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
+    } else if (measuring) {
+        // The trigger setting's "press Stop" needs its key, as the info line says.
+        keys.SetKey(0, &k2210::buttons_texts().Stop, true, nullptr, &backCmd_);
+    } else {
+        keys.SetKey(0, &k2210::buttons_texts().Start, true, nullptr, &startCmd_);
+    }
     keys.SetKey(15, nullptr, !measuring, nullptr, &startCmd_);
     keys.SetKey(10, nullptr, true, nullptr, measuring ? static_cast<Ftion*>(&backCmd_) : &ftTryClose);
     if (keyPage == 0) {

@@ -120,6 +120,8 @@ private:
     void DeleteEngines();
     void StartCmd() { OnOkKey(); }
     void BackCmd() { OnBackKey(); }
+    // The cursor of the result on its strongest line above the spectrum's lowest frequency.
+    void CursorToPeak();
     // With a message box of its own when AddMeas refused or warned; false: abandon the start.
     bool AddResultMeasurement();
 
@@ -128,5 +130,7 @@ private:
     class SpectrumKeys;
     std::unique_ptr<SpectrumKeys> spectrumKeys_;
     bool phase1Failed_ = false;
+    // The user stopped the trigger setting (its end then starts the spectrum).
+    bool phase1StopAsked_ = false;
     CString infoText_;
 };

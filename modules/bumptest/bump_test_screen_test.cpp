@@ -19,6 +19,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/app_messages.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/my_button.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_display.h"
 #include "gui/graphs/graph_spectrum.h"
@@ -130,6 +131,16 @@ protected:
         return true;
     }
 
+    // A touch on the centre of the key panel's key `index`.
+    static void ClickPanelKey(int index) {
+        CMyButton& b = keyboard_panel_windows().keys[static_cast<std::size_t>(index)];
+        ASSERT_TRUE(b.GetSafeHwnd() && b.IsWindowVisible());
+        CRect r;
+        b.GetClientRect(&r);
+        ht::click(&b, r.CenterPoint());
+        ht::run_until_idle();
+    }
+
     std::vector<std::string> shown;
     bool confirm = true;
     int dialogs = 0;
@@ -199,6 +210,8 @@ TEST_F(BumpTestScreenTest, HammerRunTakesFourHitsAndShowsTheirSpectrum) {
         for (int i = 1; i < n; ++i)
             if (v[i] > v[peak]) peak = i;
         EXPECT_NEAR(b->GetAbscissaStart() + peak * step, 120.0, step * 1.01);
+        // The read-out stands on the resonance.
+        EXPECT_EQ(b->GetView().cursor, peak);
     }
 
     // "Export to analyzer": the proposed name taken.
@@ -277,6 +290,42 @@ TEST_F(BumpTestScreenTest, SettingsAndPhaseOneEnds) {
     EXPECT_NE(s.valueEngine, nullptr);
     s.RequestStop();
     EXPECT_TRUE(EndPhaseOne(s, 20.0));
+}
+
+// On the key panel the trigger setting has its START key, which turns into STOP while it runs
+// (its info line asks for Stop); STOP ends it and the spectrum follows.
+TEST_F(BumpTestScreenTest, OnTheKeyPanelTheTriggerSettingHasStartAndStopKeys) {
+    ScreenModulBumpTest& s = Screen(true);
+    ASSERT_TRUE(s.InValuesView());
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    EXPECT_EQ(U(keys.GetKeyText(0)), "START");
+    ASSERT_TRUE(keys.IsKeySet(0));
+    ClickPanelKey(0);
+    ASSERT_NE(s.valueEngine, nullptr);
+    EXPECT_EQ(U(keys.GetKeyText(0)), "STOP");
+    ASSERT_TRUE(keys.IsKeySet(0));
+    Run(20.0, [&] { return s.reference.value > 0.0; });
+    ClickPanelKey(0);
+    ASSERT_TRUE(EndPhaseOne(s, 20.0));
+    EXPECT_TRUE(s.InSpectrumView());
+    EXPECT_NE(s.engine, nullptr) << "the spectrum did not follow the stop";
+    s.RequestStop();
+    Run(20.0, [&] { return s.engine == nullptr; });
+}
+
+// A trigger setting ended from outside (the program closing ends the run first) ends there: no
+// spectrum run starts behind the closing program's back.
+TEST_F(BumpTestScreenTest, PhaseOneEndedFromOutsideStartsNoSpectrum) {
+    ScreenModulBumpTest& s = Screen();
+    Press(VK_RETURN);
+    ASSERT_NE(s.valueEngine, nullptr);
+    Run(20.0, [&] { return s.reference.value > 0.0; });
+    ASSERT_GT(s.reference.value, 0.0);
+    s.StopMeasurement();
+    ht::run_until_idle();
+    EXPECT_FALSE(s.IsMeasuring());
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_TRUE(s.InValuesView());
 }
 
 // The key panel of the spectrum view: START and the graph's page keys, the

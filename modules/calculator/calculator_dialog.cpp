@@ -56,6 +56,18 @@ bool CalculatorDialog::OnInitDialog() {
     return false;
 }
 
+BOOL CalculatorDialog::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN) {
+        const UINT vk = static_cast<UINT>(msg->wParam);
+        keypadRan_ = key_panel_shown() && vk >= VK_NUMPAD0 && vk <= VK_DIVIDE;
+    } else if (msg->message == WM_CHAR) {
+        const bool ran = keypadRan_;
+        keypadRan_ = false;
+        if (!ran && page && page->GetSafeHwnd() && page->OnTypedChar(static_cast<wchar_t>(msg->wParam))) return TRUE;
+    }
+    return MyDialog::PreTranslateMessage(msg);
+}
+
 void CalculatorDialog::OnCancelKey() { EndModal(2); }
 
 void CalculatorDialog::OnHomeKey() {

@@ -3,7 +3,7 @@
 // dialog; with the key panel shown it binds Escape (cancel), Enter (OK) and
 // Home (cancel and a screen update) and lets the page bind its own keys,
 // without it the soft keys show Escape and the keyboard follows the dialog
-// base. The page is not owned: the menu creates and deletes it.
+// base. On both, characters typed on a PC keyboard go to the page. The page is not owned: the menu creates and deletes it.
 #pragma once
 
 #include "gui/framework/ftion.h"
@@ -29,9 +29,13 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     // The page takes the focus; the modal run must not move it again.
     bool OnInitDialog() override;
+    // Characters typed on a PC keyboard go to the page first. A key of the numeric keypad
+    // already ran its command on the panel at its key-down: its character is not run again.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 private:
     void OnCancelKey();
     void OnHomeKey();
     void OnOkKey();
+    bool keypadRan_ = false;
 };

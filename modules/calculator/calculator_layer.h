@@ -32,6 +32,8 @@ public:
     virtual void BindKeys(KeyboardPanelKeys& keys);
     // Escape on the page: the kept command (the dialog closes); nothing without one.
     virtual void OnEscape();
+    // A character typed on a PC keyboard; true when the page took it (the base takes none).
+    virtual bool OnTypedChar(wchar_t /*c*/) { return false; }
 
     // The displays' common font: the largest size not above 29 at which every non-empty
     // display's text fits in the bold family; every display not opting out gets that size in

@@ -137,6 +137,15 @@ void StdCalculatorLayer::BindKeys(KeyboardPanelKeys& k) {
     k.SetKeyCommandByCode(kPadPoint, true, &ftPoint);
 }
 
+bool StdCalculatorLayer::OnTypedChar(wchar_t c) {
+    if (c == L',') c = L'.';
+    const wchar_t label[2] = {c, 0};
+    PadKey* key = FindKey(CString(label));
+    if (key == nullptr || !key->IsEnabled()) return false;
+    key->Execute();
+    return true;
+}
+
 void StdCalculatorLayer::OnEscape() {
     if (expression.IsEmpty()) {
         CalculatorLayer::OnEscape();

@@ -3,7 +3,8 @@
 // typed). Every key edits or evaluates one CalculatorExpression. The keys
 // answer the pointer (a press, a drag off and back, the release over the key
 // runs it; backspace runs at once and repeats on a timer while held), the key
-// panel (Escape, Enter, Backspace) and the numeric keypad. The scientific page
+// panel (Escape, Enter, Backspace), the numeric keypad and the characters typed
+// on a PC keyboard (each runs the key labelled with it). The scientific page
 // derives from it and replaces only the key grid (BuildKeys).
 #pragma once
 
@@ -36,6 +37,8 @@ public:
     void BindKeys(KeyboardPanelKeys& keys) override;
     // Clears a formula; an empty one closes the dialog.
     void OnEscape() override;
+    // A typed character runs the enabled key labelled with it ("," as ".").
+    bool OnTypedChar(wchar_t c) override;
     // Creates the keys on the page's percent grid; returns the height (percent) left for the
     // displays at the top.
     virtual float BuildKeys();

@@ -314,6 +314,64 @@ TEST_F(CalculatorPageTest, PanelAndKeypadKeysDriveThePageAndEscapeClearsBeforeIt
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"2+3*4-1/2.5", L"2+3*4-1/2.=|13.5", L""}));
 }
 
+// Typed as a PC keyboard types: a digit's key-down with its character, the other characters
+// on their own.
+void type_text(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (c >= L'0' && c <= L'9') ht::key_down(static_cast<UINT>(c));
+        const wchar_t one[2] = {c, 0};
+        ht::chars(one);
+        if (c >= L'0' && c <= L'9') ht::key_up(static_cast<UINT>(c));
+    }
+}
+
+// The PC keyboard's digits, operators, point and comma work the standard and the scientific
+// page, with the key panel and without; a numeric keypad key with its character counts once.
+class CalculatorKeyboardTest : public CalculatorPageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalculatorKeyboardTest, ThePcKeyboardTypesIntoThePages) {
+    {
+        Start(2, 1280, 800, GetParam());
+        {
+            StdCalculatorLayer page;
+            CalculatorDialog dialog(&page);
+            std::wstring shown, result;
+            Steps steps({[&] {
+                             type_text(L"12+3*2,5");
+                             ht::key(VK_NUMPAD0 + 1);
+                             ht::chars(L"1");
+                         },
+                         [&] {
+                             shown = page.mainDisplay.text.GetString();
+                             type_text(L"=");
+                         },
+                         [&] {
+                             result = page.mainDisplay.text.GetString();
+                             ht::key(VK_ESCAPE);
+                             if (key_panel_shown()) ht::key(VK_ESCAPE);
+                         }});
+            EXPECT_EQ(dialog.RunModal(), 2);
+            EXPECT_EQ(shown, L"12+3*2.51");
+            EXPECT_EQ(result, L"19.53");
+        }
+        {
+            ScienCalculatorLayer page;
+            CalculatorDialog dialog(&page);
+            std::wstring result;
+            Steps steps({[&] { type_text(L"(2+3)^2="); },
+                         [&] {
+                             result = page.mainDisplay.text.GetString();
+                             ht::key(VK_ESCAPE);
+                             if (key_panel_shown()) ht::key(VK_ESCAPE);
+                         }});
+            EXPECT_EQ(dialog.RunModal(), 2);
+            EXPECT_EQ(result, L"25");
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Layouts, CalculatorKeyboardTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "KeyPanel" : "SoftKeys"; });
+
 TEST_F(CalculatorPageTest, WithoutTheKeyPanelEscapeClosesTheDialogAtOnce) {
     Start(2, 1280, 800, false);
     StdCalculatorLayer page;

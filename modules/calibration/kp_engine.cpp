@@ -7,6 +7,7 @@
 
 #include "dsp/block_stats.h"
 #include "dsp/coef/decimation_taps.h"
+#include "dsp/ipp_wrappers.h"
 #include "modules/calibration/sensor_scaling.h"
 #include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
@@ -134,6 +135,48 @@ double series_rms(const double* samples, std::size_t count) {
     return samples ? rms(samples, static_cast<int>(count)) : 0.0;
 }
 
+std::uint32_t kp_spectrum_samples(std::size_t blockLength) {
+    if (blockLength < 256) return 0;
+    std::uint32_t n = 256;
+    while (n <= blockLength / 2 && n < (1u << 24)) n *= 2;
+    return n;
+}
+
+std::vector<double> kp_block_spectrum(const std::vector<double>& block) {
+    const std::uint32_t n = kp_spectrum_samples(block.size());
+    if (n == 0) return {};
+    std::vector<double> windowed(n), packed(n + 2);
+    for (std::uint32_t i = 0; i < n; ++i)
+        windowed[i] = block[i] * 0.5 * (1.0 - std::cos(kTwoPi * i / static_cast<double>(n)));
+    IppFftR fft(log2_floor(n));
+    if (!fft.Forward(windowed.data(), packed.data())) return {};
+    // A sine of peak A gives A / 4 at its line (the forward transform is divided by n, the
+    // window's mean is 1/2): its RMS is 2 sqrt(2) times the line's magnitude.
+    const std::uint32_t lines = static_cast<std::uint32_t>(n / 2.56);
+    std::vector<double> rms(lines);
+    for (std::uint32_t k = 0; k < lines; ++k)
+        rms[k] = 2.0 * std::sqrt(2.0) * std::hypot(packed[2 * k], packed[2 * k + 1]);
+    return rms;
+}
+
+std::vector<double> kp_order_levels(const std::vector<double>& spectrum, double lineSpacing, double frequency,
+                                    int count) {
+    std::vector<double> levels(static_cast<std::size_t>(std::max(0, count)), 0.0);
+    if (!(lineSpacing > 0) || !(frequency > 0) || spectrum.empty() || count <= 0) return levels;
+    // The offset's line has no sine's square root of two in it.
+    levels[0] = spectrum[0] / std::sqrt(2.0);
+    for (int h = 1; h < count; ++h) {
+        const double at = h * frequency / lineSpacing;
+        const long centre = std::lround(at);
+        if (centre < 2 || centre + 2 >= static_cast<long>(spectrum.size())) continue;
+        // The Hann window spreads a tone over 1.5 lines' worth of power.
+        double power = 0.0;
+        for (long k = centre - 2; k <= centre + 2; ++k) power += spectrum[static_cast<std::size_t>(k)] * spectrum[static_cast<std::size_t>(k)];
+        levels[static_cast<std::size_t>(h)] = std::sqrt(power / 1.5);
+    }
+    return levels;
+}
+
 // ------------------------------------------------------------ KpProcessing
 
 bool KpProcessing::Setup(const KpProcSettings& proc, const KpFilterSettings& filters, double fs, double factor,
@@ -216,6 +259,9 @@ void KpProcessing::Process(const double* samples, std::size_t count) {
     result_.stamp = next_kp_stamp();
     result_.rms.push_back(value);
     result_.freq.push_back(frequency_);
+    result_.series4 = kp_block_spectrum(meas_);
+    const std::uint32_t lines = kp_spectrum_samples(meas_.size());
+    result_.series5 = kp_order_levels(result_.series4, lines > 0 ? fs_ / lines : 0.0, frequency_, kKpOrders);
     result_.view.swap(meas_);
     meas_.clear();
     periods_ = 0;

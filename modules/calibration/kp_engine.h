@@ -94,6 +94,20 @@ private:
 // Root of the mean of the squares; 0 for no samples.
 double series_rms(const double* samples, std::size_t count);
 
+// The orders the result window's order graph shows: 0 (the offset) to 10.
+constexpr int kKpOrders = 11;
+// The samples of a block's spectrum: the largest power of two in its length, 0 below 256.
+std::uint32_t kp_spectrum_samples(std::size_t blockLength);
+// The spectrum of a measured block for the result window: the RMS of each line (Hann window)
+// of its first kp_spectrum_samples samples, that count / 2.56 lines, fs / that count apart;
+// empty for a block too short.
+std::vector<double> kp_block_spectrum(const std::vector<double>& block);
+// The levels of orders 0 to count - 1 of `frequency` in such a spectrum: order 0 the offset,
+// each other the RMS of the five lines nearest its multiple, which hold the window's spread of
+// a tone wherever it falls between two lines; 0 beyond the spectrum or without a frequency.
+std::vector<double> kp_order_levels(const std::vector<double>& spectrum, double lineSpacing, double frequency,
+                                    int count);
+
 // The measuring side of the engine, on the device loop thread only.
 class KpProcessing {
 public:

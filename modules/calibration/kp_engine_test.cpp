@@ -33,6 +33,29 @@ TEST(KpFadeIn, RisesOverItsLengthThenPasses) {
     EXPECT_EQ(u, std::vector<double>(3, 2.0));
 }
 
+// A tone between two lines, its third order and an offset read their RMS within a percent; a
+// block too short, no frequency, or an order beyond the spectrum reads nothing.
+TEST(KpSpectrum, OrderLevelsReadTheTonesBetweenTheLines) {
+    const double fs = 8192.0, f = 101.0;
+    std::vector<double> block(5000);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        const double t = static_cast<double>(i) / fs;
+        block[i] = 0.5 + 2.0 * std::sqrt(2.0) * std::sin(2 * M_PI * f * t) + 1.0 * std::sqrt(2.0) * std::sin(2 * M_PI * 3 * f * t);
+    }
+    EXPECT_EQ(kp_spectrum_samples(block.size()), 4096u);
+    const std::vector<double> spectrum = kp_block_spectrum(block);
+    ASSERT_EQ(spectrum.size(), 1600u);  // 4096 / 2.56
+    const std::vector<double> levels = kp_order_levels(spectrum, fs / 4096, f, 11);
+    ASSERT_EQ(levels.size(), 11u);
+    EXPECT_NEAR(levels[0], 0.5, 0.005);
+    EXPECT_NEAR(levels[1], 2.0, 0.02);
+    EXPECT_NEAR(levels[2], 0.0, 0.02);
+    EXPECT_NEAR(levels[3], 1.0, 0.01);
+    EXPECT_EQ(kp_order_levels(spectrum, fs / 4096, 400.0, 11)[10], 0.0);  // 4 kHz: beyond
+    EXPECT_EQ(kp_order_levels(spectrum, fs / 4096, 0.0, 11), std::vector<double>(11, 0.0));
+    EXPECT_TRUE(kp_block_spectrum(std::vector<double>(255, 1.0)).empty());
+}
+
 TEST(KpSeries, RmsOfNothingIsZero) {
     EXPECT_EQ(series_rms(nullptr, 0), 0.0);
     const double v[] = {3.0, -4.0};
@@ -180,6 +203,18 @@ TEST_F(KpEngineMath, FiveRmsValuesAndFrequenciesOfA100HzSine) {
     for (double v : r.rms) EXPECT_NEAR(v, 70.7107, 70.7107 * 0.002);
     for (double f : r.freq) EXPECT_NEAR(f, 100.0, 0.01);
     EXPECT_EQ(r.view.size(), 32768u);
+    // The block's spectrum: 12800 lines 2 Hz apart, the tone's RMS on its line at 100 Hz; its
+    // order 1 reads the tone's RMS, the other orders hold nothing.
+    ASSERT_EQ(r.series4.size(), 12800u);
+    EXPECT_EQ(std::max_element(r.series4.begin(), r.series4.end()) - r.series4.begin(), 50);
+    EXPECT_NEAR(r.series4[50], 70.7107, 70.7107 * 0.01);
+    ASSERT_EQ(r.series5.size(), static_cast<std::size_t>(kKpOrders));
+    EXPECT_NEAR(r.series5[1], 70.7107, 70.7107 * 0.01);
+    for (int h = 0; h < kKpOrders; ++h) {
+        if (h != 1) {
+            EXPECT_LT(r.series5[static_cast<std::size_t>(h)], 0.1) << h;
+        }
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(kp_testing::wait_for_series(engine_, 6, 1).rms.size(), 5u);  // no sixth
     EXPECT_TRUE(engine_.IsRunning());

@@ -14,6 +14,7 @@
 #include "gui/graphs/graph_order_analysis.h"
 #include "gui/graphs/graph_spectrum.h"
 #include "gui/graphs/graph_time.h"
+#include "modules/calibration/kp_engine.h"
 
 double series_median(const std::vector<double>& series) {
     if (series.empty()) return 0.0;
@@ -97,6 +98,15 @@ void KpWnd::MakeCell(int cell, std::int32_t type) {
     }
     if (type == k2210::DataTypeOrda) {
         if (std::uint32_t* n = d.GetSamples()) *n = 2560;
+    }
+    if (type == k2210::DataTypeSpec) {
+        // The lines the engine gives for a block of the measurement's length, from 0 Hz.
+        const std::uint32_t n = kp_spectrum_samples(settings_ != nullptr ? settings_->meas.proc.measLen : 0);
+        if (n > 0) {
+            d.params.spec.lines = static_cast<std::uint32_t>(n / 2.56);
+            d.params.spec.fmax = static_cast<float>(fs_ / 2.56);
+            d.params.spec.fmin = 0.0f;
+        }
     }
     if (k2210::Unit* unit = d.GetUnit()) {
         k2210::Unit user = k2210::units::User;

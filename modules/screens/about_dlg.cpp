@@ -227,8 +227,9 @@ void AboutDlg::LayOut() {
         widestLabel = std::max<int>(widestLabel, measure_text_with_font(font, label(r).text()).cx);
         widestValue = std::max<int>(widestValue, measure_text_with_font(font, value(r).text()).cx);
     }
-    // The battery value changes while the box is open: room for "100%".
-    widestValue = std::max<int>(widestValue, measure_text_with_font(font, L"100%").cx);
+    // The battery value changes while the box is open: room for "100%" and for no battery.
+    for (const wchar_t* battery : {L"100%", kNoBatteryText})
+        widestValue = std::max<int>(widestValue, measure_text_with_font(font, battery).cx);
     const int valueColumn = kMargin + widestLabel + gap;
     // A long processor name on a small display: the box stays inside the work area and the values
     // too wide for it end in "...".
@@ -294,10 +295,12 @@ void AboutDlg::ShowView() {
 
 void AboutDlg::RefreshBattery() {
     if (!batteryValue_) return;
-    // The system's "no value" (255) reads as full, as every value above 100 does.
-    const int percent = std::clamp(power_backend()->BatteryLifePercent(), 0, 100);
+    // The system's "no value" (255, any value above 100) means no battery reports a charge: a
+    // full one would be a charge that is not there.
+    const int percent = power_backend()->BatteryLifePercent();
     CString text;
-    text.Format(L"%d%%", percent);
+    if (percent < 0 || percent > 100) text = kNoBatteryText;
+    else text.Format(L"%d%%", percent);
     batteryValue_->SetText(text);
 }
 

@@ -48,6 +48,8 @@ public:
     static constexpr int kRows = 14;
     static constexpr UINT_PTR kBatteryTimer = 0;
     static constexpr UINT kBatteryPeriodMs = 5000;
+    // The Battery row where the system reports no charge value.
+    static constexpr const wchar_t* kNoBatteryText = L"no battery";
     // Table rows, in order.
     enum Row {
         kVersion,

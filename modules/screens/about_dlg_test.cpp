@@ -121,12 +121,20 @@ TEST_F(AboutBoxTest, TheTableShowsTheFactsAndTheBatteryFollowsTheTimer) {
         EXPECT_NE(box.value(AboutDlg::kFree).text().Find(L"%)"), -1);
         EXPECT_EQ(box.label(AboutDlg::kDataDisk).text(), CString(L"QM8_DISC Free Space:"));
         EXPECT_NE(box.value(AboutDlg::kDataDisk).text().Find(L"%"), -1);
-        // No charge value reads as full.
-        EXPECT_EQ(box.value(AboutDlg::kBattery).text(), CString(L"100%"));
+        // No charge value: no battery, not a full one.
+        EXPECT_EQ(box.value(AboutDlg::kBattery).text(), CString(L"no battery"));
         battery_->percent = 42;
         ht::advance(AboutDlg::kBatteryPeriodMs);
         ht::run_until_idle();
         EXPECT_EQ(box.value(AboutDlg::kBattery).text(), CString(L"42%"));
+        battery_->percent = 100;
+        ht::advance(AboutDlg::kBatteryPeriodMs);
+        ht::run_until_idle();
+        EXPECT_EQ(box.value(AboutDlg::kBattery).text(), CString(L"100%"));
+        battery_->percent = 101;
+        ht::advance(AboutDlg::kBatteryPeriodMs);
+        ht::run_until_idle();
+        EXPECT_EQ(box.value(AboutDlg::kBattery).text(), CString(L"no battery"));
         // The unlabelled instrument rows never show.
         for (int r : {AboutDlg::kComputer, AboutDlg::kHwVersion, AboutDlg::kCharger}) {
             EXPECT_FALSE(box.row_used(r));

@@ -499,6 +499,8 @@ LRESULT Screen::OnSideDialogNotify(WPARAM code, LPARAM id) {
 LRESULT Screen::OnListNotify(WPARAM code, LPARAM id) {
     const auto c = static_cast<std::int32_t>(code);
     const auto controlId = static_cast<std::int32_t>(id);
+    // What a row opens may run modally, and the program may close this screen meanwhile.
+    const HWND self = GetSafeHwnd();
     if (MySelectDlg* panel = secondListPanel ? secondListPanel.get() : listPanel.get()) {
         const CString text = panel->GetSelectedText();
         const auto rowId = static_cast<std::int32_t>(panel->GetSelectedId());
@@ -506,6 +508,7 @@ LRESULT Screen::OnListNotify(WPARAM code, LPARAM id) {
         if (secondListPanel) OnSecondListSelected(c, controlId, rowId, index, &text);
         else OnFileSelected(c, controlId, rowId, index, &text);
     }
+    if (self == nullptr || CWnd::FromHandle(self) != this) return 0;
     RefreshKeys();
     UpdateStatusLine();
     return 0;

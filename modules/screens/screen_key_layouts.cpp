@@ -224,9 +224,13 @@ int Screen::UpdateStatusText() {
         FILETIME ft{};
         ft.dwLowDateTime = static_cast<DWORD>(tag.first);
         ft.dwHighDateTime = static_cast<DWORD>(tag.second);
-        const CString text = format_filetime_date(ft) + L" " + format_filetime_time(ft);
-        if (large_display_type()) show_status_message(text);
-        else if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(text, 2, CMyStatusBar::kLeft);
+        // No row (an empty list) has no time: a zero file time would read as 01.01.1601.
+        const bool timed = ft.dwLowDateTime != 0 || ft.dwHighDateTime != 0;
+        const CString text = timed ? format_filetime_date(ft) + L" " + format_filetime_time(ft) : CString();
+        if (large_display_type()) {
+            if (timed) show_status_message(text);
+            else if (o.title.IsEmpty() || !o.titleInMainStatus) hide_status_message();
+        } else if (statusBar.GetLastIndex() >= 2) statusBar.SetItemText(text, 2, CMyStatusBar::kLeft);
         // A bar of two fields keeps the title in field 1: the time goes to its right end.
         else statusBar.SetLastRight(text);
     }

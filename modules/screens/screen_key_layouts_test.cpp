@@ -337,6 +337,26 @@ TEST_F(KeyLayoutTest, OnALargeDisplayTheFileTimeIsTheStatusMessage) {
     EXPECT_EQ(s.secondStatusBar.message(), CString(L"05.03.2024 14:07:09"));
 }
 
+// An empty list has no selected file: no time at all, never the zero time "01.01.1601", and
+// on a large display the title stays the message.
+class EmptyListFileTimeTest : public KeyLayoutTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EmptyListFileTimeTest, ShowsNoTime) {
+    const int type = GetParam();
+    TestScreen& s = StartScreen(type, type == 2 ? 1280 : 800, type == 2 ? 800 : 600, false);
+    s.OpenSelectPanel(3);
+    s.listPanel->options.title = L"Records";
+    s.listPanel->options.titleInMainStatus = true;
+    s.listPanel->options.fileTime = true;
+    s.RelayoutPanels();
+    s.UpdateStatusText();
+    ht::run_until_idle();
+    for (const auto& row : s.statusBar.rows()) EXPECT_EQ(row.right.Find(L"1601"), -1);
+    EXPECT_EQ(ht::find_text(ht::texts(main_.get()), L"01.01.1601 00:00:00"), nullptr);
+    if (type == 2) EXPECT_EQ(s.secondStatusBar.message(), CString(L"Records"));
+}
+INSTANTIATE_TEST_SUITE_P(Layouts, EmptyListFileTimeTest, ::testing::Values(0, 2));
+
 // A graph window offering every key, some of them disabled.
 class FakeGraph : public CWnd, public GraphKeySource {
 public:

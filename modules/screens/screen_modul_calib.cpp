@@ -133,7 +133,10 @@ void ScreenModulCalib::FillKeyPanel() {
     linkCaption_ = LinkKeyCaption();
     keys.SetKeyText(0, linkCaption_, true, nullptr, &ftF10Key);
     keys.SetKeyText(1, L"ICP\noff", !measuring && instrument().AnyIcpOn(), nullptr, &ftTabKey);
-    for (int k = 2; k <= 5; ++k) keys.DisableKey(k);
+    for (int k = 2; k <= 4; ++k) keys.DisableKey(k);
+    // The panel's Enter and X start and stop too, but a touch user looks for the captions.
+    const auto& b = k2210::buttons_texts();
+    keys.SetKey(5, measuring ? &b.Stop : &b.Start, true, nullptr, measuring ? &stopCmd : &startCmd);
     FillCommonKeys();
     keys.SetKey(10, nullptr, measuring, nullptr, &stopCmd);
     for (int k = 11; k <= 14; ++k) keys.DisableKey(k);

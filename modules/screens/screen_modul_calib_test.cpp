@@ -356,6 +356,7 @@ TEST_F(CalibScreenTest, TheKeyPanelFollowsTheLinkStateAndTheRun) {
     EXPECT_EQ(caption(0), "Connect");
     EXPECT_EQ(caption(8), "Calibration\nSettings");
     EXPECT_EQ(caption(9), "MENU");
+    EXPECT_EQ(caption(5), "START");
     EXPECT_TRUE(keys.record(15).enabled);
     EXPECT_FALSE(keys.record(10).enabled);
     EXPECT_FALSE(keys.record(1).enabled);  // every ICP supply is off
@@ -367,10 +368,12 @@ TEST_F(CalibScreenTest, TheKeyPanelFollowsTheLinkStateAndTheRun) {
     ASSERT_TRUE(s.IsMeasuring());
     EXPECT_TRUE(keys.record(10).enabled);
     EXPECT_FALSE(keys.record(15).enabled);
+    EXPECT_EQ(caption(5), "STOP");
     EXPECT_FALSE(keys.record(8).enabled);
     s.RequestStop();
     ASSERT_TRUE(Tick([&] { return !s.IsMeasuring(); }, 10.0));
     EXPECT_TRUE(keys.record(15).enabled);
+    EXPECT_EQ(caption(5), "START");
 }
 
 TEST_F(CalibScreenTest, ALinkThatFailsDuringTheRunEndsItWithTheLinksError) {

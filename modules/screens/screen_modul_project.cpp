@@ -176,6 +176,19 @@ bool ScreenModulProject::NameEntry(const CString& proposal, CString& name,
     }
 }
 
+void ScreenModulProject::NewProject() {
+    if (!ProjectListShown() || !projectManager) return;
+    std::wstring proposal;
+    make_unique_name(proposal, projectManager->root_folder, NewProjectPrefix().str());
+    CString name;
+    if (!NameEntry(CString(proposal.c_str()), name, [this](const CString& entered) {
+            return static_cast<std::int32_t>(projectManager->Create(entered.str()));
+        }))
+        return;
+    OnProjectCreated(name);
+    RelistSelecting(name);
+}
+
 void ScreenModulProject::CopyProject() {
     if (!ProjectListShown() || !projectManager || listPanel->GetCount() == 0 || listPanel->HasCheckedCells()) return;
     const CString source = listPanel->GetSelectedText();
@@ -276,6 +289,8 @@ void ScreenModulProject::FillSidePanel1(MyListBox& dialog) {
         return std::any_of(chosen.begin(), chosen.end(), test);
     };
     ProjectManager& pm = *projectManager;
+    // An empty list begins here: without it no project could ever be made on the instrument.
+    dialog.AddItem(t.New, kNew, true);
     dialog.AddItem(t.Copy, kCopy, rows > 0 && !checked);
     dialog.AddItem(t.Rename, kRename, rows > 0 && !checked);
     dialog.AddItem(t.Delete, kDelete, rows > 0);
@@ -292,6 +307,7 @@ void ScreenModulProject::RunSidePanel1Item(std::int32_t, std::int32_t id, const 
     if (!ProjectListShown() || !projectManager) return;
     int first = -1;
     switch (id) {
+        case kNew: NewProject(); break;
         case kCopy: CopyProject(); break;
         case kRename: RenameProject(); break;
         case kDelete: DeleteProjects(); break;

@@ -1,8 +1,8 @@
 // ScreenModulProject: the module-screen base of the modules whose work is
 // held in named projects, one folder per project in the module's folder of
 // the data folder (mirrored on the data disk). It lists the projects, opens
-// and closes one at a time, offers the project menu (copy, rename, delete,
-// clear data, export), imports the data disk's projects when the module is
+// and closes one at a time, offers the project menu (new, copy, rename,
+// delete, clear data, export), imports the data disk's projects when the module is
 // opened and asks to export a changed project when it is closed.
 //
 // The folder and data-disk work is the module's ProjectManager's (owned by
@@ -28,6 +28,7 @@ public:
     static constexpr std::int32_t kProjectList = 2;
     // Row ids of the project menu (side panel 1 while the list is shown).
     enum MenuRow : std::int32_t {
+        kNew = 1,
         kCopy = 5,
         kRename = 6,
         kDelete = 7,
@@ -61,6 +62,10 @@ public:
     virtual void OnProjectOpened() = 0;
     // Saves and releases the open project's state and windows before it closes.
     virtual void UnloadProject(bool forced) = 0;
+    // The first name "New" proposes ("QRB01" for the prefix "QRB").
+    virtual CString NewProjectPrefix() { return itemWord; }
+    // Run after "New" made the project, before the list shows it (a model to choose, say).
+    virtual void OnProjectCreated(const CString&) {}
 
     // --- projects
     bool OpenProject(const CString& name);
@@ -77,6 +82,7 @@ public:
     std::vector<std::wstring> ChosenProjects(int& first) const;
 
     // --- the project menu
+    void NewProject();
     void CopyProject();
     void RenameProject();
     void DeleteProjects();

@@ -339,8 +339,12 @@ bool ScreenModulProject2::OpenProject(const CString& name) {
         return false;
     }
     UpdateStatusLine();
+    // The window may ask at once (a new project's settings), and the program may close this
+    // screen meanwhile.
+    const HWND self = GetSafeHwnd();
     projectWnd->OnProjectOpened();
     main_log().Log(0, L"project \"%s\" opened", name.GetString());
+    if (self != nullptr && CWnd::FromHandle(self) != this) return false;
     return true;
 }
 
@@ -725,7 +729,10 @@ void ScreenModulProject2::OnFileSelected(std::int32_t code, std::int32_t control
         if (text == nullptr || text->IsEmpty()) return;
         const CString name = *text;
         CloseProject(false);
-        if (OpenProject(name)) CloseListPanel(true);
+        const HWND self = GetSafeHwnd();
+        const bool opened = OpenProject(name);
+        if (self != nullptr && CWnd::FromHandle(self) != this) return;  // the screen went meanwhile
+        if (opened) CloseListPanel(true);
         else ShowProjectList(name);
     } else if (code == 2) {
         TryClose();

@@ -13,6 +13,7 @@
 #include "core/ret.h"
 #include "core/params/meas_limits.h"
 #include "core/units/amplitude.h"
+#include "gui/dialogs/dlg_select.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
@@ -33,6 +34,7 @@
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
 #include "platform/format/format_settings.h"
+#include "platform/format/module_text.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
@@ -190,6 +192,24 @@ void ScreenModulQRB::ReportError() {
 // ------------------------------------------------------------ the project
 
 bool ScreenModulQRB::HasChanges() { return project.recordsChanged; }
+
+CString ScreenModulQRB::NewProjectPrefix() { return module_caption(12); }
+
+void ScreenModulQRB::OnProjectCreated(const CString& name) {
+    std::vector<std::wstring> models = file_titles_in(models_dir(), L".model");
+    if (models.empty()) return;
+    std::sort(models.begin(), models.end());
+    const auto text = [](const std::wstring& model) { return CString(model.c_str()); };
+    DlgSelectValue dialog(k2210::wav_animation_texts().Model, models.cbegin(), models.cend(), text, false);
+    if (dialog.RunModal() != 1 || dialog.selectedIndex < 0 ||
+        static_cast<std::size_t>(dialog.selectedIndex) >= models.size())
+        return;
+    const std::wstring source = k2210::join_path(models_dir(), models[static_cast<std::size_t>(dialog.selectedIndex)] +
+                                                                   L".model");
+    const std::wstring mesh = k2210::join_path3(manager.root_folder, name.str(), L"mesh");
+    const k2210::Ret copied = k2210::copy_file_counted(source, mesh, false, nullptr, nullptr);
+    if (copied != k2210::NoError) message_box(k2210::ret_text(copied), CString());
+}
 
 bool ScreenModulQRB::LoadProject(const CString& name) {
     const std::wstring folder = k2210::join_path(manager.root_folder, name.str());

@@ -169,6 +169,11 @@ public:
 
     // --- ScreenModulProject
     bool HasChanges() override;
+    // "QRB01", "QRB02"...
+    CString NewProjectPrefix() override;
+    // The new project's model: one of the models folder's, chosen from a list (none without a
+    // model file there: the project then takes "<name>.qrb" from the data disk).
+    void OnProjectCreated(const CString& name) override;
     bool LoadProject(const CString& name) override;
     void OnProjectOpened() override;
     void UnloadProject(bool forced) override;

@@ -197,6 +197,42 @@ TEST_F(QrbScreenTest, AnImportedModelOpensWithItsSettingsAndTheModelTakesTheKeys
     EXPECT_EQ(Key(13), "Hide On");
 }
 
+// An empty list offers "New" (the only way to begin on the instrument): the menu key, Enter on
+// "New", the proposed name "QRB01" taken, then the model chosen from the models folder's list
+// (Down, Enter: the second in name order) becomes the project's "mesh"; the list selects the
+// new project, and Enter opens it on that model.
+TEST_F(QrbScreenTest, NewMakesAProjectOnAModelChosenFromTheModelsFolder) {
+    Write(k2210::join_path(models_dir(), L"Tripod.model"), ModelText());
+    Write(k2210::join_path(models_dir(), L"Frame.model"), "{}");
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    ScreenModulQRB& s = Open();
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New", "Copy (off)", "Rename (off)", "Delete (off)",
+                                                 "Clear Data (off)", "Export Data (off)", "Export Project (off)"}));
+    dialogs->edits = {{1, L"QRB01"}};
+    Press(VK_F5);
+    ASSERT_TRUE(s.sideDialog);
+    std::vector<std::string> models;
+    ht::Later choose(50, [&] {
+        if (const auto* list = dynamic_cast<const MySelectDlg*>(CWnd::GetFocus())) models = Rows(*list);
+        ht::key(VK_DOWN);
+        ht::key(VK_RETURN);
+    });
+    Press(VK_RETURN);  // "New"
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(U(dialogs->asked[0].second), "QRB01");
+    EXPECT_EQ(models, (std::vector<std::string>{"Frame", "Tripod"}));
+    ASSERT_TRUE(s.ProjectListShown());
+    EXPECT_EQ(Rows(*s.listPanel), std::vector<std::string>{"QRB01"});
+    EXPECT_EQ(U(s.listPanel->GetSelectedText()), "QRB01");
+    EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"QRB01/script")));
+    ASSERT_TRUE(Exists(k2210::join_path(Dir(), L"QRB01/mesh")));
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.ProjectOpen());
+    ASSERT_NE(s.modelWindow, nullptr);
+    EXPECT_EQ(s.modelWindow->Dirs().size(), 30u);
+}
+
 // A start argument that names no project shows the list; one that does opens it directly.
 TEST_F(QrbScreenTest, TheStartArgumentOpensItsProjectOrFallsBackToTheList) {
     MakeProject(L"Fan");
@@ -226,17 +262,18 @@ TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
     ASSERT_TRUE(s.ProjectListShown());
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Fan", "Gear", "Pump"}));
     s.listPanel->SelectByText(L"Fan");
-    EXPECT_EQ(Menu(s), (std::vector<std::string>{"Copy", "Rename", "Delete", "Clear Data (off)", "Export Data (off)",
-                                                 "Export Project"}));
+    EXPECT_EQ(Menu(s), (std::vector<std::string>{"New", "Copy", "Rename", "Delete", "Clear Data (off)",
+                                                 "Export Data (off)", "Export Project"}));
     s.listPanel->SelectByText(L"Pump");
-    EXPECT_EQ(Menu(s)[3], "Clear Data");
-    EXPECT_EQ(Menu(s)[4], "Export Data");
+    EXPECT_EQ(Menu(s)[4], "Clear Data");
+    EXPECT_EQ(Menu(s)[5], "Export Data");
     s.listPanel->GetCell(0)->checked = true;
     s.listPanel->SelectByText(L"Gear");
     const std::vector<std::string> checked = Menu(s);
-    EXPECT_EQ(checked[0], "Copy (off)");
-    EXPECT_EQ(checked[1], "Rename (off)");
-    EXPECT_EQ(checked[3], "Clear Data (off)") << "only Fan is chosen";
+    EXPECT_EQ(checked[0], "New");
+    EXPECT_EQ(checked[1], "Copy (off)");
+    EXPECT_EQ(checked[2], "Rename (off)");
+    EXPECT_EQ(checked[4], "Clear Data (off)") << "only Fan is chosen";
     s.listPanel->GetCell(0)->checked = false;
 
     // Copy: the proposal, a taken name asked again, then a free one.

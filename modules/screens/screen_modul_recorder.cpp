@@ -590,6 +590,8 @@ void ScreenModulRecorder::OnTimer(UINT_PTR id) {
 void ScreenModulRecorder::StopMeasurement() {
     m_runningText.Empty();
     DestroyProgressBar();
+    // Closed first: its "Measuring" leaves the status bar with the run.
+    if (MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current()) utils->Close();
     MeasEngineGuiUtils::Delete();
     StopRefreshTimer();
     if (statusBar.GetLastIndex() >= 1) statusBar.SetItemText(CString(), statusBar.GetLastIndex(), CMyStatusBar::kLeft);

@@ -344,7 +344,7 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     // Every board was put on hardware input; the run records from the math board.
     EXPECT_EQ(instrument().boards[0].type, BoardEntry::kHardware);
     for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     ASSERT_TRUE(s.IsMeasuring());
     ASSERT_TRUE(s.m_liveGraph);
     EXPECT_EQ(Button(2), "STOP");
@@ -374,6 +374,8 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     const CString expected = CString(L"Recorder01 - ") + FormatFileTime(s.m_recordFile.GetStartTime()) + L" (" +
                              format_duration(static_cast<std::int64_t>(30 * s.m_recordFile.GetBlockDuration())) + L")";
     EXPECT_EQ(Status(s), U(expected));
+    // The run's "Measuring" left with it.
+    EXPECT_EQ(s.statusBar.rows().back().right.Find(L"Measuring"), -1);
     EXPECT_EQ(Button(1), "Arrow\nMode");
     EXPECT_EQ(Button(2), "Close\nProject");
     EXPECT_EQ(Button(4), "Properties");
@@ -381,13 +383,13 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
 
     // Recording again asks first; No keeps the data.
     ds::DialogScript again({ds::box(msg_flags::kNo)});
-    s.OnOkKey();
+    Press(VK_RETURN);
     EXPECT_EQ(Texts(again.Boxes()), std::vector<std::string>{"|Record contains data.\nData will be rewritten."});
     EXPECT_FALSE(s.IsMeasuring());
     EXPECT_TRUE(k2210::has_recording_data(Dir(), L"Recorder01"));
 
     // The back key closes the project: the list comes back with it selected.
-    s.OnBackKey();
+    Press(VK_ESCAPE);
     EXPECT_FALSE(s.ProjectOpen());
     ASSERT_TRUE(s.ListShowsProjects());
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Recorder01");

@@ -21,7 +21,10 @@ void restore_channel_configuration(Screen& screen) {
     RunPreparation(table).DropIcpSnapshots();
 }
 
+ScreenModulTests::ScreenModulTests() { stopOrLeave_.Set(this, &ScreenModulTests::StopOrLeave); }
+
 ScreenModulTests::~ScreenModulTests() {
+    keyboard_panel_keys().Forget(&stopOrLeave_);
     meas_start_delay() = 0;
     DestroyPages();
 }
@@ -83,8 +86,50 @@ bool ScreenModulTests::IsMeasuring() {
 }
 
 void ScreenModulTests::FillKeyPanel() {
-    // The bench has no keys on the panel.
-    keyboard_panel_keys().ClearAll();
+    if (FillKeysForMeasPopup()) return;
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    if (sideDialog || listPanel || secondListPanel) return;  // the panel's own keys follow
+    const bool running = IsMeasuring();
+    TestScreen* page = CurrentPage();
+    // The page describes its keys on the soft-button bar (off screen with the panel): the
+    // panel shows the same captions and states. The panel's keys draw their caption over a
+    // picture in the picture's own colour, so a chosen option is marked in the caption.
+    if (page) page->FillSoftKeys();
+    const SoftButtonBar& bar = screen_bar();
+    Ftion* const pageKeys[5] = {&ftF10Key, &ftTabKey, &ftBackKey, &ftF2Key, &ftF3Key};
+    for (int k = 0; k < 5; ++k) {
+        const SoftKeyRecord& r = bar.record(k);
+        if (page == nullptr || r.Label().IsEmpty()) {
+            keys.DisableKey(k);
+            continue;
+        }
+        const bool chosen = r.picture == &soft_key_images().selectedLeft;
+        keys.SetKeyText(k, chosen ? r.Label() + kChosenMark : r.Label(), r.enabled != 0, nullptr, pageKeys[k]);
+    }
+    const auto& b = k2210::buttons_texts();
+    keys.SetKey(kStartKey, running ? &b.Stop : &b.Start, page != nullptr, nullptr, &ftOkKey);
+    keys.SetKeyText(kPrevKey, L"PREV", !running && index_ > 0 && index_ < pages_.size(), nullptr, &ftOpenSidePanel[0]);
+    keys.SetKeyText(kNextKey, L"NEXT", !running && index_ + 1 < pages_.size(), nullptr, &ftOpenSidePanel[1]);
+    keys.DisableKey(8);
+    keys.DisableKey(9);
+    keys.SetKey(kCloseKey, nullptr, true, nullptr, &stopOrLeave_);
+    // The arrows as the page offers them on the bar (Up 14, Left 11, Right 10, Down 13).
+    const std::pair<int, std::pair<int, Ftion*>> arrows[] = {
+        {11, {14, &ftUpKey}}, {12, {11, &ftLeftKey}}, {13, {10, &ftRightKey}}, {14, {13, &ftDownKey}}};
+    for (const auto& [key, from] : arrows) keys.SetKey(key, nullptr, page && bar.record(from.first).enabled, nullptr, from.second);
+    keys.SetKey(15, nullptr, page != nullptr, nullptr, &ftOkKey);
+}
+
+bool ScreenModulTests::StopOrLeave() {
+    if (CloseMeasPopup()) {
+        if (TestScreen* page = CurrentPage()) page->Stop();
+        return true;
+    }
+    if (IsMeasuring()) {
+        if (TestScreen* page = CurrentPage()) page->Stop();
+        return true;
+    }
+    return TryClose();
 }
 
 void ScreenModulTests::FillSoftButtons() {

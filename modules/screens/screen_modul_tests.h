@@ -13,7 +13,12 @@
 
 class ScreenModulTests : public ScreenModul {
 public:
-    ScreenModulTests() = default;
+    // The key panel's keys of the screen itself (the page's keys take 0 to 4).
+    static constexpr int kStartKey = 5, kPrevKey = 6, kNextKey = 7, kCloseKey = 10;
+    // Below the caption of a page key whose option is chosen (on the bar: its selected icon).
+    static constexpr const wchar_t* kChosenMark = L"\n\u25CF";
+
+    ScreenModulTests();
     ~ScreenModulTests() override;
 
     // --- Screen
@@ -61,9 +66,12 @@ protected:
 private:
     void SelectPage(unsigned i);
     void DestroyPages();
+    // The panel's X: a running page is asked to stop, an idle screen is left.
+    bool StopOrLeave();
 
     std::vector<std::unique_ptr<TestScreen>> pages_;
     unsigned index_ = 0;
+    FtionBool<ScreenModulTests> stopOrLeave_;
 };
 
 // Every AC and DC channel gets its stored sensor again and the units are told.

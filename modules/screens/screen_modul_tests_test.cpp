@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -137,6 +138,17 @@ protected:
         ht::run_until_idle();
         return true;
     }
+    // Refresh ticks until the condition holds (false after `seconds`).
+    static bool Tick(ScreenModulTests&, const std::function<bool()>& done, double seconds = 60.0) {
+        const std::uint64_t until = GetTickCount64() + static_cast<std::uint64_t>(seconds * 1000);
+        while (!done()) {
+            if (GetTickCount64() > until) return false;
+            ht::advance(125);
+            ht::run_until_idle();
+            Sleep(5);
+        }
+        return true;
+    }
     std::vector<std::string> Sent(const std::string& head) const {
         std::ifstream in(log_);
         std::vector<std::string> out;
@@ -182,12 +194,62 @@ TEST_F(TestsModuleTest, WithoutTheFlagThreePagesSteppedByPrevAndNext) {
     EXPECT_EQ(U(screen_bar().record(12).Label()), "START");
 }
 
-TEST_F(TestsModuleTest, WithTheKeyPanelTheScreenShowsNoKeysOfItsOwn) {
-    Peer("");
-    Open(true);
-    // Key 18 is the base's way out of every screen.
-    for (int k = 0; k < KeyboardPanelKeys::kKeys - 1; ++k)
-        EXPECT_FALSE(keyboard_panel_keys().IsKeySet(k)) << k << " " << U(keyboard_panel_keys().GetKeyText(k));
+// On the touch layout every key of the screen is on the panel: the page's keys with their
+// captions and option icons, START/STOP, PREV and NEXT; touching them works the bench, and
+// the X stops a run, then leaves the module.
+TEST_F(TestsModuleTest, WithTheKeyPanelTheTouchKeysWorkTheBench) {
+    Peer("sine0 = 100 100\n");
+    ScreenModulTests& s = Open(true);
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    const auto caption = [&](int k) { return U(keys.GetKeyText(k)); };
+    const auto enabled = [&](int k) { return keyboard_panel_windows().keys[static_cast<std::size_t>(k)].IsWindowEnabled() != FALSE; };
+    const auto touch = [&](int k) {
+        CMyButton& b = keyboard_panel_windows().keys[static_cast<std::size_t>(k)];
+        CRect r;
+        b.GetClientRect(&r);
+        ht::click(&b, r.CenterPoint());
+        ht::run_until_idle();
+    };
+    EXPECT_EQ(caption(0), "AC 1");
+    EXPECT_EQ(caption(3), "AC 4");
+    EXPECT_EQ(caption(4), "ALL");
+    EXPECT_EQ(caption(ScreenModulTests::kStartKey), "START");
+    EXPECT_EQ(caption(ScreenModulTests::kPrevKey), "PREV");
+    EXPECT_EQ(caption(ScreenModulTests::kNextKey), "NEXT");
+    EXPECT_FALSE(enabled(ScreenModulTests::kPrevKey));
+    EXPECT_TRUE(enabled(ScreenModulTests::kNextKey));
+
+    auto* icp = dynamic_cast<TestScreenIcp*>(s.CurrentPage());
+    ASSERT_NE(icp, nullptr);
+    touch(0);
+    EXPECT_TRUE(icp->Icp()[0]);
+    EXPECT_EQ(caption(0), "AC 1\n\u25CF");
+    EXPECT_EQ(caption(1), "AC 2");
+
+    // The check runs until it is stopped; meanwhile the page and page keys are off.
+    touch(ScreenModulTests::kStartKey);
+    ASSERT_TRUE(s.IsMeasuring());
+    EXPECT_EQ(caption(ScreenModulTests::kStartKey), "STOP");
+    EXPECT_FALSE(enabled(ScreenModulTests::kNextKey));
+    touch(ScreenModulTests::kCloseKey);
+    ASSERT_TRUE(RunToEnd(s));
+    EXPECT_EQ(caption(ScreenModulTests::kStartKey), "START");
+
+    touch(ScreenModulTests::kNextKey);
+    EXPECT_EQ(s.PageIndex(), 1u);
+    EXPECT_EQ(caption(0), "Cals\n\u25CF");
+    EXPECT_EQ(caption(1), "Meas");
+    EXPECT_TRUE(enabled(ScreenModulTests::kPrevKey));
+    touch(1);
+    EXPECT_EQ(dynamic_cast<TestScreenCalibAc*>(s.CurrentPage())->Mode(), 1);
+    EXPECT_EQ(caption(1), "Meas\n\u25CF");
+    EXPECT_EQ(caption(0), "Cals");
+    touch(ScreenModulTests::kPrevKey);
+    EXPECT_EQ(s.PageIndex(), 0u);
+
+    // Idle, the X leaves the module.
+    touch(ScreenModulTests::kCloseKey);
+    EXPECT_TRUE(main_->Got(WM_OPEN_MODULE));
 }
 
 TEST_F(TestsModuleTest, WithTheFlagSixPagesAndTheStatusPagesTexts) {
@@ -289,6 +351,13 @@ TEST_F(TestsModuleTest, IcpRunsStepThroughTheChannelsAndMarkValuesOutsideTheLimi
         // The toggles do nothing while a run is in progress.
         Press(VK_F2);
         EXPECT_EQ(icp->Icp(), seen.back());
+        // A check measures on until it is stopped: a reading, then Enter.
+        ASSERT_TRUE(Tick(s, [&] {
+            double v = 0;
+            return channel_result_complete(*icp->Channel(3), v);
+        })) << run;
+        ASSERT_TRUE(s.IsMeasuring()) << run;
+        Press(VK_RETURN);
         ASSERT_TRUE(RunToEnd(s)) << run;
         if (run == 0) {
             // 100 mV on an unsupplied channel is above its 0.2 mV limit.
@@ -392,6 +461,48 @@ TEST_F(TestsModuleTest, AChannelReadingZeroIsMarkedAndNothingIsWritten) {
     EXPECT_NE(asked[1].find("AC 1: inf WARNING"), std::string::npos) << asked[1];
     EXPECT_TRUE(Sent("fe ff").empty());
     EXPECT_EQ(dynamic_cast<TestScreenCalibAc*>(s.CurrentPage())->Mode(), 0);
+}
+
+// A calibration step ends after its one reading whatever the measuring place triggers on; the
+// check ("Meas") reads on until it is stopped.
+TEST_F(TestsModuleTest, CalsEndsByItselfAndMeasReadsOnUntilStoppedWhateverThePlaceTriggers) {
+    Peer("sine0 = 100 100\nsine1 = 100 100\nsine2 = 100 100\nsine3 = 100 100\n");
+    instrument().boards[0].measPlace.trigger.trigMode = 1;  // the place waits for a trigger
+    ScreenModulTests& s = Open();
+    Press(VK_F6);
+    auto* ac = dynamic_cast<TestScreenCalibAc*>(s.CurrentPage());
+    ASSERT_NE(ac, nullptr);
+    app_settings().SetInt(L"TESTS", L"ac cal avgs", 1);
+    answers = {msg_flags::kOk, msg_flags::kNo};
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.IsMeasuring());
+    EXPECT_EQ(instrument().boards[0].modeValue, 0);
+    EXPECT_EQ(instrument().boards[0].runMode, BoardEntry::kRunSingle);
+    ASSERT_TRUE(RunToEnd(s, 60.0));
+    ASSERT_EQ(asked.size(), 2u);  // the reference, then the factors offered
+    EXPECT_EQ(asked[1].substr(0, asked[1].find('|')), "Write ac calibration constants?");
+
+    Press(VK_TAB);  // "Meas"
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.IsMeasuring());
+    EXPECT_EQ(instrument().boards[0].runMode, BoardEntry::kRunRetrigger);
+    // Reading after reading of every channel, the run still on.
+    for (int reading = 0; reading < 3; ++reading) {
+        for (int c = 0; c < 4; ++c) clear_channel(*ac->Channel(c));
+        ASSERT_TRUE(Tick(s, [&] {
+            double v = 0.0;
+            for (int c = 0; c < 4; ++c)
+                if (!channel_result_complete(*ac->Channel(c), v)) return false;
+            return true;
+        }, 20.0)) << reading;
+        double v = 0.0;
+        ASSERT_TRUE(channel_result_complete(*ac->Channel(3), v));
+        EXPECT_NEAR(v, 100.0, 1.0);
+    }
+    EXPECT_TRUE(s.IsMeasuring());
+    Press(VK_RETURN);
+    ASSERT_TRUE(RunToEnd(s));
+    EXPECT_EQ(asked.size(), 2u);  // "Meas" asks nothing
 }
 
 TEST_F(TestsModuleTest, DcCalsReadsTheRecordBeforeItCanWriteOne) {

@@ -28,6 +28,7 @@
 #include "platform/format/channel_description.h"
 #include "platform/format/channel_text.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/localisation/language_loader.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
@@ -295,7 +296,9 @@ bool Screen::OnSecondListRightKey() {
 void Screen::ToggleLanguage() {
     InstrumentGlobals& g = instrument_globals();
     const std::wstring next = g.language == L"ENG" ? L"CZE" : L"ENG";
-    if (!k2210::file_exists(k2210::join_path(app_paths().language_dir, next + L".txt"))) return;
+    // The built-in language needs no file.
+    if (next != k2210::kBuiltInLanguage && !k2210::file_exists(k2210::join_path(app_paths().language_dir, next + L".txt")))
+        return;
     g.language = next;
     ReloadInterface();
     OnGlobalSettingsChanged();

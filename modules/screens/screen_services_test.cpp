@@ -367,7 +367,7 @@ TEST_F(ScreenServicesTest, AWavFileChosenPlaysOnBoardZeroAndIsTheSourceAfterARes
     EXPECT_EQ(s.sourceChanges, 1);
 }
 
-TEST_F(ScreenServicesTest, F4SwitchesToCzechOnlyWhenItsLanguageFileExists) {
+TEST_F(ScreenServicesTest, F4SwitchesToCzechOnlyWhenItsLanguageFileExistsAndBackToEnglish) {
     ServicesScreen& s = Open();
     instrument_globals().language = L"ENG";
     Press(VK_F4);
@@ -379,9 +379,10 @@ TEST_F(ScreenServicesTest, F4SwitchesToCzechOnlyWhenItsLanguageFileExists) {
     Press(VK_F4);
     EXPECT_EQ(instrument_globals().language, L"CZE");
     EXPECT_EQ(s.globalChanges, 1);
-    // Back to English needs the English file.
+    // Back to English, the built-in language, which needs no file.
     Press(VK_F4);
-    EXPECT_EQ(instrument_globals().language, L"CZE");
+    EXPECT_EQ(instrument_globals().language, L"ENG");
+    EXPECT_EQ(s.globalChanges, 2);
 }
 
 // Without a removable disk, the dialogs the program installs at start-up send

@@ -13,6 +13,7 @@
 #include "gui/framework/wnd_double_buffer.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/qm7_device.h"
+#include "measure/instrument/run_preparation.h"
 #include "modules/screens/screen_modul.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
@@ -167,8 +168,11 @@ void TestScreenMeas::Refresh() {
 }
 
 void TestScreenMeas::ApplyBoardSettings() {
-    // The board table has no output-mode word nor mode flag of its own yet: nothing to put.
-    (void)BoardModeFlag();
+    // A test measures free-running whatever trigger the measuring place keeps; a page with the
+    // mode flag measures on until it is stopped, the others end after their one reading.
+    RunPreparation prep(instrument());
+    prep.SetModeValue(0);
+    prep.SetRunMode(BoardModeFlag() ? BoardEntry::kRunRetrigger : BoardEntry::kRunSingle);
 }
 
 // ---------------------------------------------------------------- TestScreenStat
@@ -251,7 +255,16 @@ void draw_centred_lines(CGraphPlainCanvas& canvas, const std::vector<CString>& l
     if (!canvas.GetSafeHwnd()) return;
     CDC* dc = canvas.BeginDraw();
     const RECT inner = canvas.GetInnerRect();
-    CFont* font = font_from_table(theme::fontTable, 29);
+    // Font 29 where the block fits the page, else the largest font that fits it; each line is
+    // fitted as at least a full reading wide, so that the font stays as values come and go.
+    CString block;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        CString line = lines[i];
+        while (line.GetLength() < 16) line += L'8';
+        block += (i ? L"\n" : L"") + line;
+    }
+    const int fit = font_fit_index(theme::fontTable, *dc, inner.right - inner.left - 12, inner.bottom - inner.top, block, 29);
+    CFont* font = font_from_table(theme::fontTable, fit < 0 ? 0 : fit);
     CFont* old = dc->SelectObject(font);
     dc->SetBkMode(TRANSPARENT);
     const int h = font_height(font);

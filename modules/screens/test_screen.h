@@ -110,12 +110,15 @@ public:
 
     virtual void CollectBuffers(std::vector<k2210::DataBuffer*>& out) = 0;
     virtual void Draw() = 0;
+    // True: the run measures reading after reading until it is stopped (a check); false: it
+    // ends after one complete reading (a calibration step, which evaluates that reading).
     virtual bool BoardModeFlag() { return true; }
 
     bool IsRunning() override { return run_ != nullptr; }
     void Start() override;
     void Stop() override;
     void Refresh() override;
+    // Every board entry: trigger mode 0 and the run mode of `BoardModeFlag`.
     void ApplyBoardSettings() override;
 
     MeasEngine* Run() const { return run_.get(); }

@@ -266,11 +266,18 @@ void WavAnimationWnd::RunSettings() {
         record = cells->front()->GetMeasRecord();
     show_status_message(k2210::menu_texts().Settings);
     bool ok = false;
+    // The program may close this window while the dialog runs: afterwards it is known again only
+    // by its handle.
+    const HWND self = GetSafeHwnd();
     {
         WavAnimationDialog dialog;
         dialog.Init(record, animation_.ModelName(), animation_.Model(), animation_.Parameters(),
                     workspace_.SetHasData(true), animation_.Channels());
         ok = dialogRunner ? dialogRunner(dialog) : dialog.RunModal();
+        if (self == nullptr || CWnd::FromHandle(self) != this) {
+            hide_status_message();
+            return;
+        }
         if (ok) {
             const std::map<std::int32_t, std::uint8_t> channels = dialog.DirectionChannels();
             const ShapeModel& model = dialog.SelectedModel();

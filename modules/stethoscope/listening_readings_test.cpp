@@ -138,17 +138,21 @@ TEST_F(ListeningReadings, UltrasoundReadsEachKindsSine) {
         s.listenerMaker = Listener;
         Press(VK_RETURN);
         ASSERT_NE(s.listener, nullptr);
-        // A later band hand-over: past the filters' start.
+        // A later band hand-over: past the filters' start. A steady sine whose period
+        // divides the block gives the same block each time: the first one seen again
+        // seconds later is past the start as well.
         int blocks = 0;
         std::vector<double> last;
+        std::chrono::steady_clock::time_point firstSeen;
         Run(60.0, [&] {
             if (!s.values.band.empty() && s.values.band != last) {
                 last = s.values.band;
-                ++blocks;
+                if (++blocks == 1) firstSeen = std::chrono::steady_clock::now();
             }
-            return blocks >= 2;
+            return blocks >= 2 ||
+                   (blocks == 1 && std::chrono::steady_clock::now() - firstSeen > std::chrono::seconds(5));
         });
-        ASSERT_GE(blocks, 2);
+        ASSERT_GE(blocks, 1);
         ASSERT_NE(s.timeGraph, nullptr);
         s.timeGraph->Refresh();
         const std::string readout = U(s.timeGraph->ReadoutText());

@@ -59,6 +59,13 @@ bool load_language(LanguageChoice& choice, bool allowOther) {
         text_catalogue().Load(languagePath.c_str(), brandPath.c_str());
         return true;
     }
+    if (choice.language == kBuiltInLanguage) {
+        TextCatalogue& catalogue = text_catalogue();
+        catalogue.ResetDefaults();
+        if (!brandPath.empty()) catalogue.LoadFile(brandPath.c_str());
+        catalogue.ApplyLocale();
+        return true;
+    }
     if (!allowOther) return false;
 
     std::vector<std::wstring> names;

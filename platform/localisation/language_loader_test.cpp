@@ -87,6 +87,24 @@ TEST_F(LanguageLoaderTest, SearchesTheFolderWhenTheFileIsMissing) {
     EXPECT_EQ(saves_, 1);
 }
 
+// The catalogue's own language needs no file: chosen after another one it brings the built-in
+// texts back, and at a start it is never traded for another language file of the folder.
+TEST_F(LanguageLoaderTest, TheBuiltInLanguageLoadsWithoutAFile) {
+    Write(root_ / "lang" / "German.txt", L"[Profiles]\r\nFactory=Werk\r\n\r\n");
+    Write(root_ / "brand" / "Acme" / "ENG_Acme.txt", L"[Profiles]\r\nSelectProfile=Pick one\r\n\r\n");
+    choice_.language = L"German";
+    ASSERT_TRUE(load_language(choice_, true));
+    EXPECT_EQ(profiles_texts().Factory, L"Werk");
+    choice_.language = kBuiltInLanguage;
+    EXPECT_TRUE(load_language(choice_, true));
+    EXPECT_EQ(choice_.language, L"ENG");
+    EXPECT_EQ(profiles_texts().Factory, L"Factory");
+    EXPECT_EQ(saves_, 0);
+    choice_.brand = L"Acme";
+    EXPECT_TRUE(load_language(choice_, false));
+    EXPECT_EQ(profiles_texts().SelectProfile, L"Pick one");
+}
+
 TEST_F(LanguageLoaderTest, FruitlessSearchKeepsTheTextsAndTheLastName) {
     Write(root_ / "lang" / "Polish_v2.txt", L"[Profiles]\r\nFactory=Fabryka\r\n\r\n");
     choice_.language = L"Czech";

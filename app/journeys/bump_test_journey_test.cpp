@@ -1,0 +1,133 @@
+// The bump test as a user makes it, on each key layout: the simulated unit
+// plays decaying hits at a resonance (its signal file rewritten, as the
+// machine in front of the user); START runs the trigger setting while the
+// hits come, STOP takes the reference and the spectrum follows by itself,
+// counting the hits down; its strongest line is the resonance; the spectrum
+// goes to the analyser as a project of its own. And the window closed while
+// the trigger setting runs ends the program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/journeys/module_journey_steps.h"
+#include "modules/bumptest/bump_test_screen.h"
+#include "modules/screens/screen.h"
+
+namespace {
+
+using namespace journey_steps;
+
+constexpr double kResonanceHz = 120.0;
+
+// One unit hit every 0.7 s at the resonance, dying out within a tenth of a second, over a
+// little noise.
+const char* const kHammer =
+    "# Hits of a hammer on a machine whose resonance is 120 Hz.\n"
+    "[unit]\n"
+    "burst0 = 120 400 0.05 0.7\n"
+    "noise0 = 0.3\n";
+
+class JourneyBumpTest : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        return o;
+    }
+
+    // The launcher to the bump test's values view, its settings saved as they are.
+    static bool OpenBumpTest(Journey& j) {
+        if (!open_module(j, L"Bump Test")) return false;
+        if (!j.WaitFor([&] { return shows_part(j, L"Negative Averaging"); }, 20s, "the settings")) return false;
+        j.Step("settings");
+        if (!j.PressKey(L"Save")) return false;
+        if (!j.WaitForText(L"Press Start for measuring")) return false;
+        // The settings' caption leaves the status bar with them.
+        EXPECT_FALSE(j.Shows(L"Settings")) << j.ScreenSummary();
+        return true;
+    }
+
+    // The trigger setting's reference, as the screen holds it (no screen shows the number: the
+    // meter's needle does).
+    static double Reference(Journey& j) {
+        double value = 0;
+        j.OnUi([&] {
+            if (auto* s = dynamic_cast<ScreenModulBumpTest*>(current_screen())) value = s->reference.value;
+        });
+        return value;
+    }
+};
+
+TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    write_text(signal_file(j), kHammer);
+    ASSERT_TRUE(OpenBumpTest(j));
+    j.Step("values view");
+
+    // The trigger setting: START, a few hits on the meter, STOP.
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitForText(L"Make several hits for trigger setting, then press Stop"));
+    ASSERT_TRUE(j.WaitFor([&] { return Reference(j) > 0.0; }, 20s, "the hits on the meter"));
+    j.Step("trigger setting");
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+
+    // The spectrum starts by itself and counts the hits down to the end of its run.
+    ASSERT_TRUE(j.WaitForText(L"Make 4 hits", 30s));
+    j.Step("spectrum waiting");
+    ASSERT_TRUE(j.WaitForText(L"Make 1 hits", 30s));
+    ASSERT_TRUE(j.WaitForText(L"Press Start for measurement repeating", 30s));
+    ASSERT_TRUE(j.WaitFor([&] { return number_after(j, L"f=").has_value(); }, 20s, "the spectrum's read-out"));
+    j.Step("spectrum");
+    const double peak = number_after(j, L"f=").value_or(0.0);
+    EXPECT_NEAR(peak, kResonanceHz, 1.0) << "the strongest line of the hits: " << j.ScreenSummary();
+
+    // Export to the analyser: a project under the proposed name, listed by the analyser.
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Export"));
+    ASSERT_TRUE(j.DoubleTouch(L"Export to analyzer"));
+    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
+    ASSERT_TRUE(j.WaitForText(L"Bump Test01"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Enter the name."); }, 20s, "the name entry closed"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Export to analyzer"); }, 30s, "the export's progress to end"));
+    j.Step("exported");
+    EXPECT_TRUE(fs::exists(j.DataFolder() / "QM7analyser" / "Bump Test01"));
+    // Back to the launcher: the key panel's back key leaves the module, the soft keys have
+    // "Main Screen" for it.
+    if (Layout() == 2) j.Key(VK_ESCAPE);
+    else ASSERT_TRUE(j.PressKey(L"Main Screen"));
+    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    ASSERT_TRUE(open_module(j, L"Analyzer"));
+    ASSERT_TRUE(j.WaitForText(L"Bump Test01"));
+    j.Step("in the analyser");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The window closed while the trigger setting runs: the run ends and so does the program (it
+// used to start the spectrum behind the closing window).
+TEST_P(JourneyBumpTest, ClosingTheWindowDuringTheTriggerSettingEndsTheProgram) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    write_text(signal_file(j), kHammer);
+    ASSERT_TRUE(OpenBumpTest(j));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return Reference(j) > 0.0; }, 20s, "the hits on the meter"));
+    j.Step("trigger setting");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd(60s));
+    EXPECT_EQ(j.ExitCode(), 0);
+    const std::string log = j.Log();
+    EXPECT_EQ(log.find("Starting meas", log.find("WM_CLOSE")), std::string::npos)
+        << "a run started after the close\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyBumpTest, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The recorder as a user works with it, on each key layout: a spectrum measured
+// live in the analyser; a new recording set to 5 s, recorded from the
+// simulated unit with its live graph and its duration in the status bar, shown
+// in the preview, its selection saved as a recording of its own; the recording
+// played as the signal source gives the analyser the live spectrum again; the
+// exports to WAV (read by sox) and CSV (read by numpy) hold the recorded
+// signal; and leaving the recorder gives the source chosen before back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "app/journeys/module_journey_steps.h"
+#include "host/codepage.h"
+#include "modules/screens/screen.h"
+#include "gui/graphs/record_overview_wnd.h"
+#include "modules/screens/screen_modul_recorder.h"
+#include "testsupport/wait_until.h"
+
+namespace {
+
+using namespace journey_steps;
+
+class JourneyRecorder : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        return o;
+    }
+
+    // In the analyser: a new project "Pump" with one ISO spectrum in its set, START showing.
+    bool NewSpectrumProject(Journey& j) {
+        if (!open_module(j, L"Analyzer") || !j.WaitForText(L"Project List")) return false;
+        if (!open_module_menu(j, Layout(), L"Project") || !j.DoubleTouch(L"New")) return false;
+        if (!j.WaitForText(L"Enter the set name.")) return false;
+        j.Type(L"Pump");
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.Shows(L"Pump") && !j.Shows(L"Enter the set name."); }, 20s,
+                       "the new project in its list"))
+            return false;
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 20s, "the empty set")) return false;
+        if (!j.PressKey(L"Meas") || !j.DoubleTouch(L"New Basic") || !j.DoubleTouch(L"ISO SPECTRUM")) return false;
+        if (!j.PressKey(L"Save")) return false;
+        return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START beside the new spectrum");
+    }
+
+    // START in the analyser's set until the spectrum's read-out stands on its strongest line after
+    // four averages, then STOP: that line's frequency and level. While a recording plays, the
+    // key panel's first key is the recording's ("Record"): its Enter and back keys start and stop.
+    static bool MeasureSpectrumPeak(Journey& j, double& f, double& y, const std::string& step) {
+        if (j.ShowsKey(L"START")) {
+            if (!j.PressKey(L"START")) return false;
+        } else {
+            j.Key(VK_RETURN);
+        }
+        if (!j.WaitFor([&] { return shows_part(j, L"Measuring"); }, 60s, "the run")) return false;
+        if (!j.WaitFor(
+                [&] {
+                    return shows_part(j, L"4/4") && number_after(j, L"f=").has_value() &&
+                           number_after(j, L"Y=").has_value();
+                },
+                60s, "the spectrum's four averages and its read-out"))
+            return false;
+        f = number_after(j, L"f=").value_or(0.0);
+        y = number_after(j, L"Y=").value_or(0.0);
+        j.Step(step);
+        if (shows_part(j, L"Measuring")) {
+            if (j.ShowsKey(L"STOP")) {
+                if (!j.PressKey(L"STOP")) return false;
+            } else {
+                j.Key(VK_ESCAPE);
+            }
+        }
+        return j.WaitFor([&] { return !shows_part(j, L"Measuring"); }, 30s, "the run stopped");
+    }
+
+    // Back with Escape, one level a time (a set, its project list), to the launcher.
+    static bool BackToLauncher(Journey& j) {
+        for (int i = 0; i < 4 && !j.Shows(L"Bump Test"); ++i) {
+            j.Key(VK_ESCAPE);
+            testsupport::wait_until([&] { return j.Shows(L"Bump Test"); }, 3.0, 50ms);
+        }
+        return j.WaitForText(L"Bump Test");
+    }
+
+    // MENU, "Signal Source", then the source's row: the source of every board.
+    bool ChooseSignalSource(Journey& j, const std::wstring& row) {
+        if (Layout() == 2) {
+            if (!j.PressKey(L"MENU")) return false;
+        } else {
+            j.Key(VK_F8);  // the soft keys' fourth panel
+        }
+        // The launcher's menu has a row of its own; the settings panel's row names the source too.
+        std::optional<ScreenText> item;
+        if (!j.WaitFor(
+                [&] {
+                    item = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Signal Source", 0) == 0; });
+                    return item.has_value();
+                },
+                15s, "the Signal Source row"))
+            return false;
+        j.DoubleClick(item->rect.CenterPoint());
+        // The list's title is "Select signal source" on the key panel, "Select Mode" on the soft keys.
+        if (!j.WaitFor([&] { return j.Shows(L"Live") && j.Shows(row); }, 20s, "the list of sources")) return false;
+        j.Step("signal sources");
+        if (!j.DoubleTouch(row)) return false;
+        return j.WaitFor([&] { return !j.Shows(L"Live") && !j.Shows(L"Demo"); }, 20s, "the source list to close");
+    }
+};
+
+TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    const std::string signal = read_text(signal_file(j));
+    const std::optional<double> speed = running_speed(signal);
+    ASSERT_TRUE(speed.has_value()) << "no speed in " << signal_file(j);
+
+    // The live spectrum from the unit: its strongest line is the running speed.
+    ASSERT_TRUE(NewSpectrumProject(j));
+    double fLive = 0, yLive = 0;
+    ASSERT_TRUE(MeasureSpectrumPeak(j, fLive, yLive, "live spectrum"));
+    EXPECT_NEAR(fLive, *speed, 0.5) << j.ScreenSummary();
+    ASSERT_GT(yLive, 0.0);
+    ASSERT_TRUE(BackToLauncher(j));
+
+    // A new recording, 5 s long.
+    ASSERT_TRUE(open_module(j, L"Recorder"));
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    EXPECT_FALSE(shows_part(j, L"1601")) << "an empty list shows no file time";
+    j.Step("recordings");
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"New"));
+    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
+    ASSERT_TRUE(j.WaitForText(L"Recorder01"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Enter the name.") && j.Shows(L"Recorder01"); }, 20s,
+                          "the new recording in the list"));
+    j.Step("new recording");
+    j.Key(VK_RETURN);  // a recording without data opens on its settings
+    ASSERT_TRUE(j.WaitForText(L"Record Settings"));
+    // The keypad's way through the rows: Length is the eleventh, its kinds a list of three.
+    for (int row = 0; row < 10; ++row) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"seconds"));
+    j.Key(VK_DOWN);  // "manually stopped", "minutes", "seconds"
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Length [seconds]"));
+    j.Type(L"5");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"5") && !shows_part(j, L"manually stopped"); }, 20s,
+                          "the length of 5 s in the settings"));
+    j.Step("record settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+
+    // Recording: the live graph and the running duration out of 5 s in the status bar.
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"(00:00:05)") && j.ShowsKey(L"STOP"); }, 30s,
+                          "the recording's duration in the status bar"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"AC1"); }, 20s, "the live graph's channel"));
+    j.Step("recording");
+    // The run ends by itself after 5 s: the preview with its selection.
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
+    j.Step("preview");
+    const std::optional<double> selected = number_after(j, L"Length: 00:00:");
+    ASSERT_TRUE(selected.has_value()) << "the selection's length: " << j.ScreenSummary();
+
+    // The preview reads the recording in steps: the user waits until its graphs are whole.
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            bool reading = true;
+            j.OnUi([&] {
+                if (auto* r = dynamic_cast<ScreenModulRecorder*>(current_screen()); r && r->m_preview)
+                    reading = r->m_preview->IsPlaying();
+            });
+            return !reading;
+        },
+        60s, "the preview read whole"));
+    ASSERT_TRUE(j.PressKey(L"Save Selection As"));
+    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
+    j.Type(L"Part");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Selection saved"));
+    j.Step("selection saved");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Selection saved"); }, 20s, "the box closed"));
+    j.Key(VK_ESCAPE);  // the recording closed: the list holds both
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Part") && j.Shows(L"Recorder01"); }, 20s, "both recordings listed"));
+    ASSERT_TRUE(BackToLauncher(j));
+
+    // The recording as the signal source: the analyser measures the live spectrum again.
+    ASSERT_TRUE(ChooseSignalSource(j, L"Recorder01"));
+    ASSERT_TRUE(open_module(j, L"Analyzer"));
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(j.DoubleTouch(L"Pump"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 30s, "the project's set"));
+    // The recording plays: its strip over the graph names it.
+    EXPECT_TRUE(shows_part(j, L"Recorder01 - AC 1")) << j.ScreenSummary();
+    double fPlay = 0, yPlay = 0;
+    ASSERT_TRUE(MeasureSpectrumPeak(j, fPlay, yPlay, "played spectrum"));
+    EXPECT_NEAR(fPlay, fLive, 0.01);
+    EXPECT_LE(std::fabs(20.0 * std::log10(yPlay / yLive)), 0.1)
+        << "played " << yPlay << ", live " << yLive << ": " << j.ScreenSummary();
+    ASSERT_TRUE(BackToLauncher(j));
+
+    // The exports, read by programs of their own: a recording chosen in the list, then the menu.
+    ASSERT_TRUE(open_module(j, L"Recorder"));
+    ASSERT_TRUE(j.WaitForText(L"Recorder01"));
+    const fs::path disk = j.WorkFolder() / "QM8_DISC";
+    const auto exportTo = [&](const std::wstring& name, const std::wstring& row, const fs::path& file) {
+        if (!j.Touch(name) || !open_module_menu(j, Layout(), L"Project") || !j.DoubleTouch(row)) return false;
+        return j.WaitFor([&] { return fs::exists(file) && j.Shows(name) && !shows_part(j, L"Exporting to"); }, 60s,
+                         "the export of " + host::to_utf8(name) + " to " + file.string());
+    };
+    const fs::path wav = disk / "wav" / "Recorder01.wav";
+    const fs::path csv = disk / "csv" / "Recorder01.csv";
+    const fs::path partCsv = disk / "csv" / "Part.csv";
+    ASSERT_TRUE(exportTo(L"Recorder01", L"Export to wav", wav));
+    ASSERT_TRUE(exportTo(L"Recorder01", L"Export to csv", csv));
+    ASSERT_TRUE(exportTo(L"Part", L"Export to csv", partCsv));
+    j.Step("exported");
+
+    // sox: the rate, the channel and the samples; the WAV's own channel scale (its "tqch" chunk:
+    // the value of the largest code, in mV) turns them into millivolts at the input.
+    const CommandOutput rate = run_command("soxi -r " + quoted(wav));
+    ASSERT_EQ(rate.status, 0) << "soxi (sox) could not read " << wav;
+    EXPECT_EQ(rate.text, "65536\n");
+    EXPECT_EQ(run_command("soxi -c " + quoted(wav)).text, "1\n");
+    const std::string wavRms = "sox " + quoted(wav) +
+                               " -t raw -e floating-point -b 64 -L - | /usr/bin/python3 -c \""
+                               "import sys,struct,numpy as n\n"
+                               "b=open(sys.argv[1],'rb').read(); i=b.find(b'tqch'); s=struct.unpack('<d',b[i+8:i+16])[0]\n"
+                               "x=n.frombuffer(sys.stdin.buffer.read(),'<f8')*s\n"
+                               "print(len(x), n.sqrt(n.mean(x*x)))\" " +
+                               quoted(wav);
+    const CommandOutput wavOut = run_command(wavRms);
+    ASSERT_EQ(wavOut.status, 0) << wavOut.text;
+    long wavSamples = 0;
+    double wavMv = 0;
+    ASSERT_EQ(std::sscanf(wavOut.text.c_str(), "%ld %lf", &wavSamples, &wavMv), 2) << wavOut.text;
+    EXPECT_EQ(wavSamples, 5 * 65536);
+
+    // numpy: the CSV's samples in g (the sensor's 100 mV/g) and the selection's length.
+    const auto csvRead = [](const fs::path& file) {
+        return run_command("/usr/bin/python3 -c \"import sys,numpy as n\n"
+                           "x=n.loadtxt(sys.argv[1],delimiter=';',skiprows=2,usecols=0)\n"
+                           "print(len(x), n.sqrt(n.mean(x*x)))\" " +
+                           quoted(file));
+    };
+    const CommandOutput csvOut = csvRead(csv);
+    ASSERT_EQ(csvOut.status, 0) << csvOut.text;
+    long csvSamples = 0;
+    double csvG = 0;
+    ASSERT_EQ(std::sscanf(csvOut.text.c_str(), "%ld %lf", &csvSamples, &csvG), 2) << csvOut.text;
+    EXPECT_EQ(csvSamples, 5 * 65536);
+    EXPECT_NEAR(wavMv, csvG * 100.0, 0.001 * wavMv) << "the WAV's and the CSV's RMS";
+    // What the unit played on channel 1: its tones and noise summed in power.
+    double played = 0;
+    for (const auto& v : signal_values(signal, "order0"))
+        if (v.size() >= 2) played += v[1] * v[1];
+    for (const auto& v : signal_values(signal, "noise0"))
+        if (!v.empty()) played += v[0] * v[0];
+    EXPECT_NEAR(csvG * 100.0, std::sqrt(played), 0.02 * std::sqrt(played)) << "the recording's RMS in mV";
+    const CommandOutput partOut = csvRead(partCsv);
+    long partSamples = 0;
+    double partG = 0;
+    ASSERT_EQ(std::sscanf(partOut.text.c_str(), "%ld %lf", &partSamples, &partG), 2) << partOut.text;
+    // The recording is kept in blocks of 8192 samples: the saved part holds every block the
+    // selection touches, at most one more than its length.
+    const double partSeconds = partSamples / 65536.0;
+    EXPECT_GE(partSeconds, *selected - 0.01) << "the saved selection's length";
+    EXPECT_LE(partSeconds, *selected + 8192.0 / 65536.0 + 0.01) << "the saved selection's length";
+
+    // Leaving the recorder gives the source back: the recording plays in the analyser again.
+    ASSERT_TRUE(BackToLauncher(j));
+    ASSERT_TRUE(open_module(j, L"Analyzer"));
+    ASSERT_TRUE(j.DoubleTouch(L"Pump"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, 30s, "the project's set"));
+    EXPECT_TRUE(j.WaitFor([&] { return shows_part(j, L"Recorder01 - AC 1"); }, 10s, "the recording as the source"));
+    j.Step("source given back");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyRecorder, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The instrument-wide settings as a user changes them from the settings menu:
+// the language (a second language file beside the program is offered, chosen,
+// and the screens speak it; the built-in English is chosen back), the units and
+// the date format (the clock shows it), the appearance (a colour scheme applied
+// at once; an interface style kept for the next start when the restart is
+// declined) and the about box; by the soft keys and by the touch panel.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/journeys/journey_files_test_util.h"
+#include "app/journeys/journey_test_util.h"
+#include "host/codepage.h"
+#include "platform/localisation/text_catalogue.h"
+#include "platform/paths/app_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace journey_testing;
+
+// The second language: the catalogue's own texts with a few of them translated.
+std::wstring second_language() {
+    k2210::text_catalogue().RegisterSections();
+    std::wstring text = k2210::text_catalogue().ToText();
+    for (const auto& [from, to] : {std::pair<std::wstring, std::wstring>{L"Language=*Language", L"Language=Sprache"}}) {
+        for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A program folder of this journey's own beside its work folder: the program's folders
+// reached through links, the simulated unit's library copied (a library is loaded only from
+// a file nobody else may write), and a language folder holding the second language. The
+// program is then started from it, as an installation with that language file is.
+fs::path own_program_folder(const fs::path& work) {
+    const fs::path own = work.parent_path() / (work.filename().string() + "_program");
+    std::error_code ec;
+    fs::remove_all(own, ec);
+    fs::create_directories(own / "QM7lang");
+    for (const auto& entry : fs::directory_iterator(program_folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "QM7lang") continue;
+        if (name == "libk2_usb_unit_sim.so") fs::copy_file(entry.path(), own / name, ec);
+        else if (entry.is_directory()) fs::create_directory_symlink(entry.path(), own / name, ec);
+    }
+    const std::wstring text = second_language();
+    std::ofstream(own / "QM7lang" / "TST.txt", std::ios::binary) << "\xFF\xFE" + host::to_utf16le_bytes(text);
+    return own;
+}
+
+// The date as the clock shows it in a format ("29.12.2026", "2026/12/29").
+std::wstring today(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, format, &tm);
+    return host::from_utf8(buf);
+}
+
+// The [globals] value of `key` in the data folder's settings file, as the program wrote it.
+std::wstring saved_global(const fs::path& data, const std::wstring& key) {
+    const std::string bytes = file_text(data / "QM7.cfg");
+    if (bytes.size() < 2) return L"";
+    const std::wstring text = host::from_utf16le_bytes(bytes.substr(2));
+    const std::size_t section = text.find(L"[globals]");
+    const std::size_t at = text.find(L"\n" + key + L"=", section);
+    if (section == std::wstring::npos || at == std::wstring::npos) return L"";
+    const std::size_t from = at + key.size() + 2;
+    return text.substr(from, text.find_first_of(L"\r\n", from) - from);
+}
+
+class JourneySettings : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        o.prepare = [this](const fs::path& work) {
+            program_ = own_program_folder(work);
+            set_program_path_for_tests(host::from_utf8((program_ / "k2_journeys").string()));
+        };
+        return o;
+    }
+    void TearDown() override {
+        set_program_path_for_tests(L"");
+        std::error_code ec;
+        if (!program_.empty()) fs::remove_all(program_, ec);
+    }
+    // The settings menu: the touch panel's MENU, F8 on the soft keys; then the item run.
+    bool RunItem(Journey& j, const std::wstring& item) {
+        if (Layout() == 2) {
+            if (!j.PressKey(L"MENU")) return false;
+        } else {
+            j.Key(VK_F8);
+        }
+        return j.DoubleTouch(item);
+    }
+    // A row's caption as the dialogs show it: with a colon on the soft-key layouts.
+    std::wstring Row(const std::wstring& caption) const { return Layout() == 2 ? caption : caption + L":"; }
+    // A row of a settings dialog opened and one of its choices taken.
+    bool Choose(Journey& j, const std::wstring& row, const std::wstring& choice) {
+        return choose_in_row(j, Row(row), choice) &&
+               j.WaitFor([&] { return text_beside(j, Row(row)) == choice; }, 20s,
+                         "the choice " + host::to_utf8(choice) + " shown");
+    }
+    // The language: its own item on the touch panel, whose list shows at once; a row of the
+    // global settings on the soft keys (the row named `item` in the language shown). Both
+    // languages are offered, `language` is tapped and saved.
+    bool ChooseLanguage(Journey& j, const std::wstring& item, const std::wstring& language) {
+        if (Layout() == 2) {
+            if (!RunItem(j, item)) return false;
+            if (!j.WaitFor([&] { return j.Shows(L"TST") && j.Shows(L"ENG") && labelled(j, item).has_value(); }, 20s,
+                           "both languages offered"))
+                return false;
+            j.Step("languages offered");
+            if (!j.Touch(language)) return false;
+        } else {
+            if (!RunItem(j, L"Global Settings") || !choose_in_row(j, Row(item), language)) return false;
+        }
+        if (!j.WaitFor([&] { return text_beside(j, Row(item)) == language; }, 20s, "the language chosen")) return false;
+        j.Step("language chosen");
+        return j.PressKey(L"Save");
+    }
+    // The launcher again, known by its keys.
+    static bool AtLauncher(Journey& j) {
+        return j.WaitFor([&] { return j.ShowsKey(L"Sensors") && !j.ShowsKey(L"Save"); }, 20s, "the launcher");
+    }
+    fs::path program_;
+};
+
+TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(reach_launcher(j));
+    j.Step("launcher");
+
+    // The language: both the built-in English and the second file are offered; the second is
+    // chosen and the menu and the dialogs speak it (its item and row are "Sprache"); English
+    // comes back the same way.
+    ASSERT_TRUE(ChooseLanguage(j, L"Language", L"TST"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_global(j.DataFolder(), L"language"), L"TST");
+    ASSERT_TRUE(ChooseLanguage(j, L"Sprache", L"ENG"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_global(j.DataFolder(), L"language"), L"ENG");
+    ASSERT_TRUE(RunItem(j, Layout() == 2 ? L"Language" : L"Global Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return labelled(j, Row(L"Language")).has_value(); }, 20s, "the row in English again"));
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+
+    // The units: imperial, kept when the dialog opens again.
+    ASSERT_TRUE(RunItem(j, L"Global Settings"));
+    ASSERT_TRUE(Choose(j, L"Units", L"imperial"));
+    j.Step("imperial units");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_global(j.DataFolder(), L"units type"), L"1");
+    ASSERT_TRUE(RunItem(j, L"Global Settings"));
+    ASSERT_TRUE(j.WaitForText(L"imperial"));
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+
+    // The date format: the global settings on the soft-key layouts, the date and time on the
+    // touch panel; the clock shows the date in it.
+    ASSERT_TRUE(j.WaitForText(today("%d.%m.%Y")));
+    ASSERT_TRUE(RunItem(j, Layout() == 2 ? L"Date/Time" : L"Global Settings"));
+    ASSERT_TRUE(Choose(j, L"Date Format", L"yyyy/mm/dd"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitForText(today("%Y/%m/%d")));
+    j.Step("date format");
+    EXPECT_EQ(saved_global(j.DataFolder(), L"date format"), L"1");
+
+    // The appearance: the white scheme at once, black again; another interface style waits
+    // for the next start when the restart is declined.
+    ASSERT_TRUE(RunItem(j, L"Appearance"));
+    ASSERT_TRUE(Choose(j, L"Background Color", L"white"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(AtLauncher(j));
+    j.Step("white scheme");
+    EXPECT_EQ(saved_global(j.DataFolder(), L"color scheme"), L"1");
+    ASSERT_TRUE(RunItem(j, L"Appearance"));
+    ASSERT_TRUE(Choose(j, L"Background Color", L"black"));
+    const std::wstring other = Layout() == 2 ? L"Old (QM7 II)" : L"New (QM8)";
+    ASSERT_TRUE(Choose(j, L"Interface Style", other));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Restart now?"); }, 20s, "the restart question"));
+    j.Step("restart question");
+    ASSERT_TRUE(j.PressKey(L"No"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_global(j.DataFolder(), L"facelift"), Layout() == 2 ? L"1" : L"2");
+    EXPECT_EQ(saved_global(j.DataFolder(), L"color scheme"), L"0");
+
+    // The about box: the program's facts; without a battery it says so.
+    ASSERT_TRUE(RunItem(j, L"About..."));
+    ASSERT_TRUE(j.WaitForText(L"Battery:"));
+    j.Step("about");
+    std::error_code ec;
+    bool battery = false;
+    for (const auto& e : fs::directory_iterator("/sys/class/power_supply", ec))
+        battery = battery || e.path().filename().string().rfind("BAT", 0) == 0;
+    if (!battery) {
+        EXPECT_TRUE(j.Shows(L"no battery")) << j.ScreenSummary();
+        EXPECT_FALSE(shows_part(j, L"100%")) << j.ScreenSummary();
+    }
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneySettings, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The waveform animation as a user makes it, on each key layout, opened by the
+// start setting: a tripod model put into the models folder (as from the PC), a
+// new project whose settings take the model (a channel per direction), the
+// time waveforms measured on the simulated unit read what it plays on each
+// channel, and the animation plays them: the model moves on the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/journeys/module_journey_steps.h"
+#include "modules/screens/wav_animation_test_util.h"
+
+namespace {
+
+using namespace journey_steps;
+
+constexpr double kToneHz = 20.0;
+// The unit's three channels: the same 20 Hz tone, 1 g, 2 g and 0.5 g RMS at the sensors'
+// 100 mV/g.
+const double kChannelMv[] = {100.0, 200.0, 50.0};
+
+class JourneyWavAnimation : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        o.open = L"wav animation";
+        return o;
+    }
+};
+
+std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
+    return n;
+}
+
+// The "totRMS=" read-outs of the time graphs, top to bottom.
+std::vector<double> total_rms(Journey& j) {
+    std::vector<std::pair<int, double>> found;
+    for (const ScreenText& t : j.Texts()) {
+        const auto at = t.text.find(L"totRMS=");
+        if (at == std::wstring::npos) continue;
+        found.emplace_back(t.rect.top, std::wcstod(t.text.c_str() + at + 7, nullptr));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<double> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+// The start to the project list, the tripod in the models folder and the unit's tones in its
+// signal file; then a new project, which opens on its settings (the labels end in ":" on the
+// soft keys).
+bool NewProjectSettings(Journey& j, int layout) {
+    if (!reach_launcher(j, L"Project List")) return false;
+    fs::create_directories(j.DataFolder() / "models");
+    wav_animation_testing::WriteModelFile((j.DataFolder() / "models" / "Tripod.model").wstring(),
+                                          wav_animation_testing::TripodModel(3));
+    std::string signal = "[unit]\n";
+    for (int c = 0; c < 3; ++c) signal += "sine" + std::to_string(c) + " = 20 " + std::to_string(kChannelMv[c]) + "\n";
+    write_text(signal_file(j), signal);
+    j.Step("projects");
+    if (!open_module_menu(j, layout, L"Project") || !j.DoubleTouch(L"New") || !j.WaitForText(L"Enter the name."))
+        return false;
+    j.Key(VK_RETURN);  // the proposed name
+    if (!j.WaitFor([&] { return !j.Shows(L"Enter the name.") && j.Shows(L"01"); }, 20s, "the new project"))
+        return false;
+    j.Key(VK_RETURN);
+    return j.WaitFor([&] { return shows_part(j, L"Vibration Scale [%]"); }, 20s, "the new project's settings");
+}
+
+TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(NewProjectSettings(j, Layout()));
+    // The model, then a channel for each direction.
+    ASSERT_TRUE(j.Touch(L"Model"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.DoubleTouch(L"Tripod"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"Channel for direction 3"); }, 20s, "the directions' channels"));
+    j.Step("settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_part(j, L"3 time [mm/s]") && !shows_part(j, L"Vibration Scale [%]"); }, 20s,
+                          "a waveform for each direction"));
+    // The settings' caption goes with them (it stayed in the status bar of the soft keys).
+    EXPECT_FALSE(j.Shows(L"Settings")) << j.ScreenSummary();
+
+    // The waveforms measured: each reads its channel's tone as velocity.
+    if (j.ShowsKey(L"START")) ASSERT_TRUE(j.PressKey(L"START"));
+    else j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3 && !shows_part(j, L"Measuring"); }, 60s,
+                          "the three waveforms measured"));
+    j.Step("measured");
+    const std::vector<double> rms = total_rms(j);
+    for (int c = 0; c < 3; ++c) {
+        const double g = kChannelMv[c] / 100.0;
+        const double mmPerS = g * 9806.65 / (2.0 * M_PI * kToneHz);
+        EXPECT_NEAR(rms[static_cast<std::size_t>(c)], mmPerS, 0.01 * mmPerS) << "direction " << c + 1;
+    }
+
+    // The model view: the animation plays the waveforms.
+    ASSERT_TRUE(j.PressKey(L"View"));
+    ASSERT_TRUE(j.PressKey(L"Start Animation"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Stop Animation"); }, 20s, "the animation running"));
+    const host::ui::Image first = j.Screenshot();
+    EXPECT_TRUE(j.WaitFor([&] { return changed_pixels(first, j.Screenshot()) > 50; }, 20s, "the model to move"));
+    j.Step("animation");
+    ASSERT_TRUE(j.PressKey(L"Stop Animation"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 20s, "the animation stopped"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The window closed while a new project's first settings show: the program ends (the project
+// window and its screen went during the dialog, and the dialog's end used them).
+TEST_P(JourneyWavAnimation, ClosingTheWindowDuringTheFirstSettingsEndsTheProgram) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(NewProjectSettings(j, Layout()));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyWavAnimation, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
