@@ -19,7 +19,7 @@
 #include "gui/framework/screen_layout.h"
 #include "host/codepage.h"
 #include "measure/processors/processor_mcsa.h"
-#include "modules/analysis/mavel_model.h"
+#include "measure/engine/mavel_meas_pair.h"
 #include "modules/analysis/screen_modul_mavel.h"
 #include "modules/analysis/screen_modul_mca.h"
 #include "modules/analysis/screen_modul_pelto.h"
@@ -112,14 +112,14 @@ void greasing(shots::ShotContext& c, double percent) {
     s.AfterCreate();
     if (s.model && s.resultWnd) {
         const auto feed = [&](double level, std::uint64_t time) {
-            k2210::DataBuffer* b = s.model->LevelBuffer();
+            k2210::DataBuffer* b = s.model->OverallBuffer();
             std::lock_guard lock(b->GetLock());
             if (auto* scalars = dynamic_cast<k2210::DataBufferScalars*>(b)) scalars->SetValue(0, level);
             k2210::RecordHeader h = b->GetHeader();
             h.SetSecondTime(time);
             b->BeginRecord(h, false, false);
         };
-        s.model->Reset();
+        s.model->Restart();
         // The acceleration spectrum of a dry bearing: a raised floor with resonance humps.
         if (k2210::DataBuffer* spectrum = s.model->SpectrumBuffer()) {
             std::lock_guard lock(spectrum->GetLock());

@@ -1,6 +1,7 @@
 // The field-balancing screen: its project list, the run page of a trial run
 // with its trial weight and the result page with the correction weight, for
-// one plane, two planes and two planes measured at one shared point.
+// one plane, two planes and two planes measured at one shared point; the
+// "Balancing Vectors" and "Total Mass" pictures its menu opens.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "core/units/unit.h"
+#include "gui/dialogs/dlg_image.h"
 #include "host/codepage.h"
 #include "modules/screens/screen_modul_balancer.h"
 #include "platform/files/data_disk.h"
@@ -130,8 +132,45 @@ void run(shots::ShotContext& c, int planes, bool shared, bool result) {
     finish(s, c);
 }
 
+// Takes the picture once the dialog the menu opened is up, then closes it.
+class CaptureImageDialog : public CWnd {
+public:
+    explicit CaptureImageDialog(shots::ShotContext& c) : context_(c) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 60);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        for (CWnd* w = CWnd::GetFocus(); w != nullptr; w = w->GetParent())
+            if (auto* dlg = dynamic_cast<DlgImage*>(w)) {
+                KillTimer(1);
+                dlg->UpdateWindow();
+                context_.Capture();
+                dlg->EndModal(2);
+                return;
+            }
+    }
+
+private:
+    shots::ShotContext& context_;
+};
+
+// The two-plane project's balancing vectors, or its total masses, as the menu shows them.
+void menu_picture(shots::ShotContext& c, bool vectors) {
+    init_paths(work_folder());
+    make_project(L"Pump", 2, false);
+    ScreenModulBalancer& s = start(c, CString(L"Pump"));
+    finish(s, c);
+    CaptureImageDialog capture(c);
+    if (vectors) s.ShowBalancingVectors();
+    else s.ShowTotalMass();
+}
+
 }  // namespace
 
+K2_SHOT("balancer_vectors", pc_window(), [](shots::ShotContext& c) { menu_picture(c, true); });
+K2_SHOT("balancer_total_mass", pc_window(), [](shots::ShotContext& c) { menu_picture(c, false); });
 K2_SHOT("balancer_list", pc_window(), list);
 K2_SHOT("balancer_run_1plane", pc_window(), [](shots::ShotContext& c) { run(c, 1, false, false); });
 K2_SHOT("balancer_result_1plane", pc_window(), [](shots::ShotContext& c) { run(c, 1, false, true); });

@@ -133,9 +133,8 @@ void DataBuffer::Clear() {
     header_.SetAverages(0);
     header_.SetStatus(0);
     header_.Set<std::int32_t>(RecordHeader::kElapsed, 0);
-    // The cursor values and the trigger marker belong to the result that goes
+    // The trigger marker belongs to the result that goes
     // (the caller holds the lock, as for the rest of the live state).
-    currentValues_ = CurrentValues{};
     marker_ = Marker{};
     if (statistics_ && statisticsMode_ != 0) statistics_->Clear();
     liveTrend_.reset();  // a new run starts its trend afresh
@@ -229,16 +228,6 @@ DataBuffer::Marker DataBuffer::GetMarker() const {
 void DataBuffer::SetMarker(const Marker& marker) {
     std::lock_guard g(LockOf());
     marker_ = marker;
-}
-
-DataBuffer::CurrentValues DataBuffer::GetCurrentValues() const {
-    std::lock_guard g(LockOf());
-    return currentValues_;
-}
-
-void DataBuffer::SetCurrentValues(const CurrentValues& values) {
-    std::lock_guard g(LockOf());
-    currentValues_ = values;
 }
 
 std::vector<std::int32_t> DataBuffer::GetMarkedIndexes() const {

@@ -268,17 +268,8 @@ public:
         bool on = false;
         std::int32_t index = 0;
     };
-    // The values at the trend cursor of the trend, binary and gap kinds: the
-    // amplitude (or A, or a ratio), the phase (or B), the coherence (or X),
-    // Y, and a binary measurement's state.
-    struct CurrentValues {
-        double a = DBL_MAX, b = DBL_MAX, x = DBL_MAX, y = DBL_MAX;
-        std::uint8_t binary = 0;
-    };
     Marker GetMarker() const;
     void SetMarker(const Marker& marker);
-    CurrentValues GetCurrentValues() const;
-    void SetCurrentValues(const CurrentValues& values);
     // The indexes of a frequency response the user marked, in marking order.
     std::vector<std::int32_t> GetMarkedIndexes() const;
     void SetMarkedIndexes(std::vector<std::int32_t> indexes);
@@ -526,7 +517,6 @@ private:
     std::vector<std::wstring> borderFiles_;
     CCriticalSection& LockOf() const { return const_cast<CCriticalSection&>(lock_); }
     Marker marker_;
-    CurrentValues currentValues_;
     std::vector<std::int32_t> markedIndexes_;
     std::map<int, ItemList> labelledMarks_;
     void PointAtOwn();

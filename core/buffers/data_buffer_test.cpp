@@ -134,19 +134,16 @@ TEST(BuffersFactory, CellBuffersAndBaseRules) {
     EXPECT_EQ(holder.Get(), nullptr);
 }
 
-TEST(BuffersGraphState, MarkerCurrentValuesAndMarksCopyUnderTheLock) {
+TEST(BuffersGraphState, MarkerAndMarksCopyUnderTheLock) {
     CellRecord node = cell(4, make_definition(2));
     auto b = create_cell_buffer(&node, nullptr);
     ASSERT_NE(b, nullptr);
-    // Nothing set: no marker, no values, no marks.
+    // Nothing set: no marker, no marks.
     EXPECT_FALSE(b->GetMarker().on);
-    EXPECT_EQ(b->GetCurrentValues().a, DBL_MAX);
-    EXPECT_EQ(b->GetCurrentValues().binary, 0);
     EXPECT_TRUE(b->GetMarkedIndexes().empty());
     EXPECT_TRUE(b->GetLabelledMarks().empty());
 
     b->SetMarker({true, 512});
-    b->SetCurrentValues({1.5, 30.0, 0.9, 4.0, 1});
     b->SetMarkedIndexes({7, 2});
     ItemList marks;
     marks.Add(GraphMark(125.0, 0.0, 4, L"", 1));
@@ -155,15 +152,13 @@ TEST(BuffersGraphState, MarkerCurrentValuesAndMarksCopyUnderTheLock) {
         // The lock is re-entrant: a graph holding it reads the same state.
         std::lock_guard g(b->GetLock());
         EXPECT_EQ(b->GetMarker().index, 512);
-        EXPECT_EQ(b->GetCurrentValues().y, 4.0);
         EXPECT_EQ(b->GetMarkedIndexes(), (std::vector<std::int32_t>{7, 2}));
         ASSERT_EQ(b->GetLabelledMarks().at(0).Marks().size(), 1u);
         EXPECT_EQ(b->GetLabelledMarks().at(0).Marks()[0].kind, 4);
     }
-    // Clearing the result drops its cursor values and marker; the marks stay.
+    // Clearing the result drops its marker; the marks stay.
     b->Clear();
     EXPECT_FALSE(b->GetMarker().on);
-    EXPECT_EQ(b->GetCurrentValues().x, DBL_MAX);
     EXPECT_EQ(b->GetMarkedIndexes().size(), 2u);
     EXPECT_EQ(b->GetLabelledMarks().size(), 1u);
 }

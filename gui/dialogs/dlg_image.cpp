@@ -58,7 +58,10 @@ bool DlgImage::OnInitDialog() {
         bar.SetButton(12, &soft_key_images().start, &k2210::buttons_texts().Ok, true);
     }
     if (!laidOut_) Layout();
-    SetWindowPos(nullptr, rect_.left, rect_.top, rect_.Width(), rect_.Height(), SWP_NOZORDER);
+    // The rectangle is on the screen; the dialog sits in its owner window.
+    CRect r = rect_;
+    if (CWnd* parent = GetParent()) parent->ScreenToClient(&r);
+    SetWindowPos(nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
     return true;
 }
 

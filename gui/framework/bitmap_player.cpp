@@ -157,10 +157,12 @@ void BitmapPlayer::OnTimer(UINT_PTR id) {
     Invalidate(FALSE);
 }
 
-void BitmapPlayer::DrawCurrent(CDC& dc) {
-    if (current_ < 0 || current_ >= static_cast<int>(frames_.size())) return;
-    if (IsWindowEnabled())
-        frames_[static_cast<std::size_t>(current_)]->Draw(dc, POINT{0, 0});
+void BitmapPlayer::DrawCurrent(CDC& dc) { DrawFrame(dc, current_, IsWindowEnabled() != FALSE); }
+
+void BitmapPlayer::DrawFrame(CDC& dc, int index, bool enabled) {
+    if (index < 0 || index >= static_cast<int>(frames_.size())) return;
+    if (enabled)
+        frames_[static_cast<std::size_t>(index)]->Draw(dc, POINT{0, 0});
     else if (disabledReady_)
         disabled_.Draw(dc, POINT{0, 0});
 }

@@ -30,6 +30,9 @@ public:
     void Play(bool backwards, int periodMs, int cycleLength);
     void Stop();
     void DrawCurrent(CDC& dc);
+    // Frame `index` at the top left, or (not `enabled`) the greyed copy when one was made.
+    // A window that plays the frames its own way draws them so.
+    void DrawFrame(CDC& dc, int index, bool enabled);
 
     std::size_t frame_count() const { return frames_.size(); }
     int current_frame() const { return current_; }

@@ -89,8 +89,6 @@ MyCellBox::~MyCellBox() {
     for (MyCell* c : cells_) delete c;
 }
 
-CWnd* MyCellBox::GetOwner() const { return owner_ ? owner_ : GetParent(); }
-
 void MyCellBox::Notify(WPARAM code) const {
     CWnd* owner = GetOwner();
     if (!owner || !owner->GetSafeHwnd()) return;
@@ -216,9 +214,8 @@ void MyCellBox::Relayout() {
 }
 
 void MyCellBox::SetRedraw(bool on) {
-    if (on == redraw_) return;
-    redraw_ = on;
-    if (on) Relayout();
+    if (GetSafeHwnd()) SendMessage(WM_SETREDRAW, on ? TRUE : FALSE);
+    else redraw_ = on;
 }
 
 void MyCellBox::ToggleMoveModeVoid() { ToggleMoveMode(); }
@@ -630,10 +627,11 @@ void MyCellBox::ScrollTo(int position) {
     const int old = scroll_;
     SetScrollAndPage(position, pageHeight_);
     if (!GetSafeHwnd() || scroll_ == old) return;
-    // The content moves as a whole; the scroll bar is drawn anew.
+    // The content's pixels move as a whole and only the rows that come into view are drawn;
+    // the scroll bar is drawn anew.
     CRect content;
     GetContentRect(content);
-    InvalidateRect(&content, TRUE);
+    ScrollWindow(0, old - scroll_, &content, &content);
     UpdateWindow();
     CClientDC dc(this);
     DrawScrollBar(dc);
@@ -867,12 +865,21 @@ void MyCellBox::OnSize(UINT type, int cx, int cy) {
         if (!explicitGrid) RecalcLayout();
         SetScrollAndPage(scroll_, cy);
     }
-    RunListeners(positionListeners_);
 }
 
-void MyCellBox::OnMove(int x, int y) {
-    CWnd::OnMove(x, y);
-    RunListeners(positionListeners_);
+LRESULT MyCellBox::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_SETREDRAW) {
+        // While redrawing is off the cells are not laid out either; turned on, once for all.
+        const bool on = wp != FALSE, changed = on != redraw_;
+        redraw_ = on;
+        const LRESULT r = CWnd::WindowProc(msg, wp, lp);
+        if (on && changed) Relayout();
+        return r;
+    }
+    const LRESULT r = CWnd::WindowProc(msg, wp, lp);
+    // A new place or size (after the default handling's WM_SIZE and WM_MOVE) tells the listeners.
+    if (msg == WM_WINDOWPOSCHANGED && GetSafeHwnd()) RunListeners(positionListeners_);
+    return r;
 }
 
 BOOL MyCellBox::OnEraseBkgnd(CDC* dc) {

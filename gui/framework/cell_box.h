@@ -63,9 +63,7 @@ public:
     MyCellBox();
     ~MyCellBox() override;
 
-    // The window notifications go to; the parent when none is set.
-    void SetOwner(CWnd* owner) { owner_ = owner; }
-    CWnd* GetOwner() const;
+    // Notifications go to the window's owner (CWnd::GetOwner: the parent when none is set).
 
     // --- content
     void AddCell(MyCell* cell, int columnSpan = 1, int rowSpan = 1);
@@ -96,8 +94,8 @@ public:
     void AddSelectionListener(Listener l) { selectionListeners_.push_back(std::move(l)); }
     void AddDestroyListener(Listener l) { destroyListeners_.push_back(std::move(l)); }
     void Relayout();
-    // Off: cells added or removed are only stored (no layout, no repaint) until it is turned on
-    // again, which lays out once; a rebuild of many rows then costs one layout.
+    // WM_SETREDRAW. Off: cells added or removed are only stored (no layout, no repaint) until
+    // it is turned on again, which lays out once; a rebuild of many rows then costs one layout.
     void SetRedraw(bool on);
     int GetCount() const { return static_cast<int>(cells_.size()); }
     MyCell* GetCell(int index) const { return InRange(index) ? cells_[static_cast<size_t>(index)] : nullptr; }
@@ -211,7 +209,7 @@ public:
     int OnCreate(LPCREATESTRUCT cs) override;
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
-    void OnMove(int x, int y) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnLButtonDown(UINT flags, CPoint p) override;
@@ -241,7 +239,6 @@ private:
     struct Separator {
         int column, firstRow, lastRow;
     };
-    CWnd* owner_ = nullptr;
     int selected_ = -1;
     bool pressed_ = false, doubleClick_ = false;
     int pressX_ = 0, pressY_ = 0, pressScroll_ = 0;

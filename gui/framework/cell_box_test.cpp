@@ -269,6 +269,58 @@ TEST_F(CellBoxTest, RandomDragsAndWheelsKeepTheScrollInRange) {
     }
 }
 
+// A scroll moves the content's pixels and drawings and paints only the rows that come into
+// view; every row's text stays where its cell now is.
+TEST_F(CellBoxTest, AScrollPaintsOnlyTheRowsThatComeIntoView) {
+    struct Box : MyCellBox {
+        std::vector<CRect> painted;
+        void OnPaint() override {
+            CRect r;
+            GetUpdateRect(&r);
+            painted.push_back(r);
+            MyCellBox::OnPaint();
+        }
+    } box;
+    Fill(box, 30);
+    Create(box, 200);
+    box.painted.clear();
+    ht::wheel(&box, CPoint(50, 50), -WHEEL_DELTA);
+    ht::run_until_idle();
+    const int step = box.ScrollPosition();
+    ASSERT_GT(step, 0);
+    ASSERT_FALSE(box.painted.empty());
+    CRect content;
+    box.GetContentRect(content);
+    for (const CRect& r : box.painted) EXPECT_GE(r.top, content.bottom - step - 1) << r.top;
+    const auto recs = ht::drawing(&box);
+    for (int i = 0; i < box.GetCount(); ++i) {
+        if (box.CellTop(i) < 0 || box.CellBottom(i) > box.PageHeight()) continue;
+        const std::wstring text = L"row " + std::to_wstring(i);
+        int found = 0;
+        for (const auto& r : recs)
+            if (r.kind == host::ui::DrawRecord::Text && r.text == text) {
+                ++found;
+                EXPECT_GE(r.rect.top, box.CellTop(i)) << text;
+                EXPECT_LE(r.rect.bottom, box.CellBottom(i)) << text;
+            }
+        EXPECT_EQ(found, 1) << text;
+    }
+}
+
+// The box tells its position listeners of every new place and size.
+TEST_F(CellBoxTest, PositionListenersHearOfEveryMoveAndSize) {
+    MyCellBox box;
+    Fill(box, 3);
+    Create(box, 200);
+    int heard = 0;
+    box.AddPositionListener([&](MyCellBox&) { ++heard; });
+    box.MoveWindow(20, 20, 400, 200);
+    EXPECT_EQ(heard, 1);
+    box.MoveWindow(20, 20, 300, 150);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(box.PageHeight(), 150);
+}
+
 TEST_F(CellBoxTest, DownScrollsTheSelectionIntoViewAndTheBarFollows) {
     MyCellBox box;
     Fill(box, 30);

@@ -11,6 +11,7 @@
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/param_list_screen.h"
 #include "platform/base/utils_error.h"
+#include "platform/files/data_disk.h"
 #include "services/ui/pictures.h"
 
 int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CString& second_text,
@@ -56,6 +57,9 @@ void install_instrument_dialogs() {
     };
     names.message = [](const CString& text) { message_box(text, CString()); };
     utils::set_image_name_dialog(std::move(names));
+    // Pictures go to the data disk the rest of the program uses: the labelled
+    // volume, else the work folder's stand-in for it.
+    utils::set_data_disk_lookup([] { return k2210::data_disk_path(); });
     // The parameter lists type their values through the same dialog: the row's length
     // limit and its option (1: a number).
     set_param_text_entry([](const ParamTextEntry& request, CString& entered) {

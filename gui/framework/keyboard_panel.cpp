@@ -498,7 +498,8 @@ void create_keyboard_panel() {
             b.Create(&p, CMyButton::kRight, rects[i], KeyboardPanelKeys::kVirtualKeys[static_cast<std::size_t>(10 + i)]);
             IconBitmap& face = w.keyPictures[static_cast<std::size_t>(i)];
             face.Load(picture(slots[i]), rects[i].Width(), rects[i].Height(), key_theme::keyboard_brush(), 0);
-            b.defaultPicture = b.disabledPicture = &face;
+            // A disabled key keeps the empty face its creation gave it, so it looks disabled.
+            b.defaultPicture = &face;
         }
     }
     key_panel_shown() = true;

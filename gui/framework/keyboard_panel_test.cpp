@@ -163,6 +163,21 @@ TEST_F(KeyPanelTest, TextLayoutsCycleAndKeepTheNavigationKeys) {
     EXPECT_EQ(keys().current_layout(), 0);
 }
 
+// A navigation key shows its arrow only while it is enabled; disabled it shows the empty key face.
+TEST_F(KeyPanelTest, ADisabledNavigationKeyLooksDisabled) {
+    StartPanel();
+    constexpr int kUp = 11;
+    keys().SetKey(kUp, nullptr, true, nullptr, nullptr);
+    run_until_idle();
+    const host::ui::Image enabled = host::ui::testing::screenshot(&Window(kUp));
+    keys().SetKey(kUp, nullptr, false, nullptr, nullptr);
+    run_until_idle();
+    const host::ui::Image disabled = host::ui::testing::screenshot(&Window(kUp));
+    ASSERT_EQ(enabled.width(), disabled.width());
+    EXPECT_NE(enabled.pixels(), disabled.pixels());
+    EXPECT_NE(Window(kUp).disabledPicture, Window(kUp).defaultPicture);
+}
+
 // A dialog with an edit control that records the keys each receives.
 class EditDialog : public MyDialog {
 public:

@@ -21,16 +21,17 @@ MenuDialog::MenuDialog() {
     ftAccept.Set(this, &MenuDialog::OnAccept);
 }
 
-BOOL MenuDialog::Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                        void* context) {
-    (void)rect;
+BOOL MenuDialog::PreCreateWindow(CREATESTRUCT& cs) {
     CRect r(theme::workArea);
-    if (parent) {
-        // The work area is in the main window's client coordinates.
-        CWnd* main = AfxGetMainWnd();
-        if (main && main != parent) main->MapWindowPoints(parent, &r);
-    }
-    return MyDialog::Create(class_name, window_name, style, r, parent, id, context);
+    // The work area is in the main window's client coordinates; the dialog sits in its parent's.
+    CWnd* parent = CWnd::FromHandle(cs.hwndParent);
+    CWnd* main = AfxGetMainWnd();
+    if (parent != nullptr && main != nullptr && main != parent) main->MapWindowPoints(parent, &r);
+    cs.x = r.left;
+    cs.y = r.top;
+    cs.cx = r.Width();
+    cs.cy = r.Height();
+    return MyDialog::PreCreateWindow(cs);
 }
 
 int MenuDialog::OnCreate(LPCREATESTRUCT cs) {

@@ -14,8 +14,7 @@ public:
     MenuDialog();
 
     // The dialog takes the work area from the dialog-area top down, whatever it was asked for.
-    BOOL Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                void* context = nullptr) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
     virtual void BuildMenu() = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/framework/ui_theme.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -50,6 +52,11 @@ TEST_F(MenuDialogTest, StartsOnTheFirstEntryAndAcceptsWithEnter) {
     StartSoftKeys();
     GridMenu menu;
     menu.script = [](GridMenu& m) {
+        // Whatever it was asked for, the menu fills the work area of the main window.
+        CRect r, work(theme::workArea);
+        m.GetWindowRect(&r);
+        AfxGetMainWnd()->ClientToScreen(&work);
+        EXPECT_EQ(r, work);
         EXPECT_EQ(m.menuBox.GetSelectedIndex(), 1);
         ht::key(VK_RIGHT);
         ht::key(VK_DOWN);

@@ -6,6 +6,7 @@
 #include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/ui_helpers.h"
 #include "platform/base/product_identity.h"
 
 namespace {
@@ -14,11 +15,7 @@ bool is_hardware_key(UINT vk) { return vk >= VK_F13 && vk <= VK_F24; }
 
 }  // namespace
 
-bool is_edit_window(HWND h) {
-    wchar_t name[16] = {};
-    if (!h || GetClassName(h, name, 16) <= 0) return false;
-    return CString(name) == L"Edit";
-}
+bool is_edit_window(HWND h) { return h != nullptr && is_edit_control(h); }
 
 bool pass_keypad_key_to_main(const MSG* msg) {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || msg->message == WM_CHAR) return false;

@@ -12,6 +12,7 @@
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
 #include "platform/format/number_format.h"
+#include "platform/format/unit_label.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/localisation/translatable_texts.h"
 #include "platform/numeric/unit_scaling.h"
@@ -265,7 +266,6 @@ void CGraph::DrawTitle() {
     if (showTitle) {
         if (showNumber) titleLeft_ += numberText_;
         titleLeft_ += name_;
-        if (!unitText_.IsEmpty()) titleLeft_ += L" [" + unitText_ + L"]";
         if (showInfoText) titleLeft_ += infoText_.GetShownText();
         CRect r = titleRect_;
         m_memDC.DrawText(titleLeft_, &r, 0x824);
@@ -280,7 +280,7 @@ void CGraph::DrawTitle() {
         const int oldMode = m_memDC.SetBkMode(OPAQUE);
         const COLORREF oldBk = m_memDC.SetBkColor(graph_colors().background);
         const COLORREF oldText = m_memDC.SetTextColor(warning_colour());
-        CFont* oldFont = m_memDC.SelectObject(&theme::fontTextBold);
+        CFont* oldFont = m_memDC.SelectObject(&theme::fontLarge);
         CRect r = titleRect_;
         if (r.Height() <= 0) r.bottom = r.top + titleHeight_;
         m_memDC.DrawText(timedMessage_, &r, 0x826);
@@ -344,7 +344,8 @@ void CGraph::UpdateTextsFromData() {
     if (unit == nullptr) unit = buffer_->GetUnit(0);
     if (unit == nullptr) noUnit_ = true;
     if (noUnit_) unitText_.Empty();
-    else unitText_ = unit_label(unit);
+    else build_axis_label(unitText_, unit, nullptr, 0,
+                          {.peakValueKind = def.IsPeakValueKind(), .cepstrum = def.IsCepstrum()});
     // A density's x axis counts its values, in the measured unit.
     if (const k2210::Unit* density = def.GetDensityUnit()) xUnitText_ = unit_label(density);
     UpdateProgressText();

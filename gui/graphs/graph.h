@@ -217,6 +217,8 @@ public:
     virtual void ResetTrendRange() {}
     virtual void KindReserved1() {}
     virtual const TrendSearch* GetTrendSearch() { return nullptr; }
+    // The host dropped the graph's links: a kind forgets what it took over from them.
+    virtual void LinksCleared() {}
     virtual int KindValue1() const { return 0; }
     virtual int KindValue2() const { return 0; }
 
@@ -246,7 +248,7 @@ public:
     bool PickCursorAt(int x, int y);
     void SetVisibleRangeByValue(double from, double to);
     void AddLinkedGraph(CGraph* other);
-    void ClearLinkedGraphs() { linked_.clear(); }
+    void ClearLinkedGraphs();
     int SyncLinkedGraphs();
     const std::vector<CGraph*>& LinkedGraphs() const { return linked_; }
     void EnsureBandWidth();
@@ -258,12 +260,12 @@ public:
     // --- trend time windows (100-ns units), against the host's times
     struct TrendTimes {
         std::int64_t reference = 0, earliest = 0, latest = 0;
-        std::int64_t span = 0;  // the shown trend's length
     };
     bool FindNextTrendTime(std::uint64_t& time, int pixels);
     bool FindPreviousTrendTime(std::uint64_t& time, int pixels);
-    // The trend range starts again from nothing with a span of `minutes`.
-    void SetTrendSpanMinutes(int minutes);
+    // The program's live trend window starts again from nothing with a span
+    // of `minutes` (0: the window spans the readings).
+    static void SetTrendSpanMinutes(int minutes);
     TrendTimes& trend_times() { return trendTimes_; }
     void ClampTimeWindow(std::int64_t& from, std::int64_t& to, std::int64_t span) const;
     void ClampTimeWindowKeepSpan(std::int64_t& from, std::int64_t& to) const;
@@ -284,10 +286,12 @@ public:
     void ReadoutTimeTotals(SignalWindowDynamic& w, double x, double y, double totalRms, double totalPeak,
                            const CString& label);
     // Line 2 of the trend, binary and gap kinds: each reads the buffer's
-    // current values (amplitude or A or ratio, phase or B, coherence or X,
-    // Y, the binary state) and sets the text colour.
+    // current reading (amplitude or A or ratio, phase or B, coherence, the
+    // gaps' centre X and Y, the binary state) and sets the text colour. The
+    // amplitude goes through the y axis of `w`, the phase through `phaseAxis`
+    // when one is given.
     void ReadoutBinary();
-    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit);
+    void ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, const GraphAxis* phaseAxis = nullptr);
     void ReadoutGaps(const CString& unit);
     void ReadoutPhaseShift();
     void DrawCursorText(SignalWindow& w);
@@ -302,8 +306,9 @@ public:
     void DrawStatusLine(SignalWindow& w, int row = 0);
     void DrawStatusLine2(SignalWindow& w) { DrawStatusLine(w, 1); }
     void DrawStatusAt(int x, int y);
-    // The catalogue text of bit 0 of the reading's state flags.
-    CString StateFlagText() const;
+    // The degree unit of a phase: "°ᴬᴿ" when bit 0 of the reading's flag byte
+    // says the phase counts against the rotation, else "°ᵂᴿ".
+    CString PhaseUnitText() const;
     void AddValueRow(const CString& name, const CString& value, const CString& unit, std::uint32_t status);
     void DrawLeftRightTexts(SignalWindow& w, int y, const CString& left, const CString& right);
     // Eight lines from the cursor one revolution apart, when the display
@@ -326,8 +331,10 @@ public:
     // mark colour, the general colour past the third channel.
     void DrawChannelMarks(SignalWindowDynamic& w);
     // The buffer's labelled marks as labelled vertical lines at
-    // (position - x origin) / resolution, each labelled by LabelledMarkText.
-    void DrawLabelledMarks(SignalWindowDynamic& w);
+    // (position - x origin) / resolution, each labelled by LabelledMarkText,
+    // its value shown when its flag is set; a label that would run into the
+    // one before it moves a level down. The labels drawn, in order.
+    std::vector<CString> DrawLabelledMarks(SignalWindowDynamic& w);
     // The fixed label of a mark identifier, in the order of the period lines
     // (1 "SPEED", 2 "FTF", 3 "BSF2", 4 "BPFO", 5 "BPFI"); identifier 0, or
     // one the table lacks, gives the mark's own text.

@@ -15,7 +15,6 @@
 
 namespace {
 
-const wchar_t* const kPhaseUnit = L"\u00b0";
 constexpr std::uint32_t kNoSpeedBit = 0x80;
 
 k2210::DataBufferFOrbit* forbit_of(k2210::DataBuffer* b) { return dynamic_cast<k2210::DataBufferFOrbit*>(b); }
@@ -434,7 +433,7 @@ void CGraphStaticFOrbit::DrawOrdersView() {
         w.DrawYAxis(dc, w.plotRect);
         w.DrawXGrid(dc, w.plotRect, minor);
         w.DrawYGrid(dc, w.plotRect, minor);
-        w.SetTopLeftNote(part.phase ? CString(kPhaseUnit) : unit, &theme::fontSmall);
+        w.SetTopLeftNote(part.phase ? PhaseUnitText() : unit, &theme::fontSmall);
         w.SelectClip(dc);
         w.DrawTrendBars(dc, &ChannelSet(static_cast<std::size_t>(part.channel)), part.values, v.first, v.last, nullptr,
                         nullptr);

@@ -19,6 +19,7 @@
 #include "measure/processors/processor_compound.h"
 #include "measure/processors/processor_test_util.h"
 #include "platform/format/number_format.h"
+#include "testsupport/setup_python.h"
 
 using processor_testing::Rig;
 
@@ -191,7 +192,8 @@ TEST_F(FOrbitGraphTest, ProbesTooCloseGiveNoValues) {
 // The same circle checked by NumPy from the points as drawn (static position
 // added): the spread of the distances is below 1 % of their mean.
 TEST_F(FOrbitGraphTest, CircleAboutTheStaticPositionByNumpy) {
-    if (std::system("python3 -c 'import numpy' >/dev/null 2>&1") != 0) GTEST_SKIP() << "numpy missing";
+    ASSERT_TRUE(testsupport::setup_python_has("numpy")) << "scripts/setup.sh installs numpy for "
+                                                         << testsupport::kSetupPython;
     FOrbitRun run;
     ASSERT_TRUE(run.ok);
     run.Buffer()->GetHeader().Set<float>(k2210::RecordHeader::kGap0, 10.0f);
@@ -208,8 +210,8 @@ TEST_F(FOrbitGraphTest, CircleAboutTheStaticPositionByNumpy) {
             std::fprintf(f, "%.17g %.17g\n", g.OrbitX()[i] + g.StaticX(), g.OrbitY()[i] + g.StaticY());
         std::fclose(f);
     }
-    const std::string command =
-        "python3 -c 'import numpy as n, sys; a = n.loadtxt(sys.argv[1]); d = n.hypot(*(a[1:] - a[0]).T); "
+    const std::string command = std::string(testsupport::kSetupPython) +
+        " -c 'import numpy as n, sys; a = n.loadtxt(sys.argv[1]); d = n.hypot(*(a[1:] - a[0]).T); "
         "sys.exit(0 if len(d) == 1024 and d.std() < 0.01 * d.mean() and d.mean() > 0 else 1)' " + file;
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::remove(file.c_str());

@@ -395,7 +395,7 @@ void CGraphFresp::DrawCurves() {
     auto plain = [&](SignalWindowProporcional& w, k2210::Signal& s, CPen* pen, bool phase, bool stems) {
         const double* values = data_of(s);
         axes(w);
-        NoteUnit(w, phase ? CString(L"\u00B0") : unit_label_of(s));
+        NoteUnit(w, phase ? PhaseUnitText() : unit_label_of(s));
         w.SelectClip(dc);
         if (values != nullptr) {
             if (stems) w.DrawStems(dc, pen, values, first, last);
@@ -422,6 +422,9 @@ void CGraphFresp::DrawCurves() {
             magnitude_range(w, mag);
             axes(w);
             DrawMagnitude(w, coh, data_of(mag), f->GetCohData(), mag);
+            // The values at the lines the user marked, magnitude and coherence side by side.
+            DrawMarkedValuesTable3(w, coh, {data_of(mag), n, CString(mag.GetName().c_str())},
+                                   {f->GetCohData(), n, CString(L"Coh")});
             if (view == 0) plain(windows_[Phase0], f->GetPhaseView(), ChannelPen(0), true, false);
             break;
         }
@@ -454,7 +457,12 @@ void CGraphFresp::DrawCurves() {
             break;
         }
         case 2: DrawPolar(); break;
-        case 4: plain(windows_[Phase4], f->GetPhaseView(), ChannelPen(0), true, false); break;
+        case 4: {
+            k2210::Signal& s = f->GetPhaseView();
+            plain(windows_[Phase4], s, ChannelPen(0), true, false);
+            DrawMarkedValuesTable2(windows_[Phase4], {data_of(s), n, CString(s.GetName().c_str())});
+            break;
+        }
         case 5: {
             SignalWindowProporcional& w = windows_[Coh5];
             k2210::Signal& s = f->GetCohView();
@@ -469,6 +477,7 @@ void CGraphFresp::DrawCurves() {
             w.ClearClip(dc);
             readout1_ = L"";
             ReadoutFrequency2(w, At(c), L"Coh");
+            DrawMarkedValuesTable2(w, {c, n, CString(L"Coh")});
             DrawWindowFrame(w, xUnitText_);
             break;
         }

@@ -14,6 +14,7 @@
 #include "gui/graphs/graph_test_util.h"
 #include "measure/processors/processor_fresp.h"
 #include "measure/processors/processor_test_util.h"
+#include "platform/format/number_format.h"
 
 namespace {
 
@@ -72,6 +73,33 @@ TEST_F(FrespGraphTest, TheSameSignalOnBothChannelsIsMagnitudeOnePhaseZeroFullCoh
     EXPECT_GE(graph.ReadoutText().Find(L"f=400"), 0) << graph.ReadoutText().GetString();
     SetView(2);
     EXPECT_FALSE(graph.ReadoutText().IsEmpty());
+}
+
+// Marked lines show in a table of their frequency, magnitude and coherence;
+// the phase view names its degrees against the rotation when the reading says so.
+TEST_F(FrespGraphTest, MarkedLinesAreTabulatedAndThePhaseNamesItsDegrees) {
+    auto has = [&](const std::wstring& text) {
+        for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == text) return true;
+        return false;
+    };
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    EXPECT_FALSE(has(L"Coh"));
+    buffer->SetMarkedIndexes({100});
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    EXPECT_TRUE(has(L"Coh"));
+    const GraphAxis& x = graph.Window(CGraphFresp::Mag3).xAxis;
+    EXPECT_TRUE(has(std::wstring(format_status_value(x.DisplayChain().Apply(100)).GetString())));
+    buffer->SetMarkedIndexes({});
+    {
+        std::lock_guard g(buffer->GetLock());
+        buffer->GetHeader().SetBit0(true);
+    }
+    graph.BackBuffer().target()->clear_records();
+    SetView(4);
+    EXPECT_TRUE(has(L"\u00b0\u1d2c\u1d3f"));
 }
 
 // A cursor on the top of the magnitude near the left edge, and one at the start of the time

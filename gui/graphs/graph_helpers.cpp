@@ -2,6 +2,7 @@
 // marker lines, border curves) and the hand-over to the properties dialog.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <mutex>
 
 #include "core/borders/border_curves.h"
@@ -85,7 +86,7 @@ void CGraph::DrawStatusAt(int x, int y) {
     m_memDC.SetTextAlign(align);
 }
 
-CString CGraph::StateFlagText() const {
+CString CGraph::PhaseUnitText() const {
     return format_bool_pair3(buffer_ != nullptr && buffer_->GetHeader().IsBit0());
 }
 
@@ -177,15 +178,36 @@ void CGraph::DrawChannelMarks(SignalWindowDynamic& w) {
     }
 }
 
-void CGraph::DrawLabelledMarks(SignalWindowDynamic& w) {
-    if (buffer_ == nullptr) return;
+std::vector<CString> CGraph::DrawLabelledMarks(SignalWindowDynamic& w) {
+    std::vector<CString> drawn;
+    if (buffer_ == nullptr) return drawn;
     const double step = ViewRec().step;
-    if (!(step > 0)) return;
+    if (!(step > 0)) return drawn;
     const double origin = ViewRec().start;
+    // Close marks stay readable at every zoom: each label takes the first
+    // level where it clears the right edge of the label before it.
+    CFont* oldFont = m_memDC.SelectObject(&theme::fontSmall);
+    std::vector<int> levelRight;
     for (const auto& entry : buffer_->GetLabelledMarks())
-        for (const k2210::GraphMark& mark : entry.second.Marks())
-            w.DrawMarkerLabel(m_memDC, (mark.position - origin) / step, LabelledMarkText(mark.kind, mark.label),
-                              mark.flag != 0, false);
+        for (const k2210::GraphMark& mark : entry.second.Marks()) {
+            const double index = (mark.position - origin) / step;
+            if (!std::isfinite(index)) continue;
+            const int x = w.XPixel(index);
+            if (x < w.plotRect.left || x > w.plotRect.right) continue;
+            const CString name = LabelledMarkText(mark.kind, mark.label);
+            CString value;
+            if (mark.flag != 0) value.Format(L"%.1f", w.xAxis.DisplayChain().Apply(index));
+            const int half = (std::max(static_cast<int>(m_memDC.GetTextExtent(name).cx),
+                                       static_cast<int>(m_memDC.GetTextExtent(value).cx)) + 1) / 2 + 2;
+            std::size_t level = 0;
+            while (level < levelRight.size() && levelRight[level] > x - half) ++level;
+            if (level == levelRight.size()) levelRight.push_back(0);
+            levelRight[level] = x + half;
+            w.DrawMarkerLabel(m_memDC, index, name, mark.flag != 0, true, static_cast<int>(level));
+            drawn.push_back(name);
+        }
+    m_memDC.SelectObject(oldFont);
+    return drawn;
 }
 
 CString CGraph::LabelledMarkText(std::int32_t id, const std::wstring& own) {

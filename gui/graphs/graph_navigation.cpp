@@ -374,6 +374,11 @@ void CGraph::ResetStatistics(std::uint32_t a, std::uint32_t b) {
 
 // --- linked graphs
 
+void CGraph::ClearLinkedGraphs() {
+    linked_.clear();
+    LinksCleared();
+}
+
 void CGraph::AddLinkedGraph(CGraph* other) {
     if (other == nullptr || other == this) return;
     const int a = DataType(), b = other->DataType();
@@ -594,7 +599,4 @@ bool CGraph::FindPreviousTrendTime(std::uint64_t& time, int pixels) {
     return find_trend_time(buffer_->GetRecords(), *search, false, pixels, time);
 }
 
-void CGraph::SetTrendSpanMinutes(int minutes) {
-    trendTimes_ = TrendTimes{};
-    trendTimes_.span = static_cast<std::int64_t>(minutes) * 600000000;
-}
+void CGraph::SetTrendSpanMinutes(int minutes) { k2210::live_trend_window().Reset(minutes); }

@@ -7,6 +7,7 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/records/graph_properties.h"
 #include "core/units/amplitude.h"
+#include "platform/format/unit_label.h"
 #include "dsp/bands/band_centres.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/format/format_settings.h"
@@ -159,7 +160,9 @@ void CGraphOctave::UpdateAfterData() {
     y.SetScaleKind(p.axisY);
     y.SetMode(std::clamp(p.scaleMode, 0, 2));
     y.SetRange(0.0, p.scaleValue);
-    ordinateText = unitText_;
+    // The bars' own label: the unit with the display detection, or the dB form of the scale.
+    const int detection = k2210::pick_code_default3(p, 3);
+    build_axis_label(ordinateText, buffer_->GetDefinition().GetUnitForDisplay(), &detection, p.axisY);
     auto view = std::make_unique<ViewDynamics>();
     view->Attach(&buffer_->GetDefinition(), &ViewRec());
     view->AddWindow(&barWindow);

@@ -91,6 +91,16 @@ TEST_F(OctaveGraphTest, ThirdOctavesOfA1kHzSineWithTheATotal) {
     g.Refresh();
     EXPECT_EQ(b->GetView().cursor, n + 1);
     EXPECT_FALSE(g.CanZoomXIn() || g.CanZoomYIn() || g.CanScrollLeft() || g.CanShiftYUp());
+    // The bars' label names the detection, or the dB form of a dB scale.
+    auto labelled = [&](const std::wstring& text) {
+        for (const host::ui::DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(labelled(L"mm/s RMS"));
+    b->GetMeasRecord().graphProperties.axisY = 2;
+    g.Refresh();
+    EXPECT_TRUE(labelled(L"dB (mm/s / 1e-06)"));
 }
 
 TEST_F(OctaveGraphTest, AHeldKeyStepsOneBandForFiveRunsThenTwo) {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::int64_t kSecondTicks = 10000000;  // 100-ns units
-const wchar_t* const kPhaseUnit = L"\u00b0";
 
 // Row i of `rows` equal rows of r.
 CRect row_of(const CRect& r, int rows, int i) {
@@ -362,12 +361,7 @@ void CGraphStaticOrda::DrawValuePresentation() {
 
 void CGraphStaticOrda::DrawSinglePresentation() {
     const double* d = buffer_->GetData();
-    // The reading's own amplitude and phase: the buffer's current values are
-    // those of a cursor, which this kind has not.
-    m_memDC.SetTextColor(ChannelSet(0).colour);
-    const double phase = d != nullptr ? Shown(ordersPhase.yAxis, d[1]) : DBL_MAX;
-    readout2_ = format_status_value(d != nullptr ? Shown(ordersAmplitude.yAxis, d[0]) : DBL_MAX) + L" " + unitText_ +
-                L";  " + (is_no_value(phase) ? CString(L"-") : format_phase(phase)) + kPhaseUnit;
+    ReadoutOrderTrend(ordersAmplitude, unitText_, &ordersPhase.yAxis);
     double minimum = DBL_MAX, maximum = DBL_MAX;
     if (d != nullptr && buffer_->GetScalarCount() >= 4) {
         minimum = Shown(ordersAmplitude.yAxis, d[2]);
@@ -405,7 +399,7 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
         bool phase;
     };
     const Part parts[2] = {{ordersAmplitude, orda->GetAmplitudes(), unitText_, L"A", false},
-                           {ordersPhase, orda->GetPhases(), CString(kPhaseUnit), L"P", true}};
+                           {ordersPhase, orda->GetPhases(), PhaseUnitText(), L"P", true}};
     for (const Part& part : parts) {
         SignalWindowProporcional& w = part.w;
         dc.SetTextColor(textColour_);
@@ -454,7 +448,7 @@ void CGraphStaticOrda::BuildOrdersTable() {
     CString head;
     head.Format(L"A [%s]", unitText_.GetString());
     ordersTable_.SetCell(head, 0, 1, true);
-    ordersTable_.SetCell(CString(L"P [") + kPhaseUnit + L"]", 0, 2, true);
+    ordersTable_.SetCell(L"P [" + PhaseUnitText() + L"]", 0, 2, true);
     for (int i = firstOrder_, row = 1; i <= lastOrder_; ++i, ++row) {
         ordersTable_.SetCell(format_order(i), row, 0, true);
         if (orda == nullptr) continue;
@@ -556,7 +550,7 @@ bool CGraphStaticOrda::DrawTrendPresentation() {
         DrawTrend(timeAmplitude, seconds, amp, store->GetStart(), set, unitText_, nearest_[CurAmp], false, 0.0,
                   nullptr, nullptr);
         ShowReadout(timeAmplitude, exact_[CurAmp], L"A");
-        DrawTrend(timePhase, seconds, phase, store->GetStart(), set, CString(kPhaseUnit), nearest_[CurPhase], false,
+        DrawTrend(timePhase, seconds, phase, store->GetStart(), set, PhaseUnitText(), nearest_[CurPhase], false,
                   0.0, nullptr, nullptr);
         ShowReadoutPhase(timePhase, exact_[CurPhase], L"P");
         DrawTrend(timeSpeed, seconds, speeds, store->GetStart(), set, hzName, nearest_[CurSpeed], false, 0.0, nullptr,
@@ -568,7 +562,7 @@ bool CGraphStaticOrda::DrawTrendPresentation() {
     case ViewApS:
         DrawValueCurve(speedAmplitude, speeds, amp, set, hzName, nearest_[CurSpeed], unitText_, nearest_[CurAmp]);
         ShowReadoutPair(speedAmplitude, exact_[CurSpeed], L"S", exact_[CurAmp], L"A");
-        DrawValueCurve(speedPhase, speeds, phase, set, hzName, nearest_[CurSpeed], CString(kPhaseUnit),
+        DrawValueCurve(speedPhase, speeds, phase, set, hzName, nearest_[CurSpeed], PhaseUnitText(),
                        nearest_[CurPhase]);
         ShowReadoutPairPhase(speedPhase, exact_[CurSpeed], L"S", exact_[CurPhase], L"P");
         break;

@@ -96,7 +96,7 @@ TEST_F(OrdaGraphTest, HalfOrderAndHighestIndexFourGiveFiveBarsAndASixLineTable) 
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(W(t.GetCell(r, 0)), W(format_order(r - 1))) << r;
     EXPECT_EQ(W(format_order(0)), std::wstring(orders[0]));
     EXPECT_EQ(W(t.GetCell(0, 1)).find(L"A ["), 0u);
-    EXPECT_EQ(W(t.GetCell(0, 2)), std::wstring(L"P [\u00b0]"));
+    EXPECT_EQ(W(t.GetCell(0, 2)), std::wstring(L"P [\u00b0\u1d42\u1d3f]"));
     // The processor's half order: 1.5 / sqrt 2 times the channel scale.
     const double half = b->GetAmplitudes()[0];
     EXPECT_NEAR(b->GetAmplitudes()[1] / half, 0.5, 0.01);
@@ -221,8 +221,20 @@ TEST_F(OrdaGraphTest, ComplexSmaxLabelsItsPlaneXAndY) {
         // The single presentation: the reading's amplitude and phase.
         const std::wstring value = W(g.Readout2Text());
         EXPECT_EQ(value.find(W(format_status_value(g.ordersAmplitude.yAxis.DisplayChain().Apply(2.0)))), 0u) << value;
-        EXPECT_NE(value.find(W(format_phase(30.0)) + L"\u00b0"), std::wstring::npos) << value;
+        EXPECT_NE(value.find(W(format_phase(30.0)) + L"\u00b0\u1d42\u1d3f"), std::wstring::npos) << value;
         EXPECT_TRUE(HasText(g, value));
+        // Against the rotation the phase says so; an overloaded channel leaves both values out.
+        b->GetHeader().SetBit0(true);
+        g.Refresh();
+        EXPECT_NE(W(g.Readout2Text()).find(W(format_phase(30.0)) + L"\u00b0\u1d2c\u1d3f"), std::wstring::npos)
+            << W(g.Readout2Text());
+        for (std::uint32_t bit : {0u, 1u, 4u}) {
+            b->GetHeader().SetStatus(1u << bit);
+            g.ReadoutOrderTrend(g.ordersAmplitude, g.UnitText(), &g.ordersPhase.yAxis);
+            EXPECT_EQ(g.Readout2Text(), L"- " + g.UnitText() + L";  -\u00b0\u1d2c\u1d3f") << bit;
+        }
+        b->GetHeader().SetStatus(0);
+        b->GetHeader().SetBit0(false);
         EXPECT_FALSE(g.OrdersDrawn());
         // The plane of the live readings reads its axes by those names.
         b->GetMeasRecord().graphProperties.apsView = 4;

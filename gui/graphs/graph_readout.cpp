@@ -3,6 +3,7 @@
 #include <cfloat>
 
 #include "core/buffers/binary_buffer.h"
+#include "core/buffers/single_buffers.h"
 #include "core/defs/data_type.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
@@ -100,9 +101,7 @@ void CGraph::ReadoutBinary() {
     m_memDC.SetTextColor(graph_colors().cursor);
     // A binary input's state is its buffer's state byte (the one its processor sets).
     const auto* binary = dynamic_cast<const k2210::DataBufferBinary*>(buffer_);
-    const bool on = binary != nullptr ? binary->GetState() != 0
-                                      : buffer_ != nullptr && buffer_->GetCurrentValues().binary != 0;
-    readout2_ = on ? L"1" : L"0";
+    readout2_ = binary != nullptr && binary->GetState() != 0 ? L"1" : L"0";
 }
 
 namespace {
@@ -112,46 +111,52 @@ constexpr std::uint32_t kOverload1 = 1u << 0, kOverload2 = 1u << 1, kOverload3 =
 
 // A value and its unit, or a dash and the unit when the value is not valid.
 CString value_with_unit(bool valid, double v, const CString& unit) {
-    return (valid ? format_status_value(v) : CString(L"-")) + L" " + unit;
+    return (valid && !missing(v) ? format_status_value(v) : CString(L"-")) + L" " + unit;
+}
+
+// Value i of the buffer's current reading; none without one.
+double reading_value(k2210::DataBuffer* b, std::uint32_t i) {
+    const double* v = b != nullptr && b->HasValue() ? b->GetData() : nullptr;
+    return v != nullptr && i < b->GetScalarCount() ? v[i] : DBL_MAX;
 }
 
 }  // namespace
 
-void CGraph::ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit) {
+void CGraph::ReadoutOrderTrend(SignalWindowDynamic& w, const CString& unit, const GraphAxis* phaseAxis) {
     m_memDC.SetTextColor(channelColours_.empty() ? graph_colors().cursor : channelColours_.front()->colour);
     const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
     if ((status & (kOverload1 | kOverload2 | kOverload3)) != 0) {
-        readout2_ = L"- " + unit + L";  -\u00b0";
+        readout2_ = L"- " + unit + L";  -" + PhaseUnitText();
         return;
     }
-    const k2210::DataBuffer::CurrentValues v =
-        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
-    readout2_ = format_status_value(shown(w.yAxis, v.a)) + L" " + unit + L";  " + StateFlagText() +
-                (missing(v.b) ? CString(L"-") : format_phase(v.b));
+    const double amplitude = reading_value(buffer_, 0), phase = reading_value(buffer_, 1);
+    const double shownPhase = phaseAxis != nullptr ? shown(*phaseAxis, phase) : phase;
+    readout2_ = format_status_value(shown(w.yAxis, amplitude)) + L" " + unit + L";  " +
+                (missing(shownPhase) ? CString(L"-") : format_phase(shownPhase)) + PhaseUnitText();
 }
 
 void CGraph::ReadoutGaps(const CString& unit) {
-    m_memDC.SetTextColor(graph_colors().cursor);
+    m_memDC.SetTextColor(graph_colors().signalGeneral.colour);
     const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
-    const k2210::DataBuffer::CurrentValues v =
-        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
-    const double a = v.a, b = v.b, x = v.x, y = v.y;
-    const bool over1 = (status & kOverload1) != 0, over2 = (status & kOverload2) != 0;
-    readout2_.Format(L"A: %s; B: %s; X: %s; Y: %s", value_with_unit(!over1, a, unit).GetString(),
-                     value_with_unit(!over2, b, unit).GetString(),
-                     value_with_unit(!over1 && !over2, x, unit).GetString(),
-                     value_with_unit(!over1 && !over2, y, unit).GetString());
+    // Gap A and B are the reading's first two values, X and Y the centre line's position.
+    const auto* gaps = dynamic_cast<const k2210::DataBufferGaps*>(buffer_);
+    const bool has = gaps != nullptr && gaps->HasValue();
+    const double a = reading_value(buffer_, 0), b = reading_value(buffer_, 1);
+    const double x = has ? gaps->GetCentreX() : DBL_MAX, y = has ? gaps->GetCentreY() : DBL_MAX;
+    const bool okA = (status & kOverload1) == 0, okB = (status & kOverload2) == 0;
+    readout2_.Format(L"A: %s; B: %s; X: %s; Y: %s", value_with_unit(okA, a, unit).GetString(),
+                     value_with_unit(okB, b, unit).GetString(), value_with_unit(okA && okB, x, unit).GetString(),
+                     value_with_unit(okA && okB, y, unit).GetString());
 }
 
 void CGraph::ReadoutPhaseShift() {
-    m_memDC.SetTextColor(graph_colors().cursor);
-    // The phase-shift trend keeps the ratio B/A first, the phase second, the coherence third.
-    const k2210::DataBuffer::CurrentValues v =
-        buffer_ != nullptr ? buffer_->GetCurrentValues() : k2210::DataBuffer::CurrentValues{};
-    const double ratio = v.a, phase = v.b, coherence = v.x;
+    m_memDC.SetTextColor(graph_colors().signalGeneral.colour);
+    // The phase-shift reading keeps the ratio B/A first, the phase second, the coherence third.
+    const double ratio = reading_value(buffer_, 0), phase = reading_value(buffer_, 1);
+    const double coherence = reading_value(buffer_, 2);
     readout2_.Format(L"%s: %s%s; %s: %s; coh: %s", L"\u03a6B-\u03a6A",
-                     (missing(phase) ? CString(L"-") : format_phase(phase)).GetString(), StateFlagText().GetString(),
-                     L"B/A", format_status_value(ratio).GetString(),
+                     (missing(phase) ? CString(L"-") : format_phase(phase)).GetString(), PhaseUnitText().GetString(),
+                     L"B/A", format_graph_value(ratio, false).GetString(),
                      (missing(coherence) ? CString(L"-") : format_fixed_2(coherence)).GetString());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 #include "core/buffers/spectrum_buffers.h"
@@ -631,6 +632,8 @@ void CGraphSpectrum::DrawAmplitudeView() {
         // A click picks a line of the spectrum, not of the reference drawn over it.
         w.InstallCursorMapper(std::make_unique<Pt2Cursor1D>(w, amplitudeLine_.values(), first, last));
     }
+    // The marks the producer keeps per channel (motor-current lines, tracked peaks).
+    DrawChannelMarks(w);
     DrawCursorAndReadout(w, amplitudeLine_.values(), n, L"Y", true);
     DrawBearingMarkers();
     if (!reducedDisplay && gp.peaksList != 0) DrawPeakList();
@@ -670,7 +673,7 @@ void CGraphSpectrum::DrawPhaseView() {
     DrawGrids(w, instrument_globals().graphGrid && CursorType() == CursorSingle);
     const int first = std::clamp(v.first, 0, n - 1), last = std::clamp(v.last, 0, n - 1);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
-    w.SetTopLeftNote(CString(L"\u00B0"), &theme::fontSmall);
+    w.SetTopLeftNote(PhaseUnitText(), &theme::fontSmall);
     w.SelectClip(m_memDC);
     w.DrawValues(m_memDC, pen, phaseLine_.values(), first, last);
     DrawCursorAndReadout(w, phaseLine_.values(), n, L"P", false);
@@ -881,65 +884,38 @@ void CGraphSpectrum::PlainReadout(SignalWindowDynamic& w, const double* values, 
 // --- bearing markers, peak list, synchronous table
 
 void CGraphSpectrum::DrawBearingMarkers() {
+    // The fault frequencies are the buffer's labelled marks while they show; none otherwise.
+    std::map<int, k2210::ItemList> marks = buffer_->GetLabelledMarks();
+    marks.erase(kBearingMarks);
     const k2210::GraphProperties& gp = Props();
-    if (buffer_->GetDefinition().IsFullSpectrum() || reducedDisplay || gp.bearingFaults == 0 || channels_.empty()) return;
-    const k2210::BearingGeometry* g = instrument().ChannelItem(channels_[0]);
-    if (g == nullptr || g->GetState() == 2 || !(lineResolution_ > 0)) return;
-    const double speed = SpeedHz();
-    const bool measured = speed > 0;
-    const double s = measured ? speed : ViewRec().cursor * lineResolution_;
-    const struct {
-        const wchar_t* name;
-        double f;
-    } marks[] = {{L"FTF", g->CageFactor() * s},
-                 {L"SPEED", s},
-                 {L"BSF2", 2 * g->RollingElementFactor() * s},
-                 {L"BPFO", g->OuterRaceFactor() * s},
-                 {L"BPFI", g->InnerRaceFactor() * s}};
-    // Each marker's name and value stacked on a level of its own where it would run into the
-    // one before: close fault frequencies stay readable at every zoom.
-    SignalWindowProporcional& w = amplitudeWindow_;
-    GraphColors& gc = graph_colors();
-    const COLORREF oldColour = m_memDC.SetTextColor(gc.faultFreqs);
-    CPen* oldPen = m_memDC.SelectObject(&gc.faultFreqsDotPen);
-    CFont* oldFont = m_memDC.SelectObject(&theme::fontSmall);
-    const int oldMode = m_memDC.SetBkMode(TRANSPARENT);
-    const UINT oldAlign = m_memDC.SetTextAlign(TA_CENTER | TA_TOP);
-    const int h = text_height(m_memDC);
-    std::vector<int> levelRight;  // the right edge of the last label on each level
-    for (const auto& m : marks) {
-        if (!std::isfinite(m.f)) continue;
-        const bool isSpeed = std::wstring_view(m.name) == L"SPEED";
-        const bool showValue = !isSpeed || measured;
-        const double index = m.f / lineResolution_;
-        const int x = w.XPixel(index);
-        if (x < w.plotRect.left || x > w.plotRect.right) continue;
-        CString value;
-        if (showValue) value.Format(L"%.1f", w.xAxis.DisplayChain().Apply(index));
-        const int half = (std::max(static_cast<int>(m_memDC.GetTextExtent(CString(m.name)).cx),
-                                   static_cast<int>(m_memDC.GetTextExtent(value).cx)) + 1) / 2 + 2;
-        std::size_t level = 0;
-        while (level < levelRight.size() && levelRight[level] > x - half) ++level;
-        if (level == levelRight.size()) levelRight.push_back(0);
-        levelRight[level] = x + half;
-        int y = w.plotRect.top + w.lineHeight + static_cast<int>(level) * 2 * h;
-        m_memDC.TextOut(x, y, CString(m.name));
-        y += h;
-        if (showValue) {
-            m_memDC.SelectObject(&theme::fontSmallBold);
-            m_memDC.TextOut(x, y, value);
-            m_memDC.SelectObject(&theme::fontSmall);
-            y += h;
+    const k2210::BearingGeometry* g =
+        channels_.empty() ? nullptr : instrument().ChannelItem(channels_[0]);
+    const bool shown = !buffer_->GetDefinition().IsFullSpectrum() && !reducedDisplay && gp.bearingFaults != 0 &&
+                       g != nullptr && g->GetState() != 2 && lineResolution_ > 0 && ViewRec().step > 0;
+    if (shown) {
+        const double speed = SpeedHz();
+        const bool measured = speed > 0;
+        const double s = measured ? speed : ViewRec().cursor * lineResolution_;
+        // Identifiers of the fixed labels: 1 SPEED, 2 FTF, 3 BSF2, 4 BPFO, 5 BPFI.
+        const struct {
+            std::int32_t id;
+            double f;
+        } faults[] = {{2, g->CageFactor() * s},
+                      {1, s},
+                      {3, 2 * g->RollingElementFactor() * s},
+                      {4, g->OuterRaceFactor() * s},
+                      {5, g->InnerRaceFactor() * s}};
+        k2210::ItemList& list = marks[kBearingMarks];
+        for (const auto& m : faults) {
+            if (!std::isfinite(m.f)) continue;
+            // At the line of the frequency, in the x values the marks are kept in.
+            const double position = ViewRec().start + m.f / lineResolution_ * ViewRec().step;
+            const bool showValue = m.id != 1 || measured;
+            list.Add(k2210::GraphMark(position, 0.0, m.id, L"", showValue ? 1 : 0));
         }
-        m_memDC.MoveTo(x, w.plotRect.bottom);
-        m_memDC.LineTo(x, y);
-        drawnBearing_.push_back(m.name);
     }
-    m_memDC.SetTextAlign(oldAlign);
-    m_memDC.SetBkMode(oldMode);
-    m_memDC.SelectObject(oldFont);
-    m_memDC.SelectObject(oldPen);
-    m_memDC.SetTextColor(oldColour);
+    buffer_->SetLabelledMarks(std::move(marks));
+    drawnBearing_ = DrawLabelledMarks(amplitudeWindow_);
 }
 
 CRect CGraphSpectrum::BoxRect() const {

@@ -112,6 +112,8 @@ public:
     // delta's second cursor; the mirror's too), and the bearing markers' names.
     const std::vector<int>& DrawnMarkers() const { return drawnMarkers_; }
     const std::vector<CString>& DrawnBearingMarkers() const { return drawnBearing_; }
+    // The key of the bearing fault frequencies in the buffer's labelled marks.
+    static constexpr int kBearingMarks = 0;
     // The leader lines of the peak list: (box edge point, peak point) pairs.
     const std::vector<std::pair<POINT, POINT>>& LeaderLines() const { return leaders_; }
 

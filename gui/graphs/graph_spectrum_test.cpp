@@ -25,15 +25,9 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "testsupport/setup_python.h"
 
 namespace {
-
-// A python3 that has numpy (the one on the path, else the system's); empty when none has.
-std::string python_with_numpy() {
-    for (const char* p : {"python3", "/usr/bin/python3"})
-        if (std::system((std::string(p) + " -c 'import numpy' >/dev/null 2>&1").c_str()) == 0) return p;
-    return {};
-}
 
 // Runs a python script on the values written one a line; its standard output.
 std::string run_python(const std::string& python, const std::string& script, const double* values, int count,
@@ -159,11 +153,10 @@ TEST_F(SpectrumRoad, FirstRefreshPutsTheCursorOnTheSineAndListsThePeaks) {
     EXPECT_EQ(peaks[0].line, 400);
     EXPECT_EQ(peaks[1].line, 1200);
     EXPECT_EQ(s.graph.PeakListBox().GetCell(1, 0), CString(L"100"));
-    const std::string python = python_with_numpy();
-    if (python.empty()) {
-        std::printf("python3 with numpy is not installed: the peaks are not compared with the NumPy rule\n");
-        return;
-    }
+    // The set-up installs numpy for its interpreter: the comparison always runs.
+    ASSERT_TRUE(testsupport::setup_python_has("numpy")) << "scripts/setup.sh installs numpy for "
+                                                         << testsupport::kSetupPython;
+    const std::string python = testsupport::kSetupPython;
     const double* line = spectrum->GetArray(0);
     std::istringstream out(run_python(python, kPeakScript, line, v.count));
     for (const SpectrumPeak& p : peaks) {
@@ -334,10 +327,10 @@ TEST_F(SpectrumRoad, SynchronousTableEqualsItsRuleAndSumsToAHundred) {
     EXPECT_EQ(box.GetCell(1, 0), CString(L"SubSynch"));
     EXPECT_EQ(box.GetCell(4, 0), CString(L"Elect"));
     EXPECT_EQ(box.GetCell(0, 2), CString(L"%"));
-    const std::string python = python_with_numpy();
-    if (python.empty()) {
-        std::printf("python3 is not installed: the table is not compared with its rule\n");
-    } else {
+    ASSERT_TRUE(testsupport::setup_python_has("numpy")) << "scripts/setup.sh installs numpy for "
+                                                         << testsupport::kSetupPython;
+    const std::string python = testsupport::kSetupPython;
+    {
         const InstrumentGlobals& g = instrument_globals();
         const double df = s.graph.LineResolution();
         const int c = std::max(g.bandLines, static_cast<int>(std::lround(g.bandHz / df)) + 1);
@@ -513,6 +506,18 @@ TEST_F(SpectrumGraphDemo, PhaseViewRefusesYZoomAndShowsNoTotal) {
     EXPECT_FALSE(graph.CanShiftYUp());
     EXPECT_EQ(graph.ReadoutText().Find(L"f=25; ord=1; P="), 0) << graph.ReadoutText().GetString();
     EXPECT_LT(graph.ReadoutText().Find(L"tot="), 0);
+    // The phase scale names its degrees: with the rotation, or against it by the reading's flag.
+    auto noted = [&](const wchar_t* unit) {
+        for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == unit) return true;
+        return false;
+    };
+    EXPECT_TRUE(noted(L"\u00b0\u1d42\u1d3f"));
+    buffer->GetHeader().SetBit0(true);
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    EXPECT_TRUE(noted(L"\u00b0\u1d2c\u1d3f"));
+    buffer->GetHeader().SetBit0(false);
 
     // The delta cursor: its cursor line and its second marker over the phase, the phase read-out.
     buffer->GetMeasRecord().graphProperties.spectrumCursorType = CGraphSpectrum::CursorDelta;
@@ -662,6 +667,27 @@ TEST(SpectrumGraphOrders, OrderAxisAndAmplitudeOutput) {
     EXPECT_EQ(graph.GetXUnitText(), CString(L"ord"));
 }
 
+
+// The producer's per-channel marks (motor-current lines, tracked peaks) show
+// over the amplitude view in their channel's colour.
+TEST_F(SpectrumGraphDemo, TheBuffersChannelMarksShowOverTheAmplitudeView) {
+    const k2210::ViewBuffer& v = buffer->GetView();
+    const int line = (v.first + v.last) / 2;
+    {
+        std::lock_guard lock(buffer->GetLock());
+        buffer->GetItemMap()[1].Add(k2210::GraphMark(v.start + line * v.step, 1.0, 1, L"", 0));
+    }
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const int x = graph.AmplitudeWindow().XPixel(line);
+    bool marked = false;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == host::ui::DrawRecord::Line && r.rect.left == x && r.color == graph_colors().signal[1].colour)
+            marked = true;
+    EXPECT_TRUE(marked);
+    std::lock_guard lock(buffer->GetLock());
+    buffer->GetItemMap().clear();
+}
 
 TEST_F(SpectrumGraphDemo, BearingMarkersNeedABearingOnTheFirstChannel) {
     k2210::GraphProperties& gp = buffer->GetMeasRecord().graphProperties;

@@ -14,33 +14,16 @@ namespace {
 
 constexpr double kTicksPerSecond = 10000000.0;
 
-// Picking in the cascade and spectrograph: the cursor goes to the line picked and, when a stored
-// spectrum was hit, the history time becomes that reading's time and the host is told.
-class ViewSpectrumViews : public ViewDynamics {
-public:
-    explicit ViewSpectrumViews(CGraphSpectrumViews& graph) : graph_(graph) {}
-    bool PickAt(POINT point) override {
-        if (view_ == nullptr) return false;
-        for (SignalWindow* w : windows_) {
-            int index = 0;
-            double depth = -1.0;
-            if (w == nullptr || !w->PointToCascadeIndex(point, index, depth)) continue;
-            SetCursor(index);
-            std::int64_t time = 0;
-            if (depth >= 0.0 && graph_.EntryTimeAtDepth(depth, time)) {
-                history_time().picked = time;
-                if (CWnd* parent = graph_.GetParent()) parent->SendMessage(kMsgHistoryTimePicked, 0, 0);
-            }
-            return true;
-        }
-        return false;
-    }
-
-private:
-    CGraphSpectrumViews& graph_;
-};
-
 }  // namespace
+
+std::unique_ptr<::View> CGraphSpectrumViews::MakePickView(SignalWindow& w) {
+    auto view = std::make_unique<ViewCombined>();
+    view->Attach(&buffer_->GetDefinition(), &ViewRec());
+    view->AddWindow(&w);
+    view->SetGraphWindow(this);
+    view->SetDepthTime([this](double depth, std::int64_t& time) { return EntryTimeAtDepth(depth, time); });
+    return view;
+}
 
 CGraphSpectrumViews::CGraphSpectrumViews() {
     cascadeWindow_.xAxis.SetRoundRange(false);
@@ -575,10 +558,7 @@ void CGraphSpectrumViews::DrawCascade() {
     }
     w.ClearLineColumns();
     w.InstallCascadeMapper(lines_, liveLine_.empty() ? nullptr : liveLine_.data(), z, first, last);
-    auto view = std::make_unique<ViewSpectrumViews>(*this);
-    view->Attach(&buffer_->GetDefinition(), &ViewRec());
-    view->AddWindow(&w);
-    view_ = std::move(view);
+    view_ = MakePickView(w);
 
     oldFont = dc.SelectObject(&theme::fontSmall);
     SignalWindow::DrawCornerTextBottomRight(dc, xUnitText_, w.plotRect);
@@ -631,8 +611,5 @@ void CGraphSpectrumViews::DrawSpectrograph() {
     if (data) DrawReadout(w);
 
     w.InstallFlatMapper(lines_, first, last);
-    auto view = std::make_unique<ViewSpectrumViews>(*this);
-    view->Attach(&buffer_->GetDefinition(), &ViewRec());
-    view->AddWindow(&w);
-    view_ = std::move(view);
+    view_ = MakePickView(w);
 }

@@ -91,6 +91,9 @@ public:
     bool EntryTimeAtDepth(double depth, std::int64_t& time) const;
 
 private:
+    // The view of a cascade or spectrograph window: a pick there takes the history to the
+    // reading drawn at the depth picked.
+    std::unique_ptr<::View> MakePickView(SignalWindow& w);
     int View() const;
     int AxisZ() const;
     int OrderZ() const;

@@ -151,6 +151,9 @@ TEST_F(GraphTest, TitleShowsNumberProgressAndSpeed) {
     CGraphPlain g;
     Place(g, Buffer(s), 0, 1);
     EXPECT_TRUE(g.TitleLeft().Find(L"2 ") == 0) << g.TitleLeft().GetString();
+    // The unit has its own line beside "U:"; the title does not repeat it.
+    ASSERT_FALSE(g.UnitText().IsEmpty());
+    EXPECT_EQ(g.TitleLeft().Find(L"[" + g.UnitText() + L"]"), -1) << g.TitleLeft().GetString();
     const float speed = 25.0f;
     const CString speedText = format_frequency_with_unit(&speed);
     EXPECT_EQ(g.TitleRight(), L"3/8;" + speedText);
@@ -560,43 +563,6 @@ TEST_F(NavigationTest, ReadoutsFormatTheirFields) {
     EXPECT_EQ(g.ReadoutText(), L"f=62.5; Y=" + y);
 }
 
-TEST_F(NavigationTest, LineTwoReadoutsDashOverloadedChannels) {
-    SignalWindowDynamic& w = *g.GetSignalWindow();
-    const CString unit = L"um";
-    auto val = [&](double x) { return format_status_value(x) + L" " + unit; };
-    b->SetCurrentValues({1.5, 2.5, 3.5, 4.5, 0});
-    b->GetHeader().SetStatus(1u << 1);  // channel 2 overloads
-    g.ReadoutGaps(unit);
-    EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: - um; X: - um; Y: - um") << g.Readout2Text().GetString();
-    b->GetHeader().SetStatus(0);
-    g.ReadoutGaps(unit);
-    EXPECT_EQ(g.Readout2Text(), L"A: " + val(1.5) + L"; B: " + val(2.5) + L"; X: " + val(3.5) + L"; Y: " + val(4.5));
-
-    const CString amplitude = format_status_value(w.yAxis.DisplayChain().Apply(2.0));
-    b->SetCurrentValues({2.0, 30.0, DBL_MAX, DBL_MAX, 0});
-    g.ReadoutOrderTrend(w, L"mm/s");
-    EXPECT_EQ(g.Readout2Text(), amplitude + L" mm/s;  " + format_bool_pair3(false) + format_phase(30.0));
-    for (std::uint32_t bit : {0u, 1u, 4u}) {
-        b->GetHeader().SetStatus(1u << bit);
-        g.ReadoutOrderTrend(w, L"mm/s");
-        EXPECT_EQ(g.Readout2Text(), CString(L"- mm/s;  -\u00b0")) << bit;
-    }
-    b->GetHeader().SetBit0(true);
-    b->SetCurrentValues({0.5, 30.0, 0.9, DBL_MAX, 0});  // ratio, phase, coherence
-    g.ReadoutPhaseShift();
-    EXPECT_EQ(g.Readout2Text(), L"\u03a6B-\u03a6A: " + format_phase(30.0) + format_bool_pair3(true) + L"; B/A: " +
-                                    format_status_value(0.5) + L"; coh: 0.90");
-    b->SetCurrentValues({0.5, DBL_MAX, DBL_MAX, DBL_MAX, 0});
-    g.ReadoutPhaseShift();
-    EXPECT_EQ(g.Readout2Text().Find(L"\u03a6B-\u03a6A: -"), 0) << g.Readout2Text().GetString();
-    EXPECT_EQ(g.Readout2Text().Right(6), CString(L"coh: -"));
-    g.ReadoutBinary();
-    EXPECT_EQ(g.Readout2Text(), CString(L"0"));
-    b->SetCurrentValues({DBL_MAX, DBL_MAX, DBL_MAX, DBL_MAX, 3});
-    g.ReadoutBinary();
-    EXPECT_EQ(g.Readout2Text(), CString(L"1"));
-}
-
 // --- marker helpers
 
 TEST_F(NavigationTest, MarkerLineOnlyInsideTheVisibleRange) {
@@ -768,6 +734,17 @@ TEST_F(NavigationTest, ChannelAndLabelledMarksAtTheirFrequencies) {
         EXPECT_NEAR((r->rect.left + r->rect.right) / 2, w.XPixel(c.index), 1) << c.text;
     }
     EXPECT_FALSE(HasText(g, L"ignored"));
+    // Two marks one line apart: the second label moves a level down instead of over the first.
+    labelled.clear();
+    labelled[0].Add(k2210::GraphMark(50.0, 1.0, 2, L"", 0));
+    labelled[0].Add(k2210::GraphMark(50.5, 1.0, 3, L"", 0));
+    b->SetLabelledMarks(labelled);
+    ClearRecords(g);
+    EXPECT_EQ(g.DrawLabelledMarks(w), (std::vector<CString>{L"FTF", L"BSF2"}));
+    ASSERT_NE(FindText(g, L"FTF"), nullptr);
+    const CRect ftf = FindText(g, L"FTF")->rect;
+    ASSERT_NE(FindText(g, L"BSF2"), nullptr);
+    EXPECT_GE(FindText(g, L"BSF2")->rect.top, ftf.bottom);
     EXPECT_EQ(CGraph::LabelledMarkText(2, L""), CString(L"FTF"));
     EXPECT_EQ(CGraph::LabelledMarkText(-1, L"x"), CString(L"x"));
 }
@@ -884,11 +861,11 @@ TEST_F(GraphTest, TrendSearchNeedsTheKindsAxisAndSpanIsInMinutes) {
     EXPECT_FALSE(g.FindNextTrendTime(t, 1));
     EXPECT_FALSE(g.FindPreviousTrendTime(t, 1));
     EXPECT_EQ(t, 7u);
-    g.trend_times() = {5, 6, 7, 8};
-    g.SetTrendSpanMinutes(3);
-    EXPECT_EQ(g.trend_times().reference, 0);
-    EXPECT_EQ(g.trend_times().latest, 0);
-    EXPECT_EQ(g.trend_times().span, 3 * 600000000LL);
+    k2210::live_trend_window().fromSeconds = 5.0;
+    CGraph::SetTrendSpanMinutes(3);
+    EXPECT_EQ(k2210::live_trend_window().fromSeconds, 0.0);
+    EXPECT_EQ(k2210::live_trend_window().duration, 3 * 600000000LL);
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
 }
 
 TEST_F(GraphTest, TimeSignalBandModeReadsOverTheBand) {
@@ -1052,6 +1029,15 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     CGraphPlain g;
     Place(g, b);
     EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
+    {
+        // Over the title in the caption font.
+        const DrawRecord* shown = FindText(g, L"upper.txt");
+        ASSERT_NE(shown, nullptr);
+        LOGFONTW caption{};
+        theme::fontLarge.GetLogFont(&caption);
+        EXPECT_EQ(shown->font_weight, caption.lfWeight);
+        EXPECT_EQ(shown->font_face, std::wstring(caption.lfFaceName));
+    }
     EXPECT_TRUE(g.BordersCrossed());
     EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();
     // Both borders in the border colour, and the crossing part of the curve in the warning colour.

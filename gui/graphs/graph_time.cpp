@@ -241,7 +241,7 @@ void CGraphTime::DrawLinear(const double* values, int n) {
     CRect corner = linearWindow.plotRect;
     corner.bottom -= 2;
     const bool degrees = buffer_->GetMeasRecord().graphProperties.timeAxisUnit == 1 && degreeLabels != nullptr;
-    SignalWindow::DrawCornerTextBottomRight(dc, degrees ? CString(L"\u00B0") : xUnitText_, corner);
+    SignalWindow::DrawCornerTextBottomRight(dc, degrees ? PhaseUnitText() : xUnitText_, corner);
     linearWindow.DrawTopLeftNote(dc);
     dc.SelectObject(old);
 }

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <mutex>
 
+#include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_test_util.h"
+#include "measure/processors/processor_test_util.h"
+#include "measure/processors/processor_time.h"
 #include "platform/format/number_format.h"
 
 using host::ui::DrawRecord;
@@ -207,7 +210,7 @@ TEST_F(TimeGraphTest, TheCircularViewRefusesYZoomAndShiftButMovesTheCursor) {
 TEST_F(TimeGraphTest, DegreeUnitsLabelTheAxisInDegreesAndChangeTheCornerText) {
     Props().timeAxisUnit = 1;
     Show();
-    EXPECT_TRUE(HasText(L"\u00B0"));
+    EXPECT_TRUE(HasText(L"\u00B0\u1d42\u1d3f"));
     EXPECT_FALSE(HasText(L"ms"));
     EXPECT_TRUE(HasText(L"0"));
     bool degreesLabel = false;
@@ -310,6 +313,36 @@ TEST(TimeGraphAxis, ASpeedControlledBlockShownWholeEndsOnARoundValue) {
     const k2210::ViewBuffer& v = buffer->GetView();
     ASSERT_LT(v.last - v.first, 999);
     EXPECT_NEAR(endSample(), v.last + 1.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A triggered record from the time processor: the graph counts its time from
+// the trigger and marks it with a line in the trigger colour.
+TEST(TimeGraphTrigger, TheProcessorsTriggerIsTimeZeroAndMarked) {
+    processor_testing::Rig rig(4096, 1, 25);
+    rig.Sine(100.0, 1.0);
+    rig.trigger = [](long long s) { return static_cast<std::uint8_t>(s % 65536 == 5000 ? 1 : 0); };
+    DataProcessorTime p;
+    ASSERT_TRUE(rig.Bind(p, k2210::make_waveform_definition(1024, 25600.0f)));
+    rig.Run({&p}, 0.2);
+    p.BeginReading(&rig.modul);
+    rig.Run({&p}, 1.1);
+    k2210::DataBuffer* b = p.GetBuffer();
+    ASSERT_TRUE(b->HasValue());
+    graph_testing::ThemedCanvas canvas;
+    CGraphTime g;
+    g.AttachBuffer(&canvas.main, b);
+    g.SetGraphNumber(0, CRect(0, 0, 1200, 700));
+    g.Refresh();
+    EXPECT_DOUBLE_EQ(g.LinearWindow().xAxis.GetUnitOffset(), -256.0);
+    EXPECT_EQ(b->GetView().cursor, 256);  // the cursor goes to the trigger once
+    int marks = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if ((r.kind == DrawRecord::Line || r.kind == DrawRecord::Polyline) && r.color == graph_colors().trigger) ++marks;
+    EXPECT_GE(marks, 1);
 }
 
 }  // namespace

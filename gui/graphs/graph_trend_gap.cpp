@@ -10,16 +10,6 @@
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 
-namespace {
-
-// The status bits of a faulty first and second channel.
-constexpr std::uint32_t kChannelAFault = 0x1, kChannelBFault = 0x2;
-
-CString value_or_dash(bool valid, double v, const CString& unit) {
-    return (valid && !is_no_value(v) ? format_status_value(v) : CString(L"-")) + L" " + unit;
-}
-
-}  // namespace
 
 CGraphStaticGaps::CGraphStaticGaps() { heightClass = 0; }
 
@@ -211,15 +201,8 @@ void CGraphStaticGaps::UpdateKindState() {
 }
 
 void CGraphStaticGaps::UpdateValueText() {
-    const std::uint32_t status = buffer_ != nullptr ? buffer_->GetHeader().GetStatus() : 0;
-    const double* v = buffer_ != nullptr ? buffer_->GetData() : nullptr;
-    const auto* gaps = dynamic_cast<const k2210::DataBufferGaps*>(buffer_);
-    const double a = v != nullptr ? v[0] : DBL_MAX, b = v != nullptr ? v[1] : DBL_MAX;
-    const double x = gaps != nullptr ? gaps->GetCentreX() : DBL_MAX, y = gaps != nullptr ? gaps->GetCentreY() : DBL_MAX;
-    const bool okA = (status & kChannelAFault) == 0, okB = (status & kChannelBFault) == 0;
-    valueText_.Format(L"A: %s; B: %s; X: %s; Y: %s", value_or_dash(okA, a, unitText_).GetString(),
-                      value_or_dash(okB, b, unitText_).GetString(), value_or_dash(okA && okB, x, unitText_).GetString(),
-                      value_or_dash(okA && okB, y, unitText_).GetString());
+    ReadoutGaps(unitText_);
+    valueText_ = readout2_;
 }
 
 // --- drawing
@@ -309,7 +292,6 @@ bool CGraphStaticGaps::DrawTrendView() {
 void CGraphStaticGaps::DrawValueDisplay() {
     if (!ShouldDrawCurves()) return;
     UpdateValueText();
-    m_memDC.SetTextColor(ChannelSet(0).colour);
     mainWindow_.DrawValueOverlaySimple(m_memDC, valueText_, &valueTable_, DBL_MAX, DBL_MAX, historyAtCreate_,
                                        buffer_->GetDefinition().HasAveraging());
     DrawStatusLine(mainWindow_, 0);

@@ -11,7 +11,6 @@
 namespace {
 
 const wchar_t* const kPhaseLabel = L"\u03a6B-\u03a6A";
-const wchar_t* const kPhaseUnit = L"\u00b0";
 
 CString coherence_text(double v) {
     if (is_no_value(v)) return L"-";
@@ -258,7 +257,7 @@ bool CGraphStaticPhaseShift::DrawTrendView() {
     trendView({&ratioWindow_, &phaseDiffWindow_, &coherenceWindow_});
     DrawTrend(ratioWindow_, seconds, rows[0], store->GetStart(), set, CString(), nearest_[0], false, 0.0, nullptr,
               nullptr);
-    DrawTrend(phaseDiffWindow_, seconds, rows[1], store->GetStart(), set, kPhaseUnit, nearest_[1], false, 0.0,
+    DrawTrend(phaseDiffWindow_, seconds, rows[1], store->GetStart(), set, PhaseUnitText(), nearest_[1], false, 0.0,
               nullptr, nullptr);
     DrawTrend(coherenceWindow_, seconds, rows[2], store->GetStart(), set, CString(), nearest_[2], false, 0.0,
               nullptr, nullptr);
@@ -275,12 +274,8 @@ bool CGraphStaticPhaseShift::DrawTrendView() {
 
 void CGraphStaticPhaseShift::DrawValueDisplay() {
     if (!ShouldDrawCurves()) return;
-    const double* v = buffer_->GetData();
-    const double ratio = v != nullptr ? v[0] : DBL_MAX, phase = v != nullptr ? v[1] : DBL_MAX;
-    const double coherence = v != nullptr ? v[2] : DBL_MAX;
-    valueText_.Format(L"%s: %s%s; %s: %s; coh: %s", kPhaseLabel, phase_or_dash(phase).GetString(), kPhaseUnit,
-                      L"B/A", format_graph_value(ratio, false).GetString(), coherence_text(coherence).GetString());
-    m_memDC.SetTextColor(graph_colors().signalGeneral.colour);
+    ReadoutPhaseShift();
+    valueText_ = readout2_;
     mainWindow_.DrawValueOverlaySimple(m_memDC, valueText_, &valueTable_, DBL_MAX, DBL_MAX, historyAtCreate_,
                                        buffer_->GetDefinition().HasAveraging());
     DrawStatusLine(mainWindow_, 0);

@@ -186,8 +186,18 @@ TEST_F(PhaseTrendTest, ValueDisplayOfTheNewestReading) {
     Show();
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->heightClass, 0);
-    EXPECT_EQ(W(graph->ValueText()), L"\u03a6B-\u03a6A: +90.0\u00b0; B/A: " + W(format_graph_value(2.0, false)) +
-                                         L"; coh: 0.99");
+    EXPECT_EQ(W(graph->ValueText()), L"\u03a6B-\u03a6A: +90.0\u00b0\u1d42\u1d3f; B/A: " +
+                                         W(format_graph_value(2.0, false)) + L"; coh: 0.99");
+    // A phase counted against the rotation says so; a missing phase and coherence read "-".
+    buffer->GetHeader().SetBit0(true);
+    p->SetValue(1, DBL_MAX);
+    p->SetValue(2, DBL_MAX);
+    graph->Refresh();
+    EXPECT_EQ(W(graph->ValueText()), L"\u03a6B-\u03a6A: -\u00b0\u1d2c\u1d3f; B/A: " +
+                                         W(format_graph_value(2.0, false)) + L"; coh: -");
+    p->SetValue(1, 90.0);
+    p->SetValue(2, 0.987);
+    buffer->GetHeader().SetBit0(false);
     // The live store of the free buffer holds all five rows.
     ASSERT_NE(buffer->GetLiveTrend(), nullptr);
     EXPECT_EQ(buffer->GetLiveTrend()->GetRows(), 5u);

@@ -10,12 +10,14 @@
 #include "core/units/amplitude.h"
 #include "core/units/unit_conversion.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/graph_wnd.h"
 #include "host/time.h"
 #include "platform/format/number_format.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"
+#include "project/workspace/analyzer_workspace.h"
 
 namespace {
 
@@ -56,6 +58,39 @@ void CGraphStaticWideband::SetLimitsSource(const Json::Value* projectParameters,
     projectParameters_ = projectParameters;
     alarmRegistry_ = registry;
     machineClass_ = machineClass;
+    explicitLimits_ = projectParameters != nullptr;
+}
+
+void CGraphStaticWideband::TakeHostLimits() {
+    const auto* host = dynamic_cast<const CGraphWnd*>(GetHostWindow());
+    const k2210::AnalyzerWorkspace* ws = host != nullptr ? host->Workspace() : nullptr;
+    if (ws == nullptr || buffer_ == nullptr) {
+        projectParameters_ = nullptr;
+        alarmRegistry_ = nullptr;
+        machineClass_ = nullptr;
+        return;
+    }
+    // This measurement's limits and the project's alarms, as the limits checker reads them.
+    const std::uint32_t id = buffer_->GetCellNumber();
+    Json::Value parameters(Json::objectValue);
+    Json::Value& limits = parameters["limits"];
+    limits[std::to_string(id)] = ws->GetLimits(id);
+    limits["alarms"] = ws->GetAlarms();
+    // The checker and the zone point into the registry: it is made anew only
+    // when the alarms changed, and the checker and zone right after it.
+    const Json::Value& previous = hostParameters_;
+    if (limits["alarms"] != previous["limits"]["alarms"]) {
+        limitsChecker_ = std::make_unique<LimitsCheckerNone>();
+        zone_ = AlarmLevelRecord{};
+        hostRegistry_ = k2210::ProjectAlarmList{};
+        hostRegistry_.FromJson(limits["alarms"]);
+    }
+    hostParameters_ = std::move(parameters);
+    // The machine class of the measured channel, as its processor took it from the board table.
+    hostClass_ = k2210::IsoClass::Unpack(buffer_->GetHeader().bytes[k2210::RecordHeader::kChannelCode]);
+    projectParameters_ = &hostParameters_;
+    alarmRegistry_ = &hostRegistry_;
+    machineClass_ = &hostClass_;
 }
 
 bool CGraphStaticWideband::InRouteModule() const { return routeModule || instrument().currentModuleId == kRouteModuleId; }
@@ -103,6 +138,7 @@ void CGraphStaticWideband::UpdateTextsFromData() {
     levelAxis_ = type == 1 || type == 20 || type == 21;
     soundLevel_ = type == 20 || type == 21;
     reference_ = dynamic_cast<const k2210::ReferenceValue*>(buffer_->GetReference());
+    if (!explicitLimits_) TakeHostLimits();
     if (projectParameters_ != nullptr)
         limitsChecker_ = create_limits_checker(*projectParameters_, static_cast<int>(buffer_->GetCellNumber()),
                                                buffer_->GetDefinition(), machineClass_, alarmRegistry_);
@@ -125,11 +161,11 @@ void CGraphStaticWideband::UpdateAfterData() {
             const std::int32_t code = k2210::pick_code_default3(p, instrument_globals().DetectType());
             factor = k2210::detection_factor(k2210::DetectRms, code);
             const int detection = code;
-            unitText_ = format_axis_unit_text(unit, &detection, p.axisY);
+            build_axis_label(unitText_, unit, &detection, p.axisY);
         } else if (buffer_->GetDefinition().IsPeakValueKind()) {
             unitText_.Empty();  // a peak value kind shows no unit beside its axis
         } else {
-            unitText_ = format_axis_unit_text(unit, nullptr, p.axisY);
+            build_axis_label(unitText_, unit, nullptr, p.axisY);
         }
         window_.yAxis.SetUnitFactor(factor);
         window_.yAxis.SetDynamicRange(p.rangeDb);

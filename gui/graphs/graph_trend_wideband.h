@@ -13,6 +13,7 @@
 
 #include <json/json.h>
 
+#include "core/records/project_alarms.h"
 #include "gui/graphs/alarm_definition.h"
 #include "gui/graphs/graph_trend.h"
 #include "gui/graphs/legend_box.h"
@@ -43,12 +44,17 @@ public:
     void UpdateAfterData() override;
     void DrawCurves() override;
     SignalWindowDynamic* GetTrendWindow() override { return trendXRangeSet_ ? &window_ : nullptr; }
+    // Relinked graphs line up anew: the time range the trend window took is
+    // not reported until the next drawing sets it again.
+    void LinksCleared() override { trendXRangeSet_ = false; }
     SignalWindowDynamic* GetSignalWindow() override { return &window_; }
     virtual void UpdateValueText();
 
     // Where the limits come from: the project's parameters (their "limits"
-    // member), its alarm registry and the machine class; unset: no zones.
-    // The caller keeps them alive while the graph lives.
+    // member), its alarm registry and the machine class. The caller keeps them
+    // alive while the graph lives. Unset, a graph in a graph host takes them
+    // from the project the host's workspace shows at every data update; else
+    // it shows no zones.
     void SetLimitsSource(const Json::Value* projectParameters, const k2210::ProjectAlarmList* registry,
                          const k2210::IsoClass* machineClass = nullptr);
 
@@ -73,6 +79,7 @@ private:
     bool DrawTrendView();
     void DrawValueDisplay();
     void BuildStatsTable(const k2210::ValueHistory& store);
+    void TakeHostLimits();
 
     SignalWindowProporcional window_;
     AxeFeedbackOrdinate ordinateFeedback_;
@@ -93,4 +100,9 @@ private:
     const Json::Value* projectParameters_ = nullptr;
     const k2210::ProjectAlarmList* alarmRegistry_ = nullptr;
     const k2210::IsoClass* machineClass_ = nullptr;
+    bool explicitLimits_ = false;
+    // What the host's workspace gave at the last data update.
+    Json::Value hostParameters_;
+    k2210::ProjectAlarmList hostRegistry_;
+    k2210::IsoClass hostClass_{};
 };

@@ -367,6 +367,11 @@ TEST_F(WidebandTrendTest, LiveTrendFollowsTheLiveWindowAndUserScale) {
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMin(), 0.0);
     EXPECT_DOUBLE_EQ(graph->Window().yAxis.GetVisibleMax(), 10.0);
     EXPECT_NE(graph->GetTrendWindow(), nullptr);
+    // Relinked by its host, the trend reports no time range until it draws again.
+    graph->ClearLinkedGraphs();
+    EXPECT_EQ(graph->GetTrendWindow(), nullptr);
+    graph->Refresh();
+    EXPECT_NE(graph->GetTrendWindow(), nullptr);
 
     // The y axis zooms about the newest value and shifts inside its full range.
     buffer->GetMeasRecord().graphProperties.scaleMode = 0;

@@ -76,12 +76,13 @@ bool ViewCombined::PickAt(POINT point) {
         double depth = -1.0;
         if (w == nullptr || !w->PointToCascadeIndex(point, index, depth)) continue;
         SetCursor(index);
-        if (depth >= 0.0) {
-            HistoryTime& h = history_time();
-            h.picked = h.start + static_cast<std::int64_t>(std::llround(depth * 10000000.0));
-            CWnd* parent = graph_ != nullptr ? graph_->GetParent() : nullptr;
-            if (parent != nullptr) parent->SendMessage(kMsgHistoryTimePicked, 0, 0);
-        }
+        if (depth < 0.0) return true;
+        HistoryTime& h = history_time();
+        std::int64_t time = h.start + static_cast<std::int64_t>(std::llround(depth * 10000000.0));
+        if (depthTime_ && !depthTime_(depth, time)) return true;
+        h.picked = time;
+        CWnd* parent = graph_ != nullptr ? graph_->GetParent() : nullptr;
+        if (parent != nullptr) parent->SendMessage(kMsgHistoryTimePicked, 0, 0);
         return true;
     }
     return false;

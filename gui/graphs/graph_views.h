@@ -64,14 +64,22 @@ protected:
     k2210::ViewBuffer* view_ = nullptr;
 };
 
+// The cascade and spectrograph windows: a pick moves the cursor to the line
+// picked and, on a stored spectrum, makes that reading's time the history time
+// and tells the graph host.
 class ViewCombined : public ViewDynamics {
 public:
+    // The time of the reading drawn at a depth; false when none is there.
+    using DepthTime = std::function<bool(double depth, std::int64_t& time)>;
     // graphWindow: the graph's window, whose parent (the graph host) is told of a picked time.
     void SetGraphWindow(CWnd* graphWindow) { graph_ = graphWindow; }
+    // Without one, a depth counts seconds from the history start.
+    void SetDepthTime(DepthTime depthTime) { depthTime_ = std::move(depthTime); }
     bool PickAt(POINT point) override;
 
 private:
     CWnd* graph_ = nullptr;
+    DepthTime depthTime_;
 };
 
 class ViewTrends : public View {

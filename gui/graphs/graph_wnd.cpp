@@ -504,7 +504,7 @@ void CGraphWnd::ClearLastData() {
 }
 
 void CGraphWnd::RestartTrendStatistics() {
-    k2210::live_trend_window().Reset(settings_records().runup.onlineTrendMinutes);
+    CGraph::SetTrendSpanMinutes(settings_records().runup.onlineTrendMinutes);
     for (CGraph* g : shownGraphs_) g->ResetStatistics(10000, 25000);
 }
 

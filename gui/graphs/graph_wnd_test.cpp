@@ -21,6 +21,7 @@
 #include "gui/graphs/graph_spectrum_views.h"
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/graph_trend.h"
+#include "gui/graphs/graph_trend_wideband.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/graphs/spectrum_history_test_util.h"
 #include "host/ui/testing.h"
@@ -477,6 +478,39 @@ TEST_F(GraphWndHistoryTest, TheActualSetFollowsTheWorkspace) {
 
 // A run-up module's workspace: one-value measurements may show as trends;
 // the trend statistics start again with the run-up's trend length.
+// The overall value's graph takes its zones from the limits the workspace's
+// project keeps for it, and follows a change of them at the next refresh.
+TEST_F(GraphWndHistoryTest, AValueGraphTakesItsLimitsFromTheWorkspacesProject) {
+    history = spectrum_history::make_history(P(), 2, 32);
+    ASSERT_NE(history, nullptr);
+    Json::Value alarms(Json::arrayValue);
+    for (int id : {1, 2}) {
+        Json::Value a(Json::objectValue);
+        a["id"] = id;
+        alarms.append(a);
+    }
+    Json::Value user(Json::objectValue);
+    user["type"] = "user";
+    user["lim_vals"].append(2.5);
+    user["alarm_ids"].append(1);
+    user["alarm_ids"].append(2);
+    history->ws.SetLimits(history->tree.m2, user, alarms);
+    MakeHost(&history->ws);
+    host->ShowHistory(history->spectrum->GetCellNumber(), false);
+    CGraphStaticWideband* value = nullptr;
+    for (CGraph* g : host->ShownGraphs())
+        if (auto* w = dynamic_cast<CGraphStaticWideband*>(g); w != nullptr && g->GetBuffer() != nullptr &&
+                                                                g->GetBuffer()->GetCellNumber() == history->tree.m2)
+            value = w;
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(dynamic_cast<const LimitsCheckerUser*>(value->Checker()), nullptr);
+    EXPECT_EQ(value->Checker()->LimitList().size(), 1u);
+    // Limits taken away: no zones at the next refresh.
+    history->ws.SetLimits(history->tree.m2, Json::Value(Json::objectValue), alarms);
+    value->Refresh();
+    EXPECT_NE(dynamic_cast<const LimitsCheckerNone*>(value->Checker()), nullptr);
+}
+
 TEST_F(GraphWndHistoryTest, RunupContextMakesValuesTrendCapableAndRestartsStatistics) {
     history = spectrum_history::make_history(P(), 2, 32);
     ASSERT_NE(history, nullptr);

@@ -179,7 +179,11 @@ public:
     void DrawLevelLineWithPen(CDC& dc, CPen* pen, double y) const;
     void DrawXorLevelLine(CDC& dc, double y, COLORREF colour) const;
     void DrawCrossLines(CDC& dc, double x, double y1, double y2) const;
-    void DrawMarkerLabel(CDC& dc, double x, const CString& name, bool showValue, bool belowFirstRow) const;
+    // A labelled vertical marker at x: its name and, when asked, its x value
+    // ("%.1f") stacked `level` label pairs down from the plot top (or from
+    // below the first label row), the line from the plot bottom up to them.
+    void DrawMarkerLabel(CDC& dc, double x, const CString& name, bool showValue, bool belowFirstRow,
+                         int level = 0) const;
     void DrawTriangleMarker(CDC& dc, double x) const;
     void DrawTopTick(CDC& dc, int index) const;
     void DrawFlagTicks(CDC& dc, CPen* pen, const std::uint8_t* flags, int first, int last) const;

@@ -374,7 +374,7 @@ void SignalWindowDynamic::DrawCrossLines(CDC& dc, double x, double y1, double y2
 }
 
 void SignalWindowDynamic::DrawMarkerLabel(CDC& dc, double x, const CString& name, bool showValue,
-                                          bool belowFirstRow) const {
+                                          bool belowFirstRow, int level) const {
     GraphColors& gc = graph_colors();
     const COLORREF oldColour = dc.SetTextColor(gc.faultFreqs);
     CPen* oldPen = dc.SelectObject(&gc.faultFreqsDotPen);
@@ -382,7 +382,9 @@ void SignalWindowDynamic::DrawMarkerLabel(CDC& dc, double x, const CString& name
     BkScope bk(dc, TRANSPARENT);
     const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
     const int g = XPixel(x);
-    int h = plotRect.top + (belowFirstRow ? lineHeight : 0);
+    // A level holds a name and a value line.
+    const int row = static_cast<int>(dc.GetTextExtent(CString(L"X")).cy);
+    int h = plotRect.top + (belowFirstRow ? lineHeight : 0) + level * 2 * row;
     dc.TextOut(g, h, name);
     h += static_cast<int>(dc.GetTextExtent(name).cy);
     if (showValue) {

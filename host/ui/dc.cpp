@@ -119,11 +119,15 @@ void realize_font(FontData& f) {
     pango_font_description_set_style(d, f.lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     PangoFontMap* map = pango_cairo_font_map_get_default();
     PangoContext* ctx = pango_font_map_create_context(map);
+    // The ascent and descent in Pango units as well, for a cell height met exactly.
+    int rawAsc = 0, rawDesc = 0;
     auto metrics_at = [&](double em, int& asc, int& desc, int& ave, int& maxw) {
         pango_font_description_set_absolute_size(d, em * PANGO_SCALE);
         PangoFontMetrics* m = pango_context_get_metrics(ctx, d, nullptr);
-        asc = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(m));
-        desc = PANGO_PIXELS_CEIL(pango_font_metrics_get_descent(m));
+        rawAsc = pango_font_metrics_get_ascent(m);
+        rawDesc = pango_font_metrics_get_descent(m);
+        asc = PANGO_PIXELS_CEIL(rawAsc);
+        desc = PANGO_PIXELS_CEIL(rawDesc);
         ave = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
         maxw = PANGO_PIXELS(pango_font_metrics_get_approximate_digit_width(m)) * 2;
         pango_font_metrics_unref(m);
@@ -135,9 +139,16 @@ void realize_font(FontData& f) {
     int asc = 0, desc = 0, ave = 0, maxw = 0;
     if (h > 0) {
         metrics_at(100.0, asc, desc, ave, maxw);
-        if (asc + desc > 0) em = static_cast<double>(h) * 100.0 / (asc + desc);
+        if (rawAsc + rawDesc > 0) em = static_cast<double>(h) * 100.0 * PANGO_SCALE / (rawAsc + rawDesc);
     }
     metrics_at(em, asc, desc, ave, maxw);
+    if (h > 0 && rawAsc + rawDesc > 0) {
+        // A cell height is the height asked for: the ascent rounded, the descent the rest
+        // (each rounded up on its own would make the cell a pixel too tall).
+        asc = std::clamp(static_cast<int>(std::lround(static_cast<double>(h) * rawAsc / (rawAsc + rawDesc))), 0,
+                         static_cast<int>(h));
+        desc = static_cast<int>(h) - asc;
+    }
     f.ascent = asc;
     f.descent = desc;
     f.ave_width = ave;

@@ -176,7 +176,16 @@ TEST_F(Drawing, FontsMapFacesAndScaleWithHeight) {
     EXPECT_GT(b.cx, s.cx * 3 / 2);
     c.dc.SelectObject(&cell);
     c.dc.GetTextMetrics(&tm);
-    EXPECT_NEAR(tm.tmHeight, 30, 1);  // positive heights are cell heights
+    EXPECT_EQ(tm.tmHeight, 30);  // positive heights are cell heights, to the pixel
+    EXPECT_EQ(tm.tmAscent + tm.tmDescent, 30);
+    EXPECT_EQ(c.dc.GetTextExtent(CString(L"Hz")).cy, 30);
+    for (int h : {11, 13, 17, 26}) {
+        CFont f;
+        f.CreateFont(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Carlito");
+        c.dc.SelectObject(&f);
+        c.dc.GetTextMetrics(&tm);
+        EXPECT_EQ(tm.tmHeight, h) << h;
+    }
     EXPECT_EQ(c.dc.GetTextExtent(CString()).cx, 0);
 }
 

@@ -279,4 +279,52 @@ void Surface::clear_records() {
     for (auto& t : tiles_) t.clear();
 }
 
+void Surface::scroll(const RECT& area, int dx, int dy) {
+    CRect a;
+    const CRect bounds(0, 0, w_, h_);
+    if (!::IntersectRect(&a, &area, &bounds) || (dx == 0 && dy == 0)) return;
+    // The pixels: the moved copy of the area, cut to it.
+    CRect to = a;
+    to.OffsetRect(dx, dy);
+    CRect dest;
+    if (::IntersectRect(&dest, &to, &a)) {
+        cairo_surface_flush(s_);
+        const int width = dest.Width();
+        std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+        // Rows in the order that never reads a row already written.
+        for (int k = 0; k < dest.Height(); ++k) {
+            const int y = dy > 0 ? dest.bottom - 1 - k : dest.top + k;
+            const std::uint32_t* from = row(y - dy) + (dest.left - dx);
+            std::copy(from, from + width, line.begin());
+            std::copy(line.begin(), line.end(), row(y) + dest.left);
+        }
+        cairo_surface_mark_dirty(s_);
+    }
+    if (!g_recording) return;
+    std::lock_guard<std::mutex> lk(rec_mu_);
+    bool changed = false;
+    for (std::size_t k = 0; k < records_.size(); ++k) {
+        if (state_[k] == kHidden) continue;
+        DrawRecord& r = records_[k];
+        const CRect seen = shown_[k];
+        CRect i;
+        const bool touches =
+            seen.IsRectEmpty() ? ::PtInRect(&a, seen.TopLeft()) != 0 : ::IntersectRect(&i, &seen, &a) != 0;
+        if (!touches) continue;
+        changed = true;
+        CRect moved = seen;
+        moved.OffsetRect(dx, dy);
+        if (within(seen, a) && within(moved, a)) {
+            r.rect.OffsetRect(dx, dy);
+            for (POINT& p : r.points) p.x += dx, p.y += dy;
+            shown_[k] = moved;
+            if (state_[k] == kPartlyCovered) covered_[static_cast<std::uint32_t>(k)].offset(dx, dy);
+        } else {
+            hide(static_cast<std::uint32_t>(k));
+        }
+    }
+    // The tiles index records by where they show: moved ones are filed again.
+    if (changed) compact(0);
+}
+
 }  // namespace host::ui

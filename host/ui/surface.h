@@ -81,6 +81,10 @@ public:
     // The records shown that touch the area, in drawing order.
     std::vector<DrawRecord> records_in(const RECT& area) const;
     void clear_records();
+    // Moves the pixels inside `area` by (dx, dy), cut to the area (the part they leave keeps
+    // its old pixels). The records wholly inside move along; those that end up partly
+    // outside the area, or were only partly in it, are taken away.
+    void scroll(const RECT& area, int dx, int dy);
 
 private:
     int w_, h_;

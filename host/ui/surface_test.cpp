@@ -171,3 +171,24 @@ TEST_F(CoverRule, AWindowOverPartOfATextHidesItUntilItGoes) {
 }
 
 }  // namespace
+
+// A scroll moves the texts wholly inside its area along with the pixels and drops those it
+// would carry across the area's edge; a paint at a text's new place then hides it there.
+TEST_F(CoverRule, AScrollCarriesTheTextsInsideItsAreaAndDropsThoseLeavingIt) {
+    Canvas canvas;
+    canvas.dc.TextOut(20, 72, CString(L"inside"));
+    canvas.dc.TextOut(20, 20, CString(L"leaving"));
+    canvas.dc.TextOut(120, 72, CString(L"beside"));
+    const CRect inside = canvas.TextRect(L"inside"), beside = canvas.TextRect(L"beside");
+    ASSERT_FALSE(inside.IsRectEmpty());
+    ASSERT_LT(inside.bottom, 100);
+    canvas.bmp.surface()->scroll(CRect(0, 0, 100, 100), 0, -40);
+    CRect moved = inside;
+    moved.OffsetRect(0, -40);
+    EXPECT_EQ(canvas.TextRect(L"inside"), moved);
+    EXPECT_EQ(canvas.Count(L"leaving"), 0);
+    EXPECT_EQ(canvas.TextRect(L"beside"), beside);
+    canvas.dc.FillSolidRect(&moved, RGB(0, 0, 0));
+    EXPECT_EQ(canvas.Count(L"inside"), 0);
+    EXPECT_EQ(canvas.Count(L"beside"), 1);
+}

@@ -58,6 +58,13 @@ CWnd* lookup(HWND h) {
 
 bool is_desktop(const CWnd* w) { return w && w == sys().desktop; }
 
+// A window whose redrawing is off (WM_SETREDRAW), or one of whose ancestors' is, paints nothing.
+bool redraw_off(const CWnd* w) {
+    for (; w != nullptr && !is_desktop(w); w = WndAccess::parent(w))
+        if (!w->IsRedrawOn()) return true;
+    return false;
+}
+
 // A window that is hidden or disabled gives up the capture it (or a child) holds, and the holder
 // hears of it as the platform's windows do (a held key button stops repeating).
 void lose_capture_inside(CWnd* w) {
@@ -155,6 +162,7 @@ void expose(const Region& area, bool erase) {
     std::vector<CWnd*> all;
     paint_order(s.desktop, all);
     for (CWnd* w : all) {
+        if (redraw_off(w)) continue;
         Region v = visible_region(w);
         v.intersect(area);
         if (v.empty()) continue;
@@ -209,13 +217,35 @@ BOOL CWnd::CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWO
                        params, true);
 }
 
-BOOL CWnd::create_impl(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect,
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::create_impl(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& given,
                        CWnd* parent, UINT id, void* params, bool) {
     auto& s = sys();
     const bool desktop_itself = (this == s.desktop);
     if (!desktop_itself) ensure_started();
     if (m_hWnd) return FALSE;
     if (!desktop_itself && !on_ui_thread()) return FALSE;  // windows belong to the UI thread
+    // The class's last word on the rectangle, styles and name.
+    CRect asked(given);
+    CREATESTRUCT pre;
+    pre.lpCreateParams = params;
+    pre.hwndParent = parent ? parent->m_hWnd : nullptr;
+    pre.id = id;
+    pre.x = asked.left;
+    pre.y = asked.top;
+    pre.cx = asked.Width();
+    pre.cy = asked.Height();
+    pre.style = style;
+    pre.lpszName = window_name;
+    pre.lpszClass = class_name;
+    pre.dwExStyle = ex_style;
+    if (!desktop_itself && !PreCreateWindow(pre)) return FALSE;
+    style = pre.style;
+    ex_style = pre.dwExStyle;
+    window_name = pre.lpszName;
+    class_name = pre.lpszClass;
+    const CRect rect(pre.x, pre.y, pre.x + pre.cx, pre.y + pre.cy);
     if ((style & WS_CHILD) && (!parent || !parent->m_hWnd)) return FALSE;
     if (parent && !parent->m_hWnd) return FALSE;
 
@@ -234,6 +264,8 @@ BOOL CWnd::create_impl(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, 
     update_.clear();
     continue_modal_ = false;
     destroying_ = false;
+    // A window that is no child belongs to the one it was made for: its owner.
+    if (!(style & WS_CHILD) && parent) owner_ = parent->m_hWnd;
     if (!desktop_itself) {
         parent_ = (style & WS_CHILD) ? parent : s.desktop;
         if (style & WS_CHILD)
@@ -309,6 +341,8 @@ BOOL CWnd::DestroyWindow() {
     WindowProc(WM_NCDESTROY, 0, 0);
     m_hWnd = nullptr;
     update_.clear();
+    owner_ = nullptr;
+    redraw_off_ = false;
     destroying_ = false;
     PostNcDestroy();  // may delete this
     return TRUE;
@@ -318,6 +352,14 @@ CWnd* CWnd::GetParent() const {
     if (!parent_ || is_desktop(parent_)) return nullptr;
     return parent_;
 }
+
+CWnd* CWnd::GetOwner() const {
+    // By handle: an owner that went is no owner.
+    if (CWnd* owner = lookup(owner_)) return owner;
+    return GetParent();
+}
+
+void CWnd::SetOwner(CWnd* owner) { owner_ = owner != nullptr ? owner->m_hWnd : nullptr; }
 
 CWnd* CWnd::SetParent(CWnd* parent) {
     if (!m_hWnd || parent == this || (parent && !parent->m_hWnd)) return nullptr;
@@ -560,17 +602,22 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
         }
     }
     rect_ = nr;
-    if (sized) {
-        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(nr.Width(), nr.Height()));
-        if (!IsWindow(self)) return TRUE;
-    }
-    if (moved) {
-        SendMessage(WM_MOVE, 0, MAKELPARAM(rect_.left, rect_.top));
-        if (!IsWindow(self)) return TRUE;
-    }
     if (flags & SWP_SHOWWINDOW) ShowWindow(SW_SHOWNA);
     if (flags & SWP_HIDEWINDOW) ShowWindow(SW_HIDE);
     if (!IsWindow(self)) return TRUE;
+    // The window hears of its new place; the default handling turns it into WM_SIZE and WM_MOVE.
+    if (moved || sized || reordered || (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) {
+        WINDOWPOS pos;
+        pos.hwnd = self;
+        pos.x = rect_.left;
+        pos.y = rect_.top;
+        pos.cx = rect_.Width();
+        pos.cy = rect_.Height();
+        pos.flags = (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOACTIVATE)) |
+                    (sized ? 0 : SWP_NOSIZE) | (moved ? 0 : SWP_NOMOVE) | (reordered ? 0 : SWP_NOZORDER);
+        SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+        if (!IsWindow(self)) return TRUE;
+    }
     if (!(flags & SWP_NOREDRAW) && (moved || sized || reordered) && (vis_before || IsWindowVisible())) {
         Region r(before);
         r.unite(screen_client_rect(this));
@@ -748,6 +795,15 @@ LRESULT CWnd::DefWindowProc(UINT msg, WPARAM wp, LPARAM lp) {
             if (lp) Invalidate();
             return 0;
         case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
+        case WM_WINDOWPOSCHANGED: {
+            const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+            if (pos == nullptr) return 0;
+            HWND self = m_hWnd;
+            if (!(pos->flags & SWP_NOSIZE)) SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+            if (IsWindow(self) && !(pos->flags & SWP_NOMOVE)) SendMessage(WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+            return 0;
+        }
+        case WM_SETREDRAW: redraw_off_ = wp == FALSE; return 0;
         case WM_MOUSEWHEEL:
             // Unhandled wheel turns go up to the parent.
             if (GetParent()) return GetParent()->SendMessage(msg, wp, lp);
@@ -808,7 +864,7 @@ void CWnd::Invalidate(BOOL erase) { InvalidateRect(nullptr, erase); }
 
 BOOL CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
     if (!m_hWnd) return FALSE;
-    if (!IsWindowVisible()) return TRUE;
+    if (!IsWindowVisible() || redraw_off(this)) return TRUE;
     CRect area = r ? CRect(*r) : CRect(0, 0, rect_.Width(), rect_.Height());
     area &= CRect(0, 0, rect_.Width(), rect_.Height());
     if (area.IsRectEmpty()) return TRUE;
@@ -852,7 +908,7 @@ void CWnd::UpdateWindow() {
     for (CWnd* w : order) handles.push_back(w->m_hWnd);
     for (HWND h : handles) {
         CWnd* w = lookup(h);
-        if (w && !w->update_.empty() && w->IsWindowVisible()) {
+        if (w && !w->update_.empty() && w->IsWindowVisible() && !redraw_off(w)) {
             Region before = w->update_;
             w->SendMessage(WM_PAINT);
             w = lookup(h);
@@ -871,6 +927,51 @@ BOOL CWnd::RedrawWindow(LPCRECT r, void*, UINT flags) {
             if (w != this) w->InvalidateRect(nullptr, (flags & RDW_ERASE) ? TRUE : FALSE);
     }
     if (flags & RDW_UPDATENOW) UpdateWindow();
+    return TRUE;
+}
+
+BOOL CWnd::ScrollWindow(int dx, int dy, LPCRECT scroll, LPCRECT clip) {
+    if (!m_hWnd) return FALSE;
+    const CRect client(0, 0, rect_.Width(), rect_.Height());
+    CRect area = scroll != nullptr ? CRect(*scroll) : client;
+    area &= client;
+    if (clip != nullptr) area &= CRect(*clip);
+    if (dx == 0 && dy == 0) return TRUE;
+    if (scroll == nullptr) {
+        // The children travel with the content.
+        const auto kids = children_;
+        for (CWnd* c : kids)
+            if (IsWindow(c->m_hWnd))
+                c->SetWindowPos(nullptr, c->rect_.left + dx, c->rect_.top + dy, 0, 0,
+                                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+    if (area.IsRectEmpty() || !IsWindowVisible() || redraw_off(this)) return TRUE;
+    auto& s = sys();
+    CRect screenArea = area;
+    ClientToScreen(&screenArea);
+    // Pixels move only where this window alone shows the whole area (and nothing of the
+    // area waits to be drawn in another window); elsewhere the area is drawn again.
+    Region shown = visible_region(this);
+    const bool movable = s.surface != nullptr && shown.contains_rect(screenArea);
+    CRect moved = area;
+    moved.OffsetRect(dx, dy);
+    moved &= area;
+    if (movable && !moved.IsRectEmpty()) {
+        s.surface->scroll(screenArea, dx, dy);
+        s.dirty = true;
+        // The pending update moves with the pixels it belongs to.
+        Region pending = update_;
+        pending.intersect(area);
+        update_.subtract(area);
+        pending.offset(dx, dy);
+        pending.intersect(area);
+        update_.unite(pending);
+        Region uncovered(area);
+        uncovered.subtract(moved);
+        for (const CRect& r : uncovered.rects()) InvalidateRect(&r, TRUE);
+    } else {
+        InvalidateRect(&area, TRUE);
+    }
     return TRUE;
 }
 
@@ -1067,7 +1168,7 @@ CWnd* next_paint(System& s, HWND filter) {
     std::vector<CWnd*> all;
     paint_order(s.desktop, all);
     for (CWnd* w : all) {
-        if (WndAccess::update(w).empty()) continue;
+        if (WndAccess::update(w).empty() || redraw_off(w)) continue;
         if (!w->IsWindowVisible()) { WndAccess::clear_update(w); continue; }
         MSG probe{w->m_hWnd, WM_PAINT};
         if (matches_filter(probe, filter)) return w;

@@ -46,6 +46,16 @@ struct CREATESTRUCT {
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
 
+// What WM_WINDOWPOSCHANGED tells (lParam): the new place in the parent's client
+// coordinates and the SWP_* flags of what stayed (SWP_NOSIZE, SWP_NOMOVE, SWP_NOZORDER)
+// or what happened (SWP_SHOWWINDOW, SWP_HIDEWINDOW).
+struct WINDOWPOS {
+    HWND hwnd = nullptr;
+    HWND hwndInsertAfter = nullptr;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    UINT flags = 0;
+};
+
 struct PAINTSTRUCT {
     CDC* dc = nullptr;
     BOOL fErase = FALSE;
@@ -82,7 +92,11 @@ public:
     static const CWnd wndNoTopMost;
 
     // --- life
-    // A null class name gives the layer's default class. A child needs a parent.
+    // Called before the window is made: a class may change the rectangle, styles or name.
+    // FALSE stops the creation.
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // A null class name gives the layer's default class. A child needs a parent; a
+    // window that is no child takes the given parent as its owner.
     virtual BOOL Create(LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect, CWnd* parent,
                         UINT id, void* context = nullptr);
     virtual BOOL CreateEx(DWORD ex_style, LPCTSTR class_name, LPCTSTR window_name, DWORD style, const RECT& rect,
@@ -96,6 +110,10 @@ public:
     CWnd* SetParent(CWnd* parent);
     CWnd* GetWindow(UINT cmd) const;
     CWnd* GetTopLevelParent() const;
+    // The window notifications go to: the owner set (or given at creation to a window
+    // that is no child) while it exists, else the parent. A null owner clears it.
+    CWnd* GetOwner() const;
+    void SetOwner(CWnd* owner);
     CWnd* GetDlgItem(int id) const;
     int GetDlgCtrlID() const { return static_cast<int>(id_); }
     int SetDlgCtrlID(int id);
@@ -174,6 +192,15 @@ public:
     void UpdateWindow();
     BOOL RedrawWindow(LPCRECT r = nullptr, void* rgn = nullptr, UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     BOOL GetUpdateRect(LPRECT r, BOOL erase = FALSE) const;
+    // Moves the client pixels inside `scroll` (the whole client area when null), cut to
+    // `clip` when given, by (dx, dy); the part left uncovered and the pending update
+    // region move along and the uncovered part is invalidated. With no `scroll`
+    // rectangle the children move too. Where other windows cover the area nothing is
+    // moved and the whole area is invalidated instead.
+    BOOL ScrollWindow(int dx, int dy, LPCRECT scroll = nullptr, LPCRECT clip = nullptr);
+    // WM_SETREDRAW's state: while FALSE the window and its children take no invalidation
+    // and paint nothing; turning it back on repaints nothing by itself.
+    BOOL IsRedrawOn() const { return !redraw_off_; }
     CDC* BeginPaint(PAINTSTRUCT* ps);
     void EndPaint(PAINTSTRUCT* ps);
     CDC* GetDC();
@@ -234,6 +261,8 @@ private:
     bool in_paint_ = false;
     bool destroying_ = false;
     bool continue_modal_ = false;
+    bool redraw_off_ = false;
+    HWND owner_ = nullptr;
     int modal_result_ = -1;
     MSG current_{};
     std::unique_ptr<CMenu> system_menu_;

@@ -10,6 +10,7 @@
 
 #include "host/ui/backend.h"
 #include "host/ui/controls.h"
+#include "host/ui/dc.h"
 #include "host/ui/testing.h"
 
 namespace ht = host::ui::testing;
@@ -517,6 +518,149 @@ TEST_F(WindowLayer, AnUpdateNowPaintsFirstTheParentThatWouldCoverIt) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order.back(), &child);
     EXPECT_EQ(std::count(order.begin(), order.end(), &parent), 1);
+}
+
+// A popup made for a window belongs to it: that window is its owner, not its parent. A
+// child's owner is its parent until one is set; an owner that goes is no owner.
+TEST_F(WindowLayer, OwnersApartFromParents) {
+    Probe popup, child, other;
+    ASSERT_TRUE(popup.Create(nullptr, L"popup", WS_POPUP | WS_VISIBLE, CRect(10, 10, 60, 60), &main, 0));
+    EXPECT_EQ(popup.GetParent(), nullptr);
+    EXPECT_EQ(popup.GetOwner(), &main);
+    ASSERT_TRUE(child.make(&main, CRect(0, 0, 20, 20)));
+    EXPECT_EQ(child.GetOwner(), &main);
+    {
+        Probe gone;
+        ASSERT_TRUE(gone.make(nullptr, CRect(0, 0, 5, 5)));
+        child.SetOwner(&gone);
+        EXPECT_EQ(child.GetOwner(), &gone);
+    }
+    EXPECT_EQ(child.GetOwner(), &main);
+    ASSERT_TRUE(other.make(nullptr, CRect(0, 0, 5, 5)));
+    child.SetOwner(&other);
+    EXPECT_EQ(child.GetOwner(), &other);
+    child.SetOwner(nullptr);
+    EXPECT_EQ(child.GetOwner(), &main);
+}
+
+// A class gets the last word on its window before it is made.
+TEST_F(WindowLayer, PreCreateWindowShapesOrStopsTheWindow) {
+    struct Shaped : CWnd {
+        bool refuse = false;
+        BOOL PreCreateWindow(CREATESTRUCT& cs) override {
+            if (refuse) return FALSE;
+            cs.x = 7;
+            cs.y = 9;
+            cs.cx = 30;
+            cs.cy = 40;
+            cs.style |= WS_VISIBLE;
+            return TRUE;
+        }
+    } shaped, refused;
+    ASSERT_TRUE(shaped.Create(nullptr, L"s", WS_CHILD, CRect(0, 0, 1, 1), &main, 3));
+    CRect r;
+    shaped.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(7, 9, 37, 49));
+    EXPECT_TRUE(shaped.IsWindowVisible());
+    refused.refuse = true;
+    EXPECT_FALSE(refused.Create(nullptr, L"r", WS_CHILD, CRect(0, 0, 1, 1), &main, 4));
+    EXPECT_EQ(refused.GetSafeHwnd(), nullptr);
+}
+
+// A move or size comes as WM_WINDOWPOSCHANGED; its default handling sends WM_SIZE and WM_MOVE,
+// so a window that keeps the message to itself hears neither.
+TEST_F(WindowLayer, ANewPlaceComesAsWindowPosChanged) {
+    struct Placed : Probe {
+        bool swallow = false;
+        std::vector<WINDOWPOS> seen;
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
+            if (msg == WM_WINDOWPOSCHANGED) {
+                seen.push_back(*reinterpret_cast<const WINDOWPOS*>(lp));
+                if (swallow) return 0;
+            }
+            return Probe::WindowProc(msg, wp, lp);
+        }
+    } w;
+    ASSERT_TRUE(w.make(&main, CRect(0, 0, 50, 50)));
+    w.log.clear();
+    w.MoveWindow(10, 10, 50, 50);
+    ASSERT_EQ(w.seen.size(), 1u);
+    EXPECT_EQ(w.seen[0].flags & (SWP_NOMOVE | SWP_NOSIZE), SWP_NOSIZE);
+    EXPECT_EQ(w.seen[0].x, 10);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), WM_MOVE), 1);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), WM_SIZE), 0);
+    w.log.clear();
+    w.swallow = true;
+    w.MoveWindow(0, 0, 80, 60);
+    ASSERT_EQ(w.seen.size(), 2u);
+    EXPECT_EQ(w.seen[1].cx, 80);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), WM_SIZE), 0);
+    EXPECT_EQ(std::count(w.log.begin(), w.log.end(), WM_MOVE), 0);
+    w.MoveWindow(0, 0, 80, 60);  // nothing changed: nothing said
+    EXPECT_EQ(w.seen.size(), 2u);
+}
+
+// While redrawing is off a window and its children take no invalidation and paint nothing.
+TEST_F(WindowLayer, RedrawingOffPaintsNothingUntilAskedAgain) {
+    Probe parent, kid;
+    ASSERT_TRUE(parent.make(&main, CRect(0, 0, 100, 100)));
+    ASSERT_TRUE(kid.make(&parent, CRect(10, 10, 40, 40)));
+    ht::run_until_idle();
+    const int parentPaints = parent.paints, kidPaints = kid.paints;
+    parent.SendMessage(WM_SETREDRAW, FALSE);
+    EXPECT_FALSE(parent.IsRedrawOn());
+    parent.Invalidate();
+    kid.Invalidate();
+    kid.MoveWindow(20, 20, 30, 30);
+    ht::run_until_idle();
+    EXPECT_EQ(parent.paints, parentPaints);
+    EXPECT_EQ(kid.paints, kidPaints);
+    parent.SendMessage(WM_SETREDRAW, TRUE);
+    ht::run_until_idle();
+    EXPECT_EQ(parent.paints, parentPaints);  // turning it on repaints nothing by itself
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    EXPECT_EQ(parent.paints, parentPaints + 1);
+    EXPECT_EQ(kid.paints, kidPaints + 1);
+}
+
+// Scrolling moves the pixels and the drawing records of the area and leaves only the uncovered
+// strip to paint; under another window the whole area is painted instead.
+TEST_F(WindowLayer, ScrollWindowMovesPixelsAndPaintsTheUncoveredStrip) {
+    struct Rows : Probe {
+        std::vector<CRect> painted;
+        void OnPaint() override {
+            CRect r;
+            GetUpdateRect(&r);
+            painted.push_back(r);
+            PAINTSTRUCT ps;
+            CDC* dc = BeginPaint(&ps);
+            for (int y = 0; y < 100; y += 10) {
+                CRect row(0, y, 100, y + 10);
+                dc->FillSolidRect(&row, RGB(y * 2, 0, 255 - y * 2));
+            }
+            EndPaint(&ps);
+        }
+    } w;
+    ASSERT_TRUE(w.make(&main, CRect(0, 0, 100, 100)));
+    ht::run_until_idle();
+    w.painted.clear();
+    const COLORREF at50 = ht::screenshot(&w).pixel(5, 55);
+    const CRect area(0, 0, 100, 100);
+    ASSERT_TRUE(w.ScrollWindow(0, -20, &area, &area));
+    EXPECT_EQ(ht::screenshot(&w).pixel(5, 35), at50);  // the row at 50 now shows at 30
+    ht::run_until_idle();
+    ASSERT_EQ(w.painted.size(), 1u);
+    EXPECT_EQ(w.painted[0], CRect(0, 80, 100, 100));
+    // A window over the area: nothing moves, all of it paints.
+    Probe cover;
+    ASSERT_TRUE(cover.make(&main, CRect(50, 50, 70, 70)));
+    cover.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ht::run_until_idle();
+    w.painted.clear();
+    w.ScrollWindow(0, 10, &area, &area);
+    ht::run_until_idle();
+    ASSERT_FALSE(w.painted.empty());
+    EXPECT_EQ(w.painted.back().Height(), 100);
 }
 
 TEST_F(WindowLayer, TimersRepeatReplaceAndStop) {

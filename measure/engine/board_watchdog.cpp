@@ -11,6 +11,7 @@
 #include "platform/base/logger.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/ini_key_text.h"
 #include "platform/settings/module_settings.h"
 #include "platform/system/process/process.h"
 
@@ -31,10 +32,10 @@ DWORD now_ms() { return g_clock.load()(); }
 // characters); the default for a missing key or a text without a number.
 int read_ini_int(const wchar_t* key, int def, const std::wstring& file) {
     if (file.empty()) return def;
-    wchar_t text[257] = {};
-    GetPrivateProfileStringW(Resetator::kSection, key, L"", text, 257, file.c_str());
     int value = 0;
-    return std::swscanf(text, L"%d", &value) == 1 ? value : def;
+    return std::swscanf(read_ini_string(Resetator::kSection, key, L"", file.c_str()).GetString(), L"%d", &value) == 1
+               ? value
+               : def;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "measure/engine/mavel_meas_pair.h"
 
+#include <cmath>
 #include <mutex>
 
 #include "core/buffers/data_buffer.h"
@@ -86,7 +87,9 @@ void MavelMeasPair::Poll() {
     {
         std::lock_guard lock(b->GetLock());
         const double* values = b->GetArray(0);
-        if (b->HasValue() && values != nullptr && b->GetValueCount() > 0) {
+        // A reading without a usable value (the no-value mark, a fault) counts as none.
+        if (b->HasValue() && values != nullptr && b->GetValueCount() > 0 && std::isfinite(values[0]) &&
+            std::fabs(values[0]) < 1e300) {
             hasValue_ = true;
             current_ = values[0];
         } else {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include "core/buffers/data_buffer.h"
 #include "core/buffers/result_record_test_util.h"
 #include "core/buffers/single_buffers.h"
@@ -103,6 +105,15 @@ TEST_F(MavelMeasPairTest, TheFirstPositiveValueIsTheReference) {
     pair.Poll();
     EXPECT_EQ(pair.Reference(), 4.0);
     EXPECT_EQ(pair.Current(), 5.0);
+
+    // A reading that carries the no-value mark is none: the next value becomes the reference.
+    Store(DBL_MAX);
+    pair.Poll();
+    EXPECT_FALSE(pair.HasValue());
+    EXPECT_EQ(pair.Reference(), 0.0);
+    Store(6.0);
+    pair.Poll();
+    EXPECT_EQ(pair.Reference(), 6.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "measure/frames/raw_frame_decoder.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/ini_key_text.h"
 
 namespace {
 constexpr int kMaxLogFiles = 100;
@@ -45,10 +46,9 @@ bool parse_int_list(std::vector<int>& list, const CString& text, const CString& 
 }
 
 int ini_get_int(const wchar_t* section, const wchar_t* key, int def, const wchar_t* file) {
-    wchar_t buffer[1025] = {};
-    GetPrivateProfileStringW(section, key, L"", buffer, 1024, file);
+    const CString text = read_ini_string(section, key, L"", file);
     try {
-        return parse_int_text(buffer);
+        return parse_int_text(text.GetString());
     } catch (const std::exception&) {
         return def;
     }
@@ -60,9 +60,7 @@ int IniSection::GetInt(const wchar_t* key, int& value) const {
 }
 
 void IniSection::GetString(const wchar_t* key, std::wstring& value) const {
-    std::wstring buffer(1025, L'\0');
-    const DWORD n = GetPrivateProfileStringW(section_.c_str(), key, value.c_str(), buffer.data(), 1024, file_.c_str());
-    value.assign(buffer.data(), n);
+    value = read_ini_string(section_.c_str(), key, value.c_str(), file_.c_str()).str();
 }
 
 int IniSectionPair::GetInt(const wchar_t* key, int& value) const {

@@ -441,6 +441,8 @@ void DataProcessorFresp::ComputeBlock() {
         if (double* out = frespBuffer->PrepareAutoOut(m)) estimator.AutoSpectrumB(out);
         header.SetAverages(static_cast<std::int32_t>(count));
         state.finished = count >= averages;
+        // Where the trigger fell in the time blocks: their time counts from there.
+        buffer->SetMarker({trigState.Initial() == 0, triggerPosition});
         CheckReadingEnd(state.finished, true);
     }
     if (state.finished) OnlineSavingCheck();

@@ -160,6 +160,8 @@ void DataProcessorTime::CompleteRecord() {
         const std::size_t n = std::min<std::size_t>(recordSamples.size(), timeBuffer->GetCapacity());
         std::copy_n(recordSamples.begin(), n, timeBuffer->GetData());
         std::copy_n(recordFlags.begin(), n, timeBuffer->GetFlags());
+        // Where the trigger fell in the record: the graph counts its time from there.
+        buffer->SetMarker({trigState.Initial() == 0, header.Get<std::int32_t>(k2210::RecordHeader::kPretrigger)});
         CheckReadingEnd(state.finished, true);
         timeBuffer->Refresh();
     }

@@ -29,6 +29,7 @@ TEST(TimeProcessor, StoresTheSamplesOfOneRecord) {
     const double w = 2.0 * M_PI * 100.0 / 4096.0;
     for (int i = 1; i + 1 < 4096; i += 511) EXPECT_NEAR(v[i + 1] + v[i - 1], 2.0 * std::cos(w) * v[i], 1e-3) << i;
     EXPECT_TRUE(p.IsFinished());
+    EXPECT_FALSE(b->GetMarker().on);  // free run: no trigger to mark
 }
 
 TEST(TimeProcessor, PretriggerHistoryComesBeforeTheTrigger) {
@@ -48,6 +49,9 @@ TEST(TimeProcessor, PretriggerHistoryComesBeforeTheTrigger) {
     for (int i = 0; i < 1024 && first < 0; ++i)
         if (flags[i] == 1) first = i;
     EXPECT_EQ(first, 256);
+    // The graph learns where the trigger fell.
+    EXPECT_TRUE(b->GetMarker().on);
+    EXPECT_EQ(b->GetMarker().index, 256);
 }
 
 TEST(TimeProcessor, FreeRunAveragingWaitsForFlagsAndGivesUp) {

@@ -13,12 +13,13 @@
 #include "measure/station/online_relay.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/ini_key_text.h"
 
 namespace {
 
 bool read_number(const CString& section, const wchar_t* key, const CString& file, long& out) {
-    wchar_t buffer[64] = {};
-    GetPrivateProfileStringW(section.GetString(), key, L"", buffer, 64, file.GetString());
+    const CString text = read_ini_string(section.GetString(), key, L"", file.GetString());
+    const wchar_t* buffer = text.GetString();
     if (buffer[0] == L'\0') return false;
     wchar_t* end = nullptr;
     errno = 0;
@@ -43,10 +44,10 @@ void OnlineIoBoardSettings::Load(const CString& section, const CString& file) {
 }
 
 void OnlineIoBoardSettings::Save(const CString& section, const CString& file) const {
-    WritePrivateProfileStringW(section.GetString(), L"wdt", std::to_wstring(wdt).c_str(), file.GetString());
-    WritePrivateProfileStringW(section.GetString(), L"keep vals", keepVals ? L"1" : L"0", file.GetString());
-    WritePrivateProfileStringW(section.GetString(), L"turn off when icp error", turnOffWhenICPError ? L"1" : L"0",
-                               file.GetString());
+    write_ini_string(section.GetString(), L"wdt", std::to_wstring(wdt).c_str(), file.GetString());
+    write_ini_string(section.GetString(), L"keep vals", keepVals ? L"1" : L"0", file.GetString());
+    write_ini_string(section.GetString(), L"turn off when icp error", turnOffWhenICPError ? L"1" : L"0",
+                     file.GetString());
 }
 
 CString OnlineIoBoardSettings::ToText() const {

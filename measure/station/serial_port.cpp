@@ -9,6 +9,7 @@
 #include "host/time.h"
 #include "platform/base/logger.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/ini_key_text.h"
 #include "platform/system/devices/devcon.h"
 #include "platform/system/ports/freezing_detector.h"
 #include "platform/system/process/process.h"
@@ -41,10 +42,8 @@ bool parse_int(const std::wstring& text, std::int32_t& out) {
 }
 
 std::int32_t read_int(const CString& section, const wchar_t* key, const CString& file, std::int32_t current) {
-    wchar_t buffer[64] = {};
-    GetPrivateProfileStringW(section.GetString(), key, L"", buffer, 64, file.GetString());
     std::int32_t value = current;
-    return parse_int(buffer, value) ? value : current;
+    return parse_int(read_ini_string(section.GetString(), key, L"", file.GetString()).str(), value) ? value : current;
 }
 
 CString wide(const char* text) { return CString(host::ansi_to_wide(text).c_str()); }
@@ -59,8 +58,8 @@ void SerialPortSettings::Load(const CString& section, const CString& file) {
 }
 
 void SerialPortSettings::Save(const CString& section, const CString& file) const {
-    WritePrivateProfileStringW(section.GetString(), L"port", std::to_wstring(port).c_str(), file.GetString());
-    WritePrivateProfileStringW(section.GetString(), L"baud", std::to_wstring(baud).c_str(), file.GetString());
+    write_ini_string(section.GetString(), L"port", std::to_wstring(port).c_str(), file.GetString());
+    write_ini_string(section.GetString(), L"baud", std::to_wstring(baud).c_str(), file.GetString());
 }
 
 CString SerialPortSettings::ToText() const {

@@ -12,6 +12,7 @@
 #include "platform/base/utils_error.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/config_access.h"
+#include "platform/settings/ini_key_text.h"
 #include "platform/settings/module_settings.h"
 
 namespace {
@@ -30,25 +31,23 @@ const char* skip_space(const char* at, const char* end) {
 void TemperatureBoardSettings::Load(const CString& file, const CString& section) {
     const wchar_t* s = section.GetString();
     const wchar_t* f = file.GetString();
-    std::wstring path;
-    read_profile_string(path, s, L"file path", filePath.GetString(), f);
-    filePath = CString(path.c_str());
-    fileLines = read_profile_int(s, L"lines", fileLines, f);
-    filesCount = read_profile_int(s, L"files", filesCount, f);
-    dcChannel = read_profile_int(s, L"dc channel", dcChannel, f);
-    intervalSec = read_profile_int(s, L"delay[sec]", intervalSec, f);
-    logLevel = read_profile_int(s, L"loglevel", logLevel, f);
+    filePath = read_ini_string(s, L"file path", filePath.GetString(), f);
+    fileLines = ini_read_int(s, L"lines", fileLines, f);
+    filesCount = ini_read_int(s, L"files", filesCount, f);
+    dcChannel = ini_read_int(s, L"dc channel", dcChannel, f);
+    intervalSec = ini_read_int(s, L"delay[sec]", intervalSec, f);
+    logLevel = ini_read_int(s, L"loglevel", logLevel, f);
 }
 
 void TemperatureBoardSettings::Save(const CString& file, const CString& section) const {
     const wchar_t* s = section.GetString();
     const wchar_t* f = file.GetString();
-    WritePrivateProfileStringW(s, L"file path", filePath.GetString(), f);
-    WritePrivateProfileStringW(s, L"lines", std::to_wstring(fileLines).c_str(), f);
-    WritePrivateProfileStringW(s, L"files", std::to_wstring(filesCount).c_str(), f);
-    WritePrivateProfileStringW(s, L"dc channel", std::to_wstring(dcChannel).c_str(), f);
-    WritePrivateProfileStringW(s, L"delay[sec]", std::to_wstring(intervalSec).c_str(), f);
-    WritePrivateProfileStringW(s, L"loglevel", std::to_wstring(logLevel).c_str(), f);
+    write_ini_string(s, L"file path", filePath.GetString(), f);
+    write_ini_string(s, L"lines", std::to_wstring(fileLines).c_str(), f);
+    write_ini_string(s, L"files", std::to_wstring(filesCount).c_str(), f);
+    write_ini_string(s, L"dc channel", std::to_wstring(dcChannel).c_str(), f);
+    write_ini_string(s, L"delay[sec]", std::to_wstring(intervalSec).c_str(), f);
+    write_ini_string(s, L"loglevel", std::to_wstring(logLevel).c_str(), f);
 }
 
 CString TemperatureBoardSettings::Text() const {

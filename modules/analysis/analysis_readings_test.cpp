@@ -14,8 +14,8 @@
 #include "core/buffers/pelto_buffer.h"
 #include "gui/graphs/graph.h"
 #include "measure/engine/engine_sources_test_util.h"
+#include "measure/engine/mavel_meas_pair.h"
 #include "modules/analysis/analysis_screen_test_util.h"
-#include "modules/analysis/mavel_model.h"
 #include "modules/analysis/screen_modul_mavel.h"
 #include "modules/analysis/screen_modul_pelto.h"
 #include "modules/analysis/wnd_mavel.h"
@@ -171,7 +171,7 @@ TEST_F(AnalysisReadings, GreasingReadsEachKindsSine) {
         ASSERT_TRUE(TickUntil(
             [&] {
                 std::lock_guard g(spectrum->GetLock());
-                return s.model->hasValue() && spectrum->HasValue();
+                return s.model->HasValue() && spectrum->HasValue();
             },
             60.0));
         const double rms = c.rmsMv / 100.0;
@@ -181,13 +181,13 @@ TEST_F(AnalysisReadings, GreasingReadsEachKindsSine) {
         if (c.kind != SineKind::Math) {
             // A later level against the first: the same sine, 100 %.
             std::uint64_t seen = 0;
-            s.model->LevelBuffer()->IsNewerThan(seen);
-            ASSERT_TRUE(TickUntil([&] { return s.model->LevelBuffer()->IsNewerThan(seen); }, 60.0));
+            s.model->OverallBuffer()->IsNewerThan(seen);
+            ASSERT_TRUE(TickUntil([&] { return s.model->OverallBuffer()->IsNewerThan(seen); }, 60.0));
             s.resultWnd->RefreshTick();
-            EXPECT_NEAR(s.model->reference(), rms, 0.005 * rms) << "the first level";
-            EXPECT_NEAR(s.model->current(), rms, 0.005 * rms) << "a later level";
-            EXPECT_EQ(U(s.resultWnd->FormatLevelText()), U(format_status_value(s.model->current())) + " g / 100% of " +
-                                                             U(format_status_value(s.model->reference())) + " g");
+            EXPECT_NEAR(s.model->Reference(), rms, 0.005 * rms) << "the first level";
+            EXPECT_NEAR(s.model->Current(), rms, 0.005 * rms) << "a later level";
+            EXPECT_EQ(U(s.resultWnd->FormatLevelText()), U(format_status_value(s.model->Current())) + " g / 100% of " +
+                                                             U(format_status_value(s.model->Reference())) + " g");
         }
         Press(VK_ESCAPE);
         ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));

@@ -3,7 +3,7 @@
 #include "gui/dialogs/mavel_dialog.h"
 #include "measure/engine/meas_engine.h"
 #include "gui/framework/status_bar.h"
-#include "modules/analysis/mavel_model.h"
+#include "measure/engine/mavel_meas_pair.h"
 #include "modules/analysis/wnd_mavel.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/app_settings.h"
@@ -40,7 +40,9 @@ const CString& ScreenModulMavel::SettingsCaption() const { return k2210::menu_te
 CWnd* ScreenModulMavel::ResultWindow() const { return resultWnd.get(); }
 
 std::vector<k2210::DataBuffer*> ScreenModulMavel::MeasurementBuffers() const {
-    return model ? model->GetBuffers() : std::vector<k2210::DataBuffer*>{};
+    std::vector<k2210::DataBuffer*> buffers;
+    if (model) model->GetBuffers(buffers);
+    return buffers;
 }
 
 void ScreenModulMavel::UpdateStatusLine() {
@@ -81,8 +83,8 @@ void ScreenModulMavel::OpenSettingsDialog() {
 void ScreenModulMavel::CreateResultWindow() {
     DestroyResultWindow();
     if (!GetSafeHwnd()) return;
-    model = std::make_unique<MavelModel>();
-    model->Configure(settings_records().mavel.channel);
+    model = std::make_unique<MavelMeasPair>();
+    model->Build(settings_records().mavel.channel);
     auto made = std::make_unique<WndMavel>(model.get());
     RECT work;
     GetWorkRect(work);
@@ -101,7 +103,7 @@ void ScreenModulMavel::DestroyResultWindow() {
 bool ScreenModulMavel::ReadyToStart() const { return resultWnd != nullptr && model != nullptr; }
 
 void ScreenModulMavel::BeforeEngineStart() {
-    model->Reset();
+    model->Restart();
     resultWnd->Refresh();
 }
 

@@ -13,7 +13,7 @@
 
 #include "modules/analysis/analysis_screen.h"
 
-class MavelModel;
+class MavelMeasPair;
 class WndMavel;
 
 class ScreenModulMavel : public ScreenModulAnalysis {
@@ -22,7 +22,7 @@ public:
     ~ScreenModulMavel() override;
 
     // --- state (the tests read it)
-    std::unique_ptr<MavelModel> model;
+    std::unique_ptr<MavelMeasPair> model;
     std::unique_ptr<WndMavel> resultWnd;
     // Runs the channel dialog on the copy; true after OK (null: MavelDialog).
     std::function<bool(std::uint8_t&)> settingsDialog;

@@ -17,7 +17,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
-#include "modules/analysis/mavel_model.h"
+#include "measure/engine/mavel_meas_pair.h"
 #include "modules/analysis/wnd_mavel.h"
 #include "platform/format/number_format.h"
 #include "platform/settings/module_settings.h"
@@ -29,8 +29,8 @@ using analysis_testing::U;
 namespace ht = host::ui::testing;
 
 // A reading of the level measurement, as the engine's thread stores it.
-void feed_level(MavelModel& model, double level, std::uint64_t time) {
-    k2210::DataBuffer* b = model.LevelBuffer();
+void feed_level(MavelMeasPair& model, double level, std::uint64_t time) {
+    k2210::DataBuffer* b = model.OverallBuffer();
     ASSERT_NE(b, nullptr);
     std::lock_guard lock(b->GetLock());
     auto* scalars = dynamic_cast<k2210::DataBufferScalars*>(b);
@@ -63,34 +63,6 @@ protected:
     }
     int dialogs = 0;
 };
-
-// The module's two measurements on the channel: the level in g from 500 Hz to 25.6 kHz
-// over 65536 samples, the spectrum in g from 10 Hz to 25.6 kHz in 25600 lines.
-TEST(MavelModelMeasurements, FixedDefinitionsOnTheChannel) {
-    MavelModel model;
-    model.Configure(2);
-    ASSERT_EQ(model.GetBuffers().size(), 2u);
-    const k2210::DataCellTypeParam& level = model.LevelBuffer()->GetDefinition();
-    EXPECT_EQ(level.type, k2210::DataTypeStat);
-    EXPECT_EQ(level.params.stat.channel, 2);
-    EXPECT_EQ(level.params.stat.detect, 0);
-    EXPECT_EQ(level.params.stat.fmin, 500.0f);
-    EXPECT_EQ(level.params.stat.fmax, 25600.0f);
-    EXPECT_EQ(level.params.stat.samples, 65536u);
-    EXPECT_EQ(level.params.stat.avgnum, 1u);
-    EXPECT_FALSE(level.params.stat.trigger);
-    EXPECT_EQ(level.params.stat.unit, k2210::units::G);
-    const k2210::DataCellTypeParam& spectrum = model.SpectrumBuffer()->GetDefinition();
-    EXPECT_EQ(spectrum.type, k2210::DataTypeSpec);
-    EXPECT_EQ(spectrum.params.spec.channel, 2);
-    EXPECT_EQ(spectrum.params.spec.fmin, 10.0f);
-    EXPECT_EQ(spectrum.params.spec.fmax, 25600.0f);
-    EXPECT_EQ(spectrum.params.spec.lines, 25600u);
-    EXPECT_EQ(spectrum.params.spec.overlap, 0);
-    EXPECT_EQ(spectrum.params.spec.window.type, k2210::WindowHanning);
-    EXPECT_EQ(spectrum.params.spec.avgnum, 1u);
-    EXPECT_EQ(spectrum.params.spec.unit, k2210::units::G);
-}
 
 TEST(WndMavelStates, TableEdges) {
     struct Case {
@@ -125,7 +97,7 @@ TEST_F(MavelScreenTest, LevelStepsBlinkFastThenSlowThenGreased) {
     EXPECT_EQ(U(w.levelLine().ShownText()), "- g");
     EXPECT_EQ(U(w.statusLine().ShownText()), "");
 
-    s.model->Reset();
+    s.model->Restart();
     w.Refresh();
     feed_level(*s.model, 2.0, 1);
     w.RefreshTick();
@@ -179,12 +151,12 @@ TEST_F(MavelScreenTest, RunOfASteppedLevel) {
     WndMavel& w = *s.resultWnd;
     ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kFast; }));
     EXPECT_EQ(w.blinkMs(), WndMavel::kFastBlinkMs);
-    const double reference = s.model->reference();
+    const double reference = s.model->Reference();
     factor->store(0.6);
     // A level measured across the step lies between the two, and the line follows the
     // model at the next refresh: wait for the settled level on the line.
     ASSERT_TRUE(TickUntil([&] {
-        return w.state() == WndMavel::kSlow && std::abs(s.model->current() / reference - 0.6) < 0.02 &&
+        return w.state() == WndMavel::kSlow && std::abs(s.model->Current() / reference - 0.6) < 0.02 &&
                U(w.levelLine().ShownText()).find(" g / 60% of ") != std::string::npos;
     })) << U(w.levelLine().ShownText());
     EXPECT_EQ(w.blinkMs(), WndMavel::kSlowBlinkMs);
@@ -196,7 +168,7 @@ TEST_F(MavelScreenTest, RunOfASteppedLevel) {
     ASSERT_TRUE(TickUntil([&] { return w.state() == WndMavel::kGreased; }));
     EXPECT_FALSE(w.blinking());
     EXPECT_EQ(U(w.statusLine().ShownText()), "Greased");
-    EXPECT_EQ(s.model->reference(), reference) << "the first level stays the reference";
+    EXPECT_EQ(s.model->Reference(), reference) << "the first level stays the reference";
     Press(VK_ESCAPE);
     ASSERT_TRUE(TickUntil([&] { return s.engine == nullptr; }));
 }
@@ -212,8 +184,8 @@ TEST_F(MavelScreenTest, RunStartsByOkAndStopsByEscape) {
     EXPECT_TRUE(s.IsMeasuring());
     EXPECT_FALSE(btn_windows().Button(12)->IsWindowEnabled());
     EXPECT_EQ(U(btn_windows().Button(2)->label()), "STOP");
-    ASSERT_TRUE(TickUntil([&] { return s.model->hasValue(); }));
-    EXPECT_GT(s.model->reference(), 0.0);
+    ASSERT_TRUE(TickUntil([&] { return s.model->HasValue(); }));
+    EXPECT_GT(s.model->Reference(), 0.0);
     EXPECT_EQ(s.resultWnd->state(), WndMavel::kFast);
     EXPECT_EQ(U(s.resultWnd->statusLine().ShownText()).rfind("Grease", 0), 0u);
     Press(VK_ESCAPE);
@@ -221,7 +193,7 @@ TEST_F(MavelScreenTest, RunStartsByOkAndStopsByEscape) {
     EXPECT_TRUE(s.IsIdle());
     EXPECT_TRUE(btn_windows().Button(12)->IsWindowEnabled());
     // The end of the run refreshed the window: the last level stays shown.
-    EXPECT_TRUE(s.model->hasValue());
+    EXPECT_TRUE(s.model->HasValue());
 }
 
 // The OK key without a result window is not handled; a changed channel makes a new
@@ -230,7 +202,7 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     ScreenModulMavel& s = Open(2);
     EXPECT_EQ(settings_records().mavel.channel, 2);
     ASSERT_NE(s.model, nullptr);
-    EXPECT_EQ(s.model->channel(), 2);
+    EXPECT_EQ(s.model->Channel(), 2);
     EXPECT_EQ(U(s.statusBar.rows()[0].left), "Mavel");
     // Known by its window handle: a new window may take the freed one's address.
     const HWND before = s.resultWnd->GetSafeHwnd();
@@ -241,7 +213,7 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     s.OpenSettingsDialog();
     ASSERT_NE(s.resultWnd, nullptr);
     EXPECT_NE(s.resultWnd->GetSafeHwnd(), before);
-    EXPECT_EQ(s.model->channel(), 1);
+    EXPECT_EQ(s.model->Channel(), 1);
     s.DestroyResultWindow();
     EXPECT_FALSE(s.OnOkKey());
     s.Close(false);

@@ -305,10 +305,7 @@ void ScreenModulMca::RefreshTick() {
     if (resultWnd) resultWnd->RefreshTick();
 }
 
-void ScreenModulMca::ProgressTick() {
-    if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(progressBar.get()); countDown && countDown->GetSafeHwnd())
-        countDown->OnTick();
-}
+void ScreenModulMca::ProgressTick() { TickMeasCountDown(); }
 
 void ScreenModulMca::FinalRefresh() {
     DestroyProgressBar();

@@ -242,7 +242,8 @@ TEST_F(McaScreenTest, SettingsAndModuleSensorsAreReadBackFromTheFile) {
     EXPECT_EQ(instrument().GetSensor(0)->sensitivity, 100.0f);
 }
 
-// A run that shows the count-down bar moves it on every tick; the end of the run deletes it.
+// A run that follows a reading of known duration shows the count-down bar; it
+// moves on every tick and the end of the run deletes it.
 TEST_F(McaScreenTest, CountDownBarFollowsTheTicksAndGoesAtTheEnd) {
     struct FixedProgress : CountDownProgress {
         double ReadingDuration() override { return 10; }
@@ -254,13 +255,15 @@ TEST_F(McaScreenTest, CountDownBarFollowsTheTicksAndGoesAtTheEnd) {
     };
     ScreenModulMca& s = Open(0);
     MeasCountDownState state;
+    // Without a reading of known duration the run shows no bar.
+    s.ShowMeasCountDown(state);
+    EXPECT_EQ(s.progressBar, nullptr);
     state.Consider(std::make_shared<FixedProgress>());
     state.Prepare();
-    auto bar = std::make_unique<MeasCountDownWnd>(state);
-    ASSERT_TRUE(bar->Create(&s, 0, 0, 200, 20, nullptr));
-    bar->Start();
-    MeasCountDownWnd* shown = bar.get();
-    s.progressBar = std::move(bar);
+    s.ShowMeasCountDown(state);
+    auto* shown = dynamic_cast<MeasCountDownWnd*>(s.progressBar.get());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->GetSafeHwnd());
     EXPECT_EQ(U(shown->Text()), "0s/10s");
     state.Update();
     ASSERT_GT(state.Seconds(), 0);

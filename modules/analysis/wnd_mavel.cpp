@@ -4,11 +4,11 @@
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/wnd_double_buffer.h"
 #include "modules/analysis/analysis_screen.h"
-#include "modules/analysis/mavel_model.h"
+#include "measure/engine/mavel_meas_pair.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 
-WndMavel::WndMavel(MavelModel* model) : model_(model) {}
+WndMavel::WndMavel(MavelMeasPair* model) : model_(model) {}
 
 WndMavel::~WndMavel() {
     if (spectrum_.GetSafeHwnd()) spectrum_.DestroyWindow();
@@ -21,9 +21,9 @@ BOOL WndMavel::CreateIn(CWnd* parent, const RECT& rect) {
 int WndMavel::OnCreate(LPCREATESTRUCT cs) {
     if (CWnd::OnCreate(cs) == -1) return -1;
     if (model_ != nullptr)
-        if (k2210::DataBuffer* level = model_->LevelBuffer())
+        if (k2210::DataBuffer* level = model_->OverallBuffer())
             if (const k2210::Unit* u = level->GetUnit(0)) unitText_ = u->ToCString();
-    const int channel = model_ != nullptr ? model_->channel() : 0;
+    const int channel = model_ != nullptr ? model_->Channel() : 0;
     levelLine_.textColour = graph_colors().signal[static_cast<std::size_t>(channel % 4)].colour;
     levelLine_.fitByFontTable = true;
     levelLine_.format = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
@@ -71,7 +71,7 @@ double WndMavel::Percentage(bool hasValue, double current, double reference) {
 }
 
 double WndMavel::CurrentPercentage() const {
-    return model_ != nullptr ? Percentage(model_->hasValue(), model_->current(), model_->reference()) : 0.0;
+    return model_ != nullptr ? Percentage(model_->HasValue(), model_->Current(), model_->Reference()) : 0.0;
 }
 
 int WndMavel::ComputeState(bool hasValue, double current, double reference, bool forced) {
@@ -85,13 +85,13 @@ int WndMavel::ComputeState(bool hasValue, double current, double reference, bool
 
 CString WndMavel::FormatLevelText() const {
     CString text;
-    if (model_ == nullptr || !model_->hasValue()) {
+    if (model_ == nullptr || !model_->HasValue()) {
         text.Format(L"- %s", unitText_.GetString());
         return text;
     }
     const int percent = static_cast<int>(CurrentPercentage() + 0.5);
-    text.Format(L"%s %s / %d%% %s %s %s", format_status_value(model_->current()).GetString(), unitText_.GetString(),
-                percent, k2210::mavel_texts().Of.GetString(), format_status_value(model_->reference()).GetString(),
+    text.Format(L"%s %s / %d%% %s %s %s", format_status_value(model_->Current()).GetString(), unitText_.GetString(),
+                percent, k2210::mavel_texts().Of.GetString(), format_status_value(model_->Reference()).GetString(),
                 unitText_.GetString());
     return text;
 }
@@ -105,8 +105,8 @@ void WndMavel::SetBlink(UINT ms) {
 
 void WndMavel::UpdateState() {
     if (model_ == nullptr) return;
-    oil_.SetSingleColour(model_->current() < kGreasedLevel);
-    const int state = ComputeState(model_->hasValue(), model_->current(), model_->reference(), forced_);
+    oil_.SetSingleColour(model_->Current() < kGreasedLevel);
+    const int state = ComputeState(model_->HasValue(), model_->Current(), model_->Reference(), forced_);
     if (state == state_) return;
     state_ = state;
     const auto& t = k2210::mavel_texts();
@@ -148,7 +148,7 @@ void WndMavel::DrawStatusText() {
 void WndMavel::Refresh() {
     if (GetSafeHwnd() == nullptr || model_ == nullptr) return;
     forced_ = true;
-    model_->Update();
+    model_->Poll();
     UpdateState();
     levelLine_.SetTextAndRedraw(FormatLevelText());
     oil_.SetLevel(CurrentPercentage());
@@ -161,12 +161,12 @@ void WndMavel::Refresh() {
 void WndMavel::RefreshTick() {
     if (GetSafeHwnd() == nullptr || model_ == nullptr) return;
     forced_ = false;
-    model_->Update();
-    if (model_->HasNoNewData()) return;
+    model_->Poll();
+    if (!model_->HasNewValue()) return;
     UpdateState();
     levelLine_.SetTextIfChanged(FormatLevelText());
     oil_.SetLevel(CurrentPercentage());
     oil_.DrawMeter();
     if (spectrum_.GetBuffer() != nullptr) refresh_graph_if_changed(spectrum_);
-    model_->ClearNewData();
+    model_->ClearNewValue();
 }

@@ -14,7 +14,7 @@
 #include "host/cstring.h"
 #include "host/ui/wnd.h"
 
-class MavelModel;
+class MavelMeasPair;
 
 class WndMavel : public CWnd {
 public:
@@ -25,7 +25,7 @@ public:
     enum State : int { kNoValue = 0, kForced = 1, kGreased = 2, kSlow = 3, kFast = 4 };
 
     // The model is the screen's; it outlives the window.
-    explicit WndMavel(MavelModel* model);
+    explicit WndMavel(MavelMeasPair* model);
     ~WndMavel() override;
 
     // A visible child of `parent` over `rect`.
@@ -69,7 +69,7 @@ private:
     CGraphOil oil_;
     CGraphDisplay statusLine_;
     CGraphSpectrum spectrum_;
-    MavelModel* model_;
+    MavelMeasPair* model_;
     CString unitText_;
     CString statusText_;
     int blinkStep_ = 0;

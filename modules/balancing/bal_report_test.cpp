@@ -151,6 +151,8 @@ TEST_F(BalReportTest, PlainCharactersStayThemselvesOthersAreEscapedAndQualityCou
         const std::wstring text = decode(rtf);
         const std::wstring winit(bal.InitUnbalanceAndQuality.GetString()), res(bal.ResUnbalanceAndQuality.GetString());
         EXPECT_EQ(text.substr(0, winit.size() + 1 + res.size() * 2 + 2), winit + L"|" + res + L"|" + res + L"|") << round;
+        EXPECT_EQ(winit, L"Init. Unbalance&Quality");
+        EXPECT_EQ(res, L"Res. Unbalance&Quality");
     }
 }
 

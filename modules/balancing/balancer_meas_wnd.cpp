@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "core/files/file_time.h"
+#include "core/files/paths.h"
 #include "core/units/angle_wrap.h"
 #include "core/units/no_value.h"
 #include "core/units/unit_conversion.h"
@@ -20,6 +21,7 @@
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_label.h"
 #include "platform/localisation/text_sections.h"
+#include "platform/paths/app_paths.h"
 #include "services/ui/window_ops.h"
 
 namespace {
@@ -318,8 +320,12 @@ void BalancerMeasWnd::LoadPicture(Panel& p) {
     }
     RotorPicture& pic = PictureOf(p, kind);
     std::wstring path = PicturePath(s, p.plane, kind);
-    // The pictures are drawn here: an arrangement without one is "none".
-    if (!pic.Load(s, p.pictureHeight, kind, p.plane)) path = L"balancer\\none";
+    // The picture's frames when the installation has them, else the one drawn here: an
+    // arrangement without either is "none".
+    std::wstring folder = path;
+    std::replace(folder.begin(), folder.end(), L'\\', L'/');
+    const bool frames = pic.LoadFrames(k2210::join_path(app_paths().program_bitmaps_dir, folder), p.pictureHeight);
+    if (!frames && !pic.Load(s, p.pictureHeight, kind, p.plane)) path = L"balancer\\none";
     p.shownPath = path;
     p.pictureEnabled = enabled;
     if (!pic.HasPicture()) return;

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/files/file_time.h"
+#include "gui/framework/mem_bitmap.h"
 #include "gui/graphs/graph_test_util.h"
 #include "host/ui/testing.h"
 #include "modules/balancing/balancer_run.h"
 #include "modules/balancing/balancer_run_test_util.h"
 #include "platform/format/format_settings.h"
+#include "platform/paths/app_paths.h"
 #include "services/ui/window_ops.h"
 #include "testsupport/temp_dir_test.h"
 
@@ -196,6 +200,41 @@ TEST_F(BalancerMeasWndTest, APictureChosenByARunChangeIsPlacedInItsBand) {
     EXPECT_GE(r.top, p.pictureBand.top);
     EXPECT_LE(r.bottom, p.pictureBand.bottom);
     EXPECT_LE(r.right, p.pictureBand.right);
+}
+
+// An installation that has a picture's frame folder plays its frames in place of the
+// drawn picture: the tallest size that fits the band, one frame per step.
+TEST_F(BalancerMeasWndTest, AnInstallationsFramesPlayInPlaceOfTheDrawnPicture) {
+    k2210::BalancerSettings setup = make_setup(1);
+    setup.image = 0;
+    ASSERT_TRUE(Open(1, {}, setup));
+    measure(run, {{10.0, 0.0}}, 25.0);
+    run.SetCurrentRun(0);
+    std::filesystem::create_directories(N("App/bin"));
+    set_program_path_for_tests(P(L"App/bin/lumendeck"));
+    init_paths(P(L"work"));
+    std::wstring rel = BalancerMeasWnd::PicturePath(setup, 0, RotorPicture::Kind::Initial);
+    std::replace(rel.begin(), rel.end(), L'\\', L'/');
+    const std::filesystem::path sized = std::filesystem::path(app_paths().program_bitmaps_dir) / rel / "40x30";
+    std::filesystem::create_directories(sized);
+    for (int i = 0; i < 2; ++i) {
+        MemBitmap frame;
+        ASSERT_TRUE(frame.Create(40, 30));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) frame.SetPixel(x, y, i == 0 ? RGB(200, 0, 0) : RGB(0, 0, 200));
+        ASSERT_TRUE(frame.Save((sized / ("f" + std::to_string(i) + ".bmp")).wstring().c_str()));
+    }
+    Show();
+    BalancerMeasWnd::Panel& p = *window->GetPanel(0);
+    ASSERT_NE(p.shown, nullptr);
+    EXPECT_TRUE(p.shown->PlaysFrames());
+    EXPECT_EQ(p.shown->FrameCount(), 2);
+    EXPECT_EQ(p.shown->GetSize().cx, 40);
+    ASSERT_TRUE(p.shown->playing());
+    const int first = p.shown->current_frame();
+    ht::advance(1000);
+    EXPECT_NE(p.shown->current_frame(), first);
+    set_program_path_for_tests(L"");
 }
 
 TEST_F(BalancerMeasWndTest, CorrectionRunShowsItsEffectAndTheResidualUnbalanceColour) {

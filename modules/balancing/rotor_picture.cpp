@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
+
+#include "host/codepage.h"
 
 namespace {
 
@@ -68,8 +71,35 @@ bool RotorPicture::PlaysBackwards(const k2210::BalancerSettings& s) {
     return s.look == 1 ? s.rotation == 0 : s.rotation == 1;
 }
 
+bool RotorPicture::LoadFrames(const std::wstring& folder, int height) {
+    // Most installations have no frames: no folder is no error to log.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(host::to_utf8(folder)), ec)) return false;
+    Stop();
+    if (!files_.Load(folder, height, true)) {
+        // The earlier frames are gone with the failed load; a drawn picture stays.
+        if (fromFiles_) picture_ = false;
+        fromFiles_ = false;
+        return false;
+    }
+    fromFiles_ = true;
+    picture_ = true;
+    size_ = files_.GetSize();
+    if (GetSafeHwnd()) {
+        SetWindowPos(nullptr, 0, 0, size_.cx, size_.cy, SWP_NOMOVE | SWP_NOZORDER);
+        Redraw();
+    }
+    return true;
+}
+
+int RotorPicture::FrameCount() const {
+    return fromFiles_ ? std::max(1, static_cast<int>(files_.frame_count())) : kFrames;
+}
+
 bool RotorPicture::Load(const k2210::BalancerSettings& s, int height, Kind kind, int plane) {
     Stop();
+    fromFiles_ = false;
+    files_.Unload();
     arrangement_ = s.image;
     rotation_ = s.rotation;
     look_ = s.HasLookDirection() ? s.look : 0;
@@ -99,7 +129,7 @@ void RotorPicture::Play(bool backwards, int periodMs, int cycleLength) {
     Stop();
     if (!GetSafeHwnd() || !IsWindowEnabled() || !picture_) return;
     int period = periodMs;
-    if (cycleLength > 0) period = periodMs * cycleLength / kFrames;
+    if (cycleLength > 0) period = periodMs * cycleLength / FrameCount();
     backwards_ = backwards;
     SetTimer(backwards ? kBackwardsTimer : kForwardsTimer, static_cast<UINT>(std::max(kShortestPeriodMs, period)));
     playing_ = true;
@@ -116,8 +146,9 @@ void RotorPicture::Stop() {
 }
 
 void RotorPicture::OnTimer(UINT_PTR id) {
-    if (id == kForwardsTimer) frame_ = (frame_ + 1) % kFrames;
-    else if (id == kBackwardsTimer) frame_ = (frame_ + kFrames - 1) % kFrames;
+    const int n = FrameCount();
+    if (id == kForwardsTimer) frame_ = (frame_ + 1) % n;
+    else if (id == kBackwardsTimer) frame_ = (frame_ + n - 1) % n;
     else return CWndDoubleBuffer::OnTimer(id);
     Redraw();
 }
@@ -188,6 +219,10 @@ void RotorPicture::Draw(CDC& dc) {
     const int w = buffer_width(), h = buffer_height();
     if (w <= 0 || h <= 0) return;
     const bool enabled = IsWindowEnabled() != FALSE;
+    if (fromFiles_) {
+        files_.DrawFrame(dc, frame_, enabled);
+        return;
+    }
     const Palette p = enabled ? Palette{&outline_, &shaft_, &arrow_, &paper_, &metal_, &disc_, &marker_, &trial_,
                                         RGB(0, 0, 0)}
                               : Palette{&grey_, &grey_, &grey_, &paper_, &greyFill_, &greyFill_, &greyFill_,

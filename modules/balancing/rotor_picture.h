@@ -1,8 +1,9 @@
-// RotorPicture: the picture of a balancing setup, drawn here rather than read
-// from files: the shaft with its bearings and the rotor discs of the
-// arrangement (intermediate, overhung or two outside rotors; one or two
-// correction planes), seen from the look side, with the rotation arrow when
-// the rotation is known. It plays like a bitmap player: a marker runs round
+// RotorPicture: the picture of a balancing setup. An installation that has the
+// picture's frame folder plays its frames through a bitmap player; without
+// one (this program ships none) the picture is drawn here: the shaft with its
+// bearings and the rotor discs of the arrangement (intermediate, overhung or
+// two outside rotors; one or two correction planes), seen from the look side,
+// with the rotation arrow when the rotation is known, a marker running round
 // the discs on a timer, forwards or backwards, one frame per step; disabled
 // it shows the first frame greyed. Undefined arrangements have no picture.
 // The balancing settings dialog shows it beside its lists; the balancing
@@ -11,7 +12,10 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "core/records/balancer_records.h"
+#include "gui/framework/bitmap_player.h"
 #include "gui/framework/wnd_double_buffer.h"
 
 class RotorPicture : public CWndDoubleBuffer {
@@ -31,6 +35,12 @@ public:
     // the arrangement); false, with nothing to show, for an undefined arrangement. `plane`
     // (0-based) marks that plane for the run kinds.
     bool Load(const k2210::BalancerSettings& settings, int height, Kind kind = Kind::Base, int plane = 0);
+    // The frames of a bitmap player's folder (its "%dx%d" size folders, the tallest that fits
+    // `height`) in place of the drawn picture; false when the folder has none (a drawn picture
+    // stays as it was, earlier frames are gone).
+    bool LoadFrames(const std::wstring& folder, int height);
+    bool PlaysFrames() const { return fromFiles_; }
+    int FrameCount() const;
     bool HasPicture() const { return picture_; }
     SIZE GetSize() const { return size_; }
     void MoveTo(int x, int y);
@@ -63,6 +73,8 @@ private:
     void DrawArrow(CDC& dc, const Palette& p, int cx, int cy, int rx, int ry);
 
     bool picture_ = false;
+    bool fromFiles_ = false;
+    BitmapPlayer files_;  // a store of frames, never a window of its own
     SIZE size_{0, 0};
     std::uint32_t arrangement_ = 4, rotation_ = 2, look_ = 0;
     Kind kind_ = Kind::Base;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/framework/ui_theme.h"
 
 CalculatorLayer::CalculatorLayer() { ftEscape.Set(this, &CalculatorLayer::OnEscape); }
@@ -27,9 +28,11 @@ void CalculatorLayer::Place(CWnd* child, const GridRect& cell) {
 
 void CalculatorLayer::FitDisplayFonts() {
     if (!GetSafeHwnd()) return;
+    // Every display below the page, also those inside its groups.
     std::vector<smart::Display*> displays;
-    for (CWnd* child : children())
-        if (auto* d = dynamic_cast<smart::Display*>(child); d && !d->style.fixedFont) displays.push_back(d);
+    DescendantWindowIterator walk(this);
+    for (CWnd* w = walk.Next(); w != nullptr; w = walk.Next())
+        if (auto* d = dynamic_cast<smart::Display*>(w); d && !d->style.fixedFont) displays.push_back(d);
     CClientDC dc(this);
     int index = FontTable::kSize - 1;
     for (smart::Display* d : displays) {

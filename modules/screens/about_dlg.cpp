@@ -17,6 +17,7 @@
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/framework/window_pos_dlg.h"
+#include "gui/framework/ui_helpers.h"
 #include "host/time.h"
 #include "modules/screens/key_test_wnd.h"
 #include "platform/base/logger.h"
@@ -39,7 +40,6 @@ constexpr wchar_t kPanelKeysKey[] = L"unlock panel keys";
 constexpr wchar_t kSoftKeysKey[] = L"unlock soft keys";
 constexpr UINT kFirstKeypadKey = VK_F13, kLastKeypadKey = VK_F24;
 constexpr int kMargin = 10, kRowGap = 2;
-constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 const CString kWindowPos = L"Wnd\nPos";
 
 std::atomic<bool> g_testFunctionUnlocked{false};
@@ -174,16 +174,12 @@ void AboutDlg::CreateRows() {
     set(kBuilt, t.Built, times ? local_file_time_text(written) : CString(L"-"));
     set(kInstalled, t.Install, times ? local_file_time_text(born) : CString(L"-"));
 
-    std::uint64_t freeBytes = 0, totalBytes = 0;
     const std::wstring& work =
         app_paths().work_root.empty() ? app_paths().program_dir : app_paths().work_root;
-    if (k2210::disk_free_space(work, freeBytes, totalBytes) && totalBytes > 0) {
-        const double capacity = static_cast<double>(totalBytes) / kGiB;
-        const double free = static_cast<double>(freeBytes) / kGiB;
-        const double freeShare = free / capacity * 100.0;
-        set(kCapacity, t.Capacity, format_gb(capacity));
-        set(kUsed, t.UsedSpace, format_gb_share(capacity - free, 100.0 - freeShare));
-        set(kFree, t.FreeSpace, format_gb_share(free, freeShare));
+    if (const DiskFigures f = disk_sizes_gib(work); f.known) {
+        set(kCapacity, t.Capacity, format_gb(f.totalGiB));
+        set(kUsed, t.UsedSpace, format_gb_share(f.usedGiB, f.usedPercent));
+        set(kFree, t.FreeSpace, format_gb_share(f.freeGiB, f.freePercent));
     } else {
         set(kCapacity, t.Capacity, L"-");
         set(kUsed, t.UsedSpace, L"-");
@@ -192,8 +188,8 @@ void AboutDlg::CreateRows() {
 
     CString diskText = L"-";
     const std::wstring disk = k2210::data_disk_path();
-    if (!disk.empty() && k2210::disk_free_space(disk, freeBytes, totalBytes) && totalBytes > 0)
-        diskText.Format(L"%.1f%%", static_cast<double>(freeBytes) / static_cast<double>(totalBytes) * 100.0);
+    if (const DiskFigures f = disk.empty() ? DiskFigures{} : disk_sizes_gib(disk); f.known)
+        diskText.Format(L"%.1f%%", f.freePercent);
     set(kDataDisk, replace_product_word(t.FlashFreeSpace), diskText);
     set(kBattery, t.Battery, CString());
 

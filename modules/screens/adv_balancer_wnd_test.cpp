@@ -311,6 +311,10 @@ TEST_F(AdvBalancerWndTest, OnePlaneTrialCaptionAndTheReportOnTheDisk) {
     ASSERT_EQ(w.CurrentRun(), 1u);
     EXPECT_TRUE(Has(w, L"Trial Weight"));
     EXPECT_EQ(w.GetStatusText(), CString(L"Trial Run"));
+    // Soft key 0 enters the trial weight of a trial run.
+    w.FillSoftButtons();
+    EXPECT_EQ(screen_bar().record(0).Label(), CString(L"Enter\nTrial Weight"));
+    EXPECT_NE(screen_bar().record(0).enabled, 0);
 
     // The text report goes to the data disk's protocol folder.
     fs::create_directories(fs::path(host::native_path(app_paths().data_disk_fallback_dir)));

@@ -126,6 +126,8 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
                 m_graphWnd->SelectGraphById(g->GetBuffer()->GetCellNumber());
                 break;
             }
+    // The live trends of this run start empty, as long as the settings' trend length says.
+    m_graphWnd->RestartTrendStatistics();
     m_graphWnd->RefreshAll(false);
     m_graphWnd->SetAllModesOffered(true);
     return go;
@@ -544,6 +546,7 @@ void ScreenModulAnalyser::OnTimer(UINT_PTR id) {
         utils->Update();
         if (utils->stop_requested() && engine) engine->Stop(0, true);
     }
+    TickMeasCountDown();
     RefreshRecordPreview();
     PollPreRun();
     if (engine && !engine->IsRunning()) {

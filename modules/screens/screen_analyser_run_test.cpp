@@ -19,6 +19,7 @@
 #include "core/files/filesystem.h"
 #include "core/records/cell_names.h"
 #include "host/file_io.h"
+#include "gui/engine/meas_count_down_wnd.h"
 #include "gui/engine/speed_detection.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/soft_button_bar.h"
@@ -40,6 +41,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/module_settings.h"
 #include "project/analyser/project_analyser.h"
 #include "project/recorder/record_file.h"
 #include "project/workspace/analyzer_workspace.h"
@@ -335,6 +337,39 @@ TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
         usleep(5000);
     }
     EXPECT_EQ(s.engine, nullptr);
+}
+
+// A start gives the live trends the trend length of the run-up settings, from
+// nothing, and a reading of known duration its count-down bar.
+TEST_F(AnalyserRecordRunTest, AStartRestartsTheLiveTrendsAndShowsTheCountDown) {
+    PrepareBoard();
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    instrument().boards[0].SetDemo(L"demo.txt");
+    MakeSet(app_paths().analyser_projects_dir, L"L", {k2210::make_overall_definition(0)});
+    ScreenModulAnalyser& s = Open(L"L");
+    const std::int32_t minutes = settings_records().runup.onlineTrendMinutes;
+    settings_records().runup.onlineTrendMinutes = 7;
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
+    k2210::live_trend_window().fromSeconds = 99.0;
+    instrument_globals().minimalMeasCountDownGlobal = 0;
+    screen_analyser_testing::Answers answers;
+    s.StartMeasurement(false);
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    EXPECT_EQ(k2210::live_trend_window().duration, 7 * 600000000LL);
+    EXPECT_LT(k2210::live_trend_window().fromSeconds, 99.0);
+    auto* countDown = dynamic_cast<MeasCountDownWnd*>(s.progressBar.get());
+    ASSERT_NE(countDown, nullptr);
+    EXPECT_TRUE(countDown->GetSafeHwnd());
+    EXPECT_EQ(countDown->Text().Right(1), CString(L"s"));
+    s.RequestStop();
+    for (int i = 0; i < 400 && s.engine; ++i) {
+        ht::advance(125);
+        usleep(5000);
+    }
+    EXPECT_EQ(s.engine, nullptr);
+    settings_records().runup.onlineTrendMinutes = minutes;
+    k2210::live_trend_window() = k2210::LiveTrendWindow{};
 }
 
 // Leaves the measurement parameter dialog with Escape and counts it.

@@ -7,6 +7,7 @@
 #include "core/buffers/data_buffer.h"
 #include "core/files/paths.h"
 #include "core/ret.h"
+#include "gui/engine/meas_count_down_wnd.h"
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/battery_bar.h"
 #include "gui/framework/keyboard_panel.h"
@@ -18,6 +19,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "measure/engine/meas_count_down.h"
 #include "measure/engine/meas_engine.h"
 #include "measure/instrument/run_preparation.h"
 #include "measure/online/online_interface.h"
@@ -193,7 +195,35 @@ void ScreenModul::DestroyProgressBar() {
     progressBar.reset();
 }
 
-void ScreenModul::ShowMeasCountDown() { DestroyProgressBar(); }
+void ScreenModul::ShowMeasCountDown() { ShowMeasCountDown(meas_count_down()); }
+
+void ScreenModul::ShowMeasCountDown(MeasCountDownState& state) {
+    DestroyProgressBar();
+    // A run that follows a reading of known duration counts its seconds in
+    // place of the progress bar, bottom left above the status bar.
+    if (!state.HasChosen() || !GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    int bottom = client.bottom;
+    if (statusBar.GetSafeHwnd() && statusBar.IsWindowVisible()) {
+        CRect bar;
+        statusBar.GetWindowRect(&bar);
+        ScreenToClient(&bar);
+        bottom = std::min(bottom, static_cast<int>(bar.top));
+    }
+    const int h = theme::textHeight + 6;
+    auto countDown = std::make_unique<MeasCountDownWnd>(state);
+    if (!countDown->Create(this, client.left + 4, bottom - h - 4, client.left + client.Width() / 3, bottom - 4,
+                           &theme::progressBrush))
+        return;
+    countDown->Start();
+    progressBar = std::move(countDown);
+}
+
+void ScreenModul::TickMeasCountDown() {
+    if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(progressBar.get()); countDown && countDown->GetSafeHwnd())
+        countDown->OnTick();
+}
 
 // ------------------------------------------------------------ measuring keys
 
@@ -547,6 +577,7 @@ CString ScreenModul::VolumeText() const {
 void ScreenModul::OnTimer(UINT_PTR id) {
     if (id != kRefreshTimer) return;
     if (MeasEngineGuiUtils* utils = MeasEngineGuiUtils::Current()) utils->Update();
+    TickMeasCountDown();
     RefreshRecordPreview();
     PollPreRun();
     // Only a pre-run ends here: a run's end is the module screen's own.

@@ -32,6 +32,7 @@
 #include "platform/settings/board_table.h"
 
 class CGraphWnd;
+class MeasCountDownState;
 class MeasEngine;
 class OnlineInterface;
 namespace k2210 {
@@ -139,7 +140,12 @@ public:
     void PollPreRun();
 
     void DestroyProgressBar();
+    // The count-down bar in place of the progress bar when the run's count-down
+    // follows a reading of known duration; else no bar. TickMeasCountDown moves
+    // it on a refresh tick.
     void ShowMeasCountDown();
+    void ShowMeasCountDown(MeasCountDownState& state);
+    void TickMeasCountDown();
 
     // --- measuring keys (each entered and left at most once)
     void EnterMeasKeys();

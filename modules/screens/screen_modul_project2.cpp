@@ -14,6 +14,7 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/graphs/record_preview_wnd.h"
 #include "gui/widgets/smart_display.h"
 #include "measure/engine/meas_engine.h"
@@ -79,11 +80,9 @@ namespace {
 
 // The text displays among a window's descendants, depth first.
 void collect_displays(CWnd& window, std::vector<smart::Display*>& out) {
-    for (CWnd* child : window.children()) {
-        if (child == nullptr) continue;
-        if (auto* display = dynamic_cast<smart::Display*>(child)) out.push_back(display);
-        collect_displays(*child, out);
-    }
+    DescendantWindowIterator walk(&window);
+    for (CWnd* w = walk.Next(); w != nullptr; w = walk.Next())
+        if (auto* display = dynamic_cast<smart::Display*>(w)) out.push_back(display);
 }
 
 }  // namespace

@@ -212,8 +212,7 @@ bool EditNotesFile(const std::wstring& recordFolder, const std::wstring& notesFo
     if (edited == loaded) return true;
     if (!edited.empty()) {
         if (!notesFolder.empty() && !k2210::ensure_dir(notesFolder)) {
-            CMsgDlg box(m.ErrCreatDir, msg_flags::kOk, 0, last_error_text());
-            box.RunModal();
+            show_last_error_box(m.ErrCreatDir);
             return false;
         }
         k2210::NotesWriter writer;
@@ -229,7 +228,7 @@ bool EditNotesFile(const std::wstring& recordFolder, const std::wstring& notesFo
         return true;
     }
     if (k2210::delete_file_counted(notesFile, nullptr) != k2210::NoError) {
-        message_box(m.NoticesNotSaved, last_error_text());
+        show_last_error_box(m.NoticesNotSaved);
         return false;
     }
     changed = true;

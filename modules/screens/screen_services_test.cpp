@@ -22,7 +22,9 @@
 #include "gui/dialogs/ac_point_dialog.h"
 #include "gui/dialogs/my_dialog_notes.h"
 #include "gui/dialogs/rec_properties_dlg.h"
+#include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/param_list_screen.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -40,6 +42,7 @@
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"
+#include "platform/files/data_disk.h"
 #include "platform/settings/instrument_globals.h"
 #include "platform/system/ftdi/ftdi_api.h"
 #include "services/ui/pictures.h"
@@ -380,6 +383,27 @@ TEST_F(ScreenServicesTest, F4SwitchesToCzechOnlyWhenItsLanguageFileExistsAndBack
     Press(VK_F4);
     EXPECT_EQ(instrument_globals().language, L"ENG");
     EXPECT_EQ(s.globalChanges, 2);
+}
+
+// Without a removable disk, the dialogs the program installs at start-up send
+// the screenshot to the work folder's stand-in for the data disk.
+TEST_F(ScreenServicesTest, WithoutARemovableDiskTheProgramsScreenshotGoesToTheStandInDisk) {
+    ServicesScreen& s = Open();
+    k2210::set_mount_table_source([] { return k2210::MountTable(); });
+    auto previous = set_user_dialogs(nullptr);
+    install_instrument_dialogs();
+    const std::wstring disk = k2210::data_disk_path();
+    ASSERT_FALSE(disk.empty());
+    s.Screenshot();
+    const std::filesystem::path images = std::filesystem::path(host::native_path(disk)) / "images";
+    int count = 0;
+    if (std::filesystem::is_directory(images))
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(images)) ++count;
+    EXPECT_EQ(count, 1);
+    set_user_dialogs(previous);
+    utils::set_image_name_dialog(utils::ImageNameDialog());
+    set_param_text_entry(nullptr);
+    k2210::set_mount_table_source(nullptr);
 }
 
 TEST_F(ScreenServicesTest, AScreenshotIsAPngOfTheScreensClientSizeInTheDisksImagesFolder) {

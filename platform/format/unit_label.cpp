@@ -105,8 +105,19 @@ CString format_quantity_label(const k2210::Unit* unit, const int* detector, cons
     return returning(format_quantity_label_into, unit, detector, scale, empty, db, withReference, text);
 }
 
-CString format_axis_unit_text(const k2210::Unit* unit, const int* detection, int axisKind) {
-    return format_quantity_label(unit, detection, &axisKind, unit == nullptr, false, true, nullptr);
+void build_axis_label(CString& target, const k2210::Unit* unit, const int* detection, int scaleKind,
+                      const AxisLabelOptions& options) {
+    if (unit == nullptr || options.peakValueKind) {
+        target.Empty();
+    } else if (options.unitOnly) {
+        target = format_unit_name(unit);
+    } else if (options.cepstrum) {
+        target = scaleKind == 2 ? CString(L"dB") : format_unit_name(unit);
+    } else if (scaleKind != 2 && detection == nullptr) {
+        target = format_unit_name(unit);
+    } else {
+        target = format_quantity_label(unit, detection, &scaleKind, false, false, true, nullptr);
+    }
 }
 
 void format_unit_detection_label_into(CString& target, const k2210::Unit* unit, const int* detection,

@@ -27,11 +27,18 @@ void format_quantity_label_into(CString& target, const k2210::Unit* unit, const 
                                 bool empty, bool db, bool withReference, const wchar_t* text);
 CString format_quantity_label(const k2210::Unit* unit, const int* detector, const int* scale, bool empty, bool db,
                              bool withReference, const wchar_t* text);
-// The unit text of a value axis of the kind `axisKind` (0 lin, 1 log, 2 dB):
-// "dB (mm/s / 1e-06)" on a dB axis, "mm/s RMS" with a detection code (1 0-P,
-// 2 P-P, 3 RMS, 0 the instrument's default), else the unit's symbol; empty
-// without a unit.
-CString format_axis_unit_text(const k2210::Unit* unit, const int* detection, int axisKind);
+// What a graph ordinate's label leaves out.
+struct AxisLabelOptions {
+    bool peakValueKind = false;  // a crest factor or kurtosis: a ratio, shown without a unit
+    bool cepstrum = false;       // a cepstrum: the unit without detection ("dB" alone on a dB axis)
+    bool unitOnly = false;       // the unit's symbol alone, on any scale
+};
+// The unit text of a graph ordinate of the scale kind `scaleKind` (0 lin,
+// 1 log, 2 dB): "dB (mm/s / 1e-06)" on a dB axis, "mm/s RMS" with a
+// detection code (1 0-P, 2 P-P, 3 RMS, 0 the instrument's default), else the
+// unit's symbol as `format_unit_name` writes it; empty without a unit.
+void build_axis_label(CString& target, const k2210::Unit* unit, const int* detection, int scaleKind,
+                      const AxisLabelOptions& options = {});
 // The unit (or the text) with the detection kind: "mm/s RMS"; empty without a unit.
 void format_unit_detection_label_into(CString& target, const k2210::Unit* unit, const int* detection,
                                       const wchar_t* text);

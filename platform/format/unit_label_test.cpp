@@ -77,12 +77,22 @@ TEST_F(UnitLabelTest, QuantityLabels) {
 
     // Value axes: dB with the unit's reference, the detection after the unit, or the unit; hidden without one.
     const int rms = 3, instrumentDefault = 0;
-    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, nullptr, 2).str(), L"dB (mm/s / 1e-06)");
-    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &rms, 2).str(), L"dB (mm/s / 1e-06)");
-    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &rms, 0).str(), L"mm/s RMS");
-    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, &instrumentDefault, 1).str(), L"mm/s RMS");
-    EXPECT_EQ(format_axis_unit_text(&u::MmPerS, nullptr, 0).str(), L"mm/s");
-    EXPECT_EQ(format_axis_unit_text(nullptr, &rms, 2).str(), L"");
+    auto axis = [](const k2210::Unit* unit, const int* detection, int scale, AxisLabelOptions o = {}) {
+        CString t = L"old";
+        build_axis_label(t, unit, detection, scale, o);
+        return t.str();
+    };
+    EXPECT_EQ(axis(&u::MmPerS, nullptr, 2), L"dB (mm/s / 1e-06)");
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 2), L"dB (mm/s / 1e-06)");
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 0), L"mm/s RMS");
+    EXPECT_EQ(axis(&u::MmPerS, &instrumentDefault, 1), L"mm/s RMS");
+    EXPECT_EQ(axis(&u::MmPerS, nullptr, 0), L"mm/s");
+    EXPECT_EQ(axis(nullptr, &rms, 2), L"");
+    // A ratio has no unit; a cepstrum no detection; "unit only" the symbol on any scale.
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 0, {.peakValueKind = true}), L"");
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 0, {.cepstrum = true}), L"mm/s");
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 2, {.cepstrum = true}), L"dB");
+    EXPECT_EQ(axis(&u::MmPerS, &rms, 2, {.unitOnly = true}), L"mm/s");
 
     const int kurtosis = 4;
     EXPECT_EQ(format_unit_detection_label(&u::G, &kurtosis, nullptr).str(), L"g Kurtosis");

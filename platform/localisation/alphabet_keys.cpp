@@ -41,16 +41,22 @@ bool apply_alphabet_value(const CString& value, const CString& excludedCharacter
     CString text = value;
     for (int i = 0; i < excludedCharacters.GetLength(); ++i) text.Remove(excludedCharacters[i]);
 
-    std::vector<CString> pieces;
-    int start = 0;
-    for (CString piece = text.Tokenize(L"@", start); start >= 0; piece = text.Tokenize(L"@", start)) {
-        pieces.push_back(piece);
-        if (pieces.size() > 3) return false;
+    // Every piece counts, an empty one too: a key whose characters were all
+    // excluded still takes the value (with no characters) rather than keep
+    // the ones it had.
+    std::vector<CString> pieces(1);
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] != L'@') {
+            pieces.back() += text[i];
+            continue;
+        }
+        if (pieces.size() == 3) return false;
+        pieces.emplace_back();
     }
     if (pieces.size() != 3) return false;
 
     const int digit = leading_number(pieces[0]);
-    const CString label = pieces[0] + L"\n" + pieces[2];
+    const CString label = pieces[2].IsEmpty() ? pieces[0] : pieces[0] + L"\n" + pieces[2];
     lower = make_key(digit, pieces[1], label, false);
     upper = make_key(digit, pieces[1], label, true);
     return true;

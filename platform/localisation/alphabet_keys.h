@@ -25,8 +25,9 @@ struct KeyTextSets {
 
 // Fills a key's lower- and upper-case records from one "Alphabet" value,
 // after every character of `excludedCharacters` is removed from it. The value
-// is split at each "@" with empty pieces dropped; anything but exactly three
-// pieces leaves both records as they were and returns false.
+// is split at each "@", empty pieces counted; anything but exactly three
+// pieces leaves both records as they were and returns false. The label is
+// the digit, then a line break and the caption when there is one.
 bool apply_alphabet_value(const CString& value, const CString& excludedCharacters, KeyText& lower, KeyText& upper);
 
 // Every digit key from the section's current texts, each key on its own (a

@@ -51,6 +51,15 @@ TEST_F(AlphabetKeysTest, ExcludedCharactersLeaveTheWholeValue) {
     load_key_texts(L"b", sets);
     EXPECT_EQ(sets.lower[2].characters, L"ac2");
     EXPECT_EQ(sets.lower[2].label, L"2\nac");
+    // A caption made only of excluded characters goes with them: key 0 shows its digit alone.
+    load_key_texts(L".,;", sets);
+    EXPECT_EQ(sets.lower[0].characters, L"0-+_/?!:<>%");
+    EXPECT_EQ(sets.lower[0].label, L"0");
+    for (int n = 0; n < 10; ++n)
+        for (const wchar_t c : {L'.', L',', L';'}) {
+            EXPECT_EQ(sets.lower[n].characters.Find(c), -1) << n;
+            EXPECT_EQ(sets.upper[n].label.Find(c), -1) << n;
+        }
 }
 
 TEST_F(AlphabetKeysTest, ValuesWithoutExactlyThreePiecesKeepTheKey) {
@@ -58,9 +67,9 @@ TEST_F(AlphabetKeysTest, ValuesWithoutExactlyThreePiecesKeepTheKey) {
     load_key_texts(L"", sets);
     const KeyText lower2 = sets.lower[2], upper2 = sets.upper[2];
 
-    // A translation with an empty third piece, one with four pieces, one
-    // with nothing but "@": key 2 stays, the other keys follow their texts.
-    for (const wchar_t* broken : {L"2@abc2@", L"2@abc2@abc@x", L"@@@", L"", L"2abc2abc"}) {
+    // A translation with four pieces, one with nothing but "@", one without
+    // any: key 2 stays, the other keys follow their texts.
+    for (const wchar_t* broken : {L"2@abc2@abc@x", L"@@@", L"", L"2abc2abc"}) {
         alphabet_texts().keys[2] = broken;
         alphabet_texts().keys[3] = L"3@\u00e9f3@\u00e9f";
         load_key_texts(L"", sets);
@@ -75,11 +84,14 @@ TEST_F(AlphabetKeysTest, ValuesWithoutExactlyThreePiecesKeepTheKey) {
     lower.characters = L"kept";
     EXPECT_FALSE(apply_alphabet_value(alphabet_texts().keys[5], L"@", lower, upper));
     EXPECT_EQ(lower.characters, L"kept");
-    // Empty pieces between "@"s are dropped, not counted.
-    EXPECT_TRUE(apply_alphabet_value(L"@@4@@ghi4@@GHI@", L"", lower, upper));
-    EXPECT_EQ(lower.characters, L"ghi4");
-    EXPECT_EQ(lower.label, L"4\nghi");
-    EXPECT_EQ(upper.characters, L"GHI4");
+    // Empty pieces count: too many of them keep the record.
+    EXPECT_FALSE(apply_alphabet_value(L"@@4@@ghi4@@GHI@", L"", lower, upper));
+    EXPECT_EQ(lower.characters, L"kept");
+    // An empty caption is a caption still: the label is the digit alone.
+    EXPECT_TRUE(apply_alphabet_value(L"2@abc2@", L"", lower, upper));
+    EXPECT_EQ(lower.characters, L"abc2");
+    EXPECT_EQ(lower.label, L"2");
+    EXPECT_EQ(upper.characters, L"ABC2");
 }
 
 TEST_F(AlphabetKeysTest, TheDigitIsTheFirstPieceReadAsANumber) {

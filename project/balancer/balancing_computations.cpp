@@ -69,10 +69,10 @@ void ProjectBalancer::CheckTrialWeight(BalancerRunRecord& r, int plane) const {
     if (!IsTrialWeightDefined(plane)) r.flags |= balancer_flags::kTrialWeightUndefined;
 }
 
-void ProjectBalancer::CheckEffect(BalancerRunRecord& r, int run, int plane) const {
+void ProjectBalancer::CheckEffect(BalancerRunRecord& r, int run, int plane, bool crossPoint) const {
     double percent = 0.0;
     if (!GetEffectPercent(run, plane, percent)) return;
-    if (percent < kBalancerLimits.minAmplitude * 100.0)
+    if (percent < kBalancerLimits.minAmplitude * 100.0 && !crossPoint)
         r.flags |= balancer_flags::kEffectLow;
     else if (percent < kBalancerLimits.ratioLimit * 100.0)
         r.pendingFlags |= balancer_flags::kEffectLow;
@@ -274,14 +274,16 @@ void ProjectBalancer::Calculate2(int a, bool forceInitial) {
         if (has_measurement_value(*r1)) CheckMeasurement(*r1);
         return;
     }
-    // A trial run tests the weight of one plane (a - 1): its effect is judged at that
-    // plane's point and flagged on that plane's record. The other point's change is the
-    // cross effect, which may be small on a sound rotor and says nothing of the weight.
+    // A trial run tests the weight of one plane (a - 1): its effect is judged at both
+    // points. At the weight's own point a change too small to measure stops the
+    // calculation; at the other point it is the cross effect, which may be small on a
+    // sound rotor without spoiling the correction, so there it only warns.
+    auto effect_check = [&](int plane) { CheckEffect(*rec[plane], a, plane, plane != a - 1); };
     auto full_checks = [&](int plane) {
         BalancerRunRecord& r = *rec[plane];
         CheckMeasurement(r);
         CheckTrialWeight(r, plane);
-        if (plane == a - 1) CheckEffect(r, a, plane);
+        effect_check(plane);
     };
     // V(run, plane); a missing one flags the record of that plane.
     auto vector = [&](int run, int plane, cplx& v) {
@@ -299,12 +301,14 @@ void ProjectBalancer::Calculate2(int a, bool forceInitial) {
             if (m0) full_checks(0);
             if (!m1) return;
             CheckMeasurement(*r1);
+            effect_check(1);
             return;
         }
         r0->ClearReading();
         r1->ClearReading();
         full_checks(0);
         CheckMeasurement(*r1);
+        effect_check(1);
         if (r0->flags != 0 || r1->flags != 0) return;
         cplx v00, v01, v10, v11, t0;
         if (!vector(0, 0, v00) || !vector(0, 1, v01) || !vector(1, 0, v10) || !vector(1, 1, v11)) return;

@@ -250,7 +250,10 @@ private:
     void CheckPhase(BalancerRunRecord& r) const;
     void CheckSpeed(BalancerRunRecord& r) const;
     void CheckTrialWeight(BalancerRunRecord& r, int plane) const;
-    void CheckEffect(BalancerRunRecord& r, int run, int plane) const;
+    // The effect of trial run `run` at the point of `plane`: too small sets the
+    // error flag, small the warning; at a cross point (not the weight's plane) only
+    // the warning.
+    void CheckEffect(BalancerRunRecord& r, int run, int plane, bool crossPoint = false) const;
     void CheckMeasurement(BalancerRunRecord& r) const;
     void Calculate1(int run, bool forceInitial);
     void Calculate2(int run, bool forceInitial);
