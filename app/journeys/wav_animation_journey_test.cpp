@@ -86,8 +86,10 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Channel for direction 3"); }, 20s, "the directions' channels"));
     j.Step("settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"3 time [mm/s]") && !j.ShowsPart(L"Vibration Scale [%]"); }, 20s,
-                          "a waveform for each direction"));
+    // A graph's title names the kind and length, its unit stands beside "U:".
+    ASSERT_TRUE(j.WaitFor(
+        [&] { return j.ShowsPart(L"3 time T:") && j.Shows(L"U:mm/s") && !j.ShowsPart(L"Vibration Scale [%]"); }, 20s,
+        "a waveform for each direction"));
     // The settings' caption goes with them (it stayed in the status bar of the soft keys).
     EXPECT_FALSE(j.Shows(L"Settings")) << j.ScreenSummary();
 

@@ -877,7 +877,7 @@ BOOL CWnd::InvalidateRect(LPCRECT r, BOOL erase) {
         std::vector<CWnd*> order;
         for (CWnd* c : children_) paint_order(c, order);
         for (CWnd* c : order) {
-            if (!c->IsWindowVisible()) continue;
+            if (!c->IsWindowVisible() || redraw_off(c)) continue;  // one not redrawing takes none
             CRect cs = screen_client_rect(c), i;
             if (!i.IntersectRect(&cs, &sa)) continue;
             c->ScreenToClient(&i);
@@ -997,7 +997,7 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* ps) {
         std::vector<CWnd*> order;
         for (CWnd* c : children_) paint_order(c, order);
         for (CWnd* c : order) {
-            if (!c->IsWindowVisible()) continue;
+            if (!c->IsWindowVisible() || redraw_off(c)) continue;
             Region covered = visible_region(c);
             covered.intersect(painted);
             if (covered.empty()) continue;
