@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -71,6 +72,29 @@ std::optional<double> value_right_of(Journey& j, const std::wstring& label) {
     return v;
 }
 
+// The number right of each text `label` (one per pane), the panes left to right.
+std::vector<double> values_right_of_each(Journey& j, const std::wstring& label) {
+    const std::vector<ScreenText> texts = j.Texts();
+    std::vector<std::pair<int, double>> found;
+    for (const ScreenText& at : texts) {
+        if (at.text != label) continue;
+        const ScreenText* value = nullptr;
+        const int row = at.rect.CenterPoint().y;
+        for (const ScreenText& t : texts) {
+            if (t.rect.left < at.rect.right || t.rect.top > row || t.rect.bottom < row) continue;
+            if (value == nullptr || t.rect.left < value->rect.left) value = &t;
+        }
+        if (value == nullptr) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(value->text.c_str(), &end);
+        if (end != value->text.c_str()) found.emplace_back(at.rect.left, v);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<double> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 // The numbers on the row of the lowest text starting with `label`, left to right.
 std::vector<double> row_values(Journey& j, const std::wstring& label) {
     const std::vector<ScreenText> texts = j.Texts();
@@ -120,6 +144,13 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& afte
     return {};
 }
 
+// A number as a user types it.
+std::wstring number_text(double v) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%g", v);
+    return text;
+}
+
 class JourneyFieldBalancer : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
@@ -141,7 +172,70 @@ protected:
         j.Step(run);
         return true;
     }
+
+    // START on the run shown, until its end shows an amplitude in each of the `panes`; a box
+    // showing `question` at the end is answered `answer` first.
+    static bool MeasureAll(Journey& j, const std::string& run, std::size_t panes, const std::wstring& question = {},
+                           const std::wstring& answer = {}) {
+        if (!j.PressKey(L"START")) return false;
+        if (!j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 60s, run + ": STOP while measuring")) return false;
+        const auto shown = [&] { return j.ShowsKey(L"START") && values_right_of_each(j, L"Amplitude:").size() == panes; };
+        if (!question.empty()) {
+            if (!j.WaitFor([&] { return j.ShowsPart(question); }, 90s, run + ": its end, the question")) return false;
+            if (!Answer(j, question, answer)) return false;
+        }
+        if (!j.WaitFor(shown, 90s, run + ": its end, the amplitudes shown")) return false;
+        j.Step(run);
+        return true;
+    }
+
+    // From the launcher to a new project `name` of `module`, its basic settings shown.
+    bool NewProject(Journey& j, const std::wstring& module, const std::wstring& name) const {
+        if (!j.Touch(module)) return false;
+        j.Key(VK_RETURN);
+        if (!j.WaitForText(L"Project List") || !OpenMenu(j, L"Project")) return false;
+        if (!j.DoubleTouch(L"New") || !j.WaitForText(L"Enter the name.")) return false;
+        j.Type(name);
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.Shows(name) && !j.Shows(L"Enter the name."); }, 60s, "the new project")) return false;
+        j.Step("project list");
+        j.Key(VK_RETURN);
+        return j.WaitForText(L"Basic Settings");
+    }
+
+    // The trial weight of the run shown entered by its key: mass in grams, then its angle.
+    static bool EnterTrialWeight(Journey& j, double mass, double angle) {
+        if (!j.PressKey(L"Enter Trial Weight")) return false;
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Mass [g]"); }, 20s, "the trial mass asked for")) return false;
+        j.Type(number_text(mass));
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Angle") && !j.ShowsPart(L"Mass [g]"); }, 20s, "the trial angle asked for"))
+            return false;
+        j.Type(number_text(angle));
+        j.Key(VK_RETURN);
+        return j.WaitFor(
+            [&] {
+                const std::vector<double> shown = values_right_of_each(j, L"Mass:");
+                return std::find(shown.begin(), shown.end(), mass) != shown.end();
+            },
+            20s, "the trial mass shown");
+    }
+
+    // The message box showing `text` answered by its key `answer`.
+    static bool Answer(Journey& j, const std::wstring& text, const std::wstring& answer) {
+        if (!j.WaitFor([&] { return j.ShowsPart(text); }, 60s, host::to_utf8(text))) return false;
+        j.Step("box " + host::to_utf8(answer));
+        if (!j.PressKey(answer)) return false;
+        return j.WaitFor([&] { return !j.ShowsPart(text); }, 20s, "the box answered");
+    }
 };
+
+// The 2x2 influence-coefficient solution: the weights C with A·C = -W, A[i][j] the effect of
+// plane j's weight at plane i's point.
+std::pair<cplx, cplx> two_plane_correction(const cplx a[2][2], const cplx w[2]) {
+    const cplx det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    return {-(a[1][1] * w[0] - a[0][1] * w[1]) / det, -(a[0][0] * w[1] - a[1][0] * w[0]) / det};
+}
 
 // One plane, the trial weight removed: the correction weight on the screen and in both reports
 // is -T·V0/(V1-V0) of the vectors played.
@@ -244,6 +338,133 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     for (const char* wanted : {"Balancing Report", "Rotor", "Initial Run", "Trial Run", "Correction Weight 1", "mm/s RMS", " g,"})
         EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
     EXPECT_EQ(report.find("\\u"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Two planes, the first trial weight left on during the second trial run (the user's answer to
+// the question after the first): the correction weights of both planes are the solution of the
+// influence coefficients the three runs give, the effect of the second weight taken against the
+// first trial run. Then the trim run after the correction is mounted.
+TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
+    const double speed = 24.75;
+    // The rotor: mV per gram of each plane's weight (columns) at each plane's point (rows), its
+    // unbalance in grams, and what is left after the correction is mounted.
+    const cplx rotor[2][2] = {{std::polar(0.6, rad(25)), std::polar(0.25, rad(-70))},
+                              {std::polar(0.2, rad(140)), std::polar(0.5, rad(60))}};
+    const cplx unbalance[2] = {std::polar(9.0, rad(50)), std::polar(6.0, rad(-120))};
+    const cplx leftOver[2] = {std::polar(1.5, rad(200)), std::polar(0.8, rad(10))};
+    const cplx trial[2] = {std::polar(10.0, rad(0)), std::polar(12.0, rad(90))};
+    const auto vibration = [&](const cplx m[2]) {
+        std::vector<Tone> out;
+        for (int p = 0; p < 2; ++p) {
+            const cplx v = rotor[p][0] * m[0] + rotor[p][1] * m[1];
+            out.push_back({std::abs(v), deg(std::arg(v))});
+        }
+        return out;
+    };
+    const cplx run0[2] = {unbalance[0], unbalance[1]};
+    const cplx run1[2] = {unbalance[0] + trial[0], unbalance[1]};
+    const cplx run2[2] = {unbalance[0] + trial[0], unbalance[1] + trial[1]};  // the first weight still on
+    const std::vector<Tone> v0 = vibration(run0), v1 = vibration(run1), v2 = vibration(run2);
+
+    // What the user's sheet of paper gives from the vectors played.
+    cplx effect[2][2];
+    for (int p = 0; p < 2; ++p) {
+        effect[p][0] = (v1[p].Vector() - v0[p].Vector()) / trial[0];
+        effect[p][1] = (v2[p].Vector() - v1[p].Vector()) / trial[1];
+    }
+    const cplx w0[2] = {v0[0].Vector(), v0[1].Vector()};
+    const auto [c1, c2] = two_plane_correction(effect, w0);
+    const cplx correction[2] = {c1, c2};
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, v0);
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Fan"));
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    // The large layout's rows carry no colon.
+    ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Planes") == 2 || value_right_of(j, L"Planes:") == 2; }, 20s,
+                          "two planes"));
+    j.Step("basic settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(MeasureAll(j, "initial run measured", 2));
+    const std::vector<double> amp0 = values_right_of_each(j, L"Amplitude:"), phase0 = values_right_of_each(j, L"Phase:");
+    ASSERT_EQ(amp0.size(), 2u) << j.ScreenSummary();
+    ASSERT_EQ(phase0.size(), 2u) << j.ScreenSummary();
+
+    // Trial run 1; after it the question whether its weight stays on for the next: Yes.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 1") && j.ShowsKey(L"START"); }, 20s, "trial run 1"));
+    ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[0]), deg(std::arg(trial[0]))));
+    play(j.DataFolder(), speed, v1);
+    ASSERT_TRUE(MeasureAll(j, "trial run 1 measured", 2,
+                           L"Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?",
+                           L"Yes"));
+
+    // Trial run 2 with both weights on.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 2") && j.ShowsKey(L"START"); }, 20s, "trial run 2"));
+    ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[1]), deg(std::arg(trial[1]))));
+    play(j.DataFolder(), speed, v2);
+    ASSERT_TRUE(MeasureAll(j, "trial run 2 measured", 2));
+
+    // The result: both weights come off now, then the correction weights.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 1!"); }, 20s, "the notice"));
+    EXPECT_TRUE(j.ShowsPart(L"Remove trial weight from plane 2!")) << j.ScreenSummary();
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Remove trial weight from") && j.ShowsPart(L"Correction Weight"); },
+                          20s, "the correction weights"));
+    j.Step("correction weights");
+    const auto expect_weights = [&](const cplx wanted[2], const std::string& what) {
+        const std::vector<double> masses = values_right_of_each(j, L"Mass:"), angles = values_right_of_each(j, L"Angle:");
+        ASSERT_EQ(masses.size(), 2u) << what << '\n' << j.ScreenSummary();
+        ASSERT_EQ(angles.size(), 2u) << what << '\n' << j.ScreenSummary();
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(masses[p], std::abs(wanted[p]), std::abs(wanted[p]) * 0.005) << what << " plane " << p + 1;
+            EXPECT_NEAR(angle_diff(angles[p], deg(std::arg(wanted[p]))), 0.0, 0.5) << what << " plane " << p + 1;
+        }
+    };
+    expect_weights(correction, "correction weights");
+
+    // The trim run: the correction mounted, the rotor with what is left over. Its vibration read
+    // against the initial run's (the unit's scale and phase cancel out), then the trim weights.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Correction Run 1") && j.ShowsKey(L"START"); }, 20s, "the trim run"));
+    const cplx mounted[2] = {unbalance[0] + correction[0] + leftOver[0], unbalance[1] + correction[1] + leftOver[1]};
+    const std::vector<Tone> v3 = vibration(mounted);
+    play(j.DataFolder(), speed, v3);
+    ASSERT_TRUE(MeasureAll(j, "trim run measured", 2));
+    const std::vector<double> amp3 = values_right_of_each(j, L"Amplitude:"), phase3 = values_right_of_each(j, L"Phase:");
+    ASSERT_EQ(phase3.size(), 2u) << j.ScreenSummary();
+    for (int p = 0; p < 2; ++p) {
+        // The display rounds to 3 digits; the ratio keeps that tolerance.
+        const double ratio = v3[p].mv / v0[p].mv;
+        EXPECT_NEAR(amp3[p] / amp0[p], ratio, ratio * 0.01) << "residual of plane " << p + 1;
+        EXPECT_NEAR(angle_diff(phase3[p] - phase0[p], v3[p].phase - v0[p].phase), 0.0, 0.5) << "residual phase " << p + 1;
+    }
+    cplx effectBack[2][2];
+    std::copy(&effect[0][0], &effect[0][0] + 4, &effectBack[0][0]);
+    const cplx w3[2] = {v3[0].Vector(), v3[1].Vector()};
+    const auto [t1, t2] = two_plane_correction(effectBack, w3);
+    const cplx trim[2] = {t1, t2};
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.ShowsPart(L"Correction Weight 2"); },
+                          20s, "the trim weights"));
+    j.Step("trim weights");
+    expect_weights(trim, "trim weights");
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
