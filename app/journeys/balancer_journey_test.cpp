@@ -123,6 +123,17 @@ std::string read_all(const fs::path& p) {
     return s.str();
 }
 
+// The text of an RTF file as unrtf reads it (UTF-8).
+std::string unrtf_text(const fs::path& rtf, const fs::path& work) {
+    const fs::path text = work / "report.txt";
+    const std::string command = "unrtf --text '" + rtf.string() + "' > '" + text.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << command;
+        return {};
+    }
+    return read_all(text);
+}
+
 // The CSV protocol's row starting with `first` after the row `after`: its fields.
 std::vector<std::string> csv_row(const std::string& csv, const std::string& after, const std::string& first) {
     std::istringstream in(csv);
@@ -204,12 +215,13 @@ protected:
     }
 
     // The trial weight of the run shown entered by its key: mass in grams, then its angle.
-    static bool EnterTrialWeight(Journey& j, double mass, double angle) {
+    static bool EnterTrialWeight(Journey& j, double mass, double angle, const std::wstring& unit = L"g") {
+        const std::wstring prompt = L"Mass [" + unit + L"]";
         if (!j.PressKey(L"Enter Trial Weight")) return false;
-        if (!j.WaitFor([&] { return j.ShowsPart(L"Mass [g]"); }, 20s, "the trial mass asked for")) return false;
+        if (!j.WaitFor([&] { return j.ShowsPart(prompt); }, 20s, "the trial mass asked for")) return false;
         j.Type(number_text(mass));
         j.Key(VK_RETURN);
-        if (!j.WaitFor([&] { return j.ShowsPart(L"Angle") && !j.ShowsPart(L"Mass [g]"); }, 20s, "the trial angle asked for"))
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Angle") && !j.ShowsPart(prompt); }, 20s, "the trial angle asked for"))
             return false;
         j.Type(number_text(angle));
         j.Key(VK_RETURN);
@@ -221,6 +233,24 @@ protected:
             20s, "the trial mass shown");
     }
 
+    // A report of the module menu (`item`) saved to the data disk, its notice closed.
+    bool SaveReport(Journey& j, const std::wstring& item) const {
+        if (!OpenMenu(j, L"Balancer") || !j.DoubleTouch(item) || !j.WaitForText(L"Balancing Report saved")) return false;
+        j.Step("report saved");
+        j.Key(VK_RETURN);
+        return j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed");
+    }
+
+    // The settings menu's dialog `item`: F7 on the soft keys, the key panel's settings key on layout 2.
+    bool OpenSettings(Journey& j, const std::wstring& item) const {
+        if (Layout() == 2) {
+            if (!j.PressKey(L"Balancer Settings")) return false;
+        } else {
+            j.Key(VK_F7);
+        }
+        return j.DoubleTouch(item);
+    }
+
     // The message box showing `text` answered by its key `answer`.
     static bool Answer(Journey& j, const std::wstring& text, const std::wstring& answer) {
         if (!j.WaitFor([&] { return j.ShowsPart(text); }, 60s, host::to_utf8(text))) return false;
@@ -229,6 +259,103 @@ protected:
         return j.WaitFor([&] { return !j.ShowsPart(text); }, 20s, "the box answered");
     }
 };
+
+// Imperial units chosen in the project's units: the trial weight asked for, the correction
+// weight and both reports in ounces, the unbalance in oz·m (the correction radius given).
+TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
+    const double speed = 24.75;
+    const Tone initial{6.0, -40.0}, trial{9.0, 75.0};
+    const double trialMass = 2.0;  // oz
+    const cplx correction = -trialMass * initial.Vector() / (trial.Vector() - initial.Vector());
+    const double mass = std::abs(correction), angle = deg(std::arg(correction));
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {initial});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Pump"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+
+    // The units: mass (the fourth row) in oz, the unbalance (the seventh) in oz·m; each list opens
+    // on the unit set.
+    ASSERT_TRUE(OpenSettings(j, L"Units Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Unbalance"); }, 20s, "the units dialog"));
+    for (int i = 0; i < 3; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"oz"));
+    for (int i = 0; i < 3; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"oz\u22C5m"));
+    j.Step("units");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the units saved"));
+
+    // The rotor: its correction radius (the third row), so that the report has an unbalance.
+    ASSERT_TRUE(OpenSettings(j, L"Rotor Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Quality Grade"); }, 20s, "the rotor dialog"));
+    j.Step("rotor");
+    j.Key(VK_DOWN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Type(L"150");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"150"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the rotor saved"));
+
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
+    play(j.DataFolder(), speed, {trial});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
+                          "the correction weight"));
+    j.Step("correction weight");
+    const std::optional<double> shownMass = value_right_of(j, L"Mass:");
+    ASSERT_TRUE(shownMass) << j.ScreenSummary();
+    EXPECT_NEAR(*shownMass, mass, mass * 0.005);
+    EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+
+    const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
+    const std::string csv = read_all(protocols / "Pump.csv");
+    const std::vector<std::string> row = csv_row(csv, "correction weight 1", "plane 1");
+    ASSERT_GE(row.size(), 4u) << csv;
+    EXPECT_NEAR(std::stod(row[1]), mass, mass * 0.005);
+    EXPECT_EQ(row[2], "oz");
+    EXPECT_NEAR(angle_diff(std::stod(row[3]), angle), 0.0, 0.5);
+
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
+    const std::string report = unrtf_text(protocols / "Pump.rtf", j.WorkFolder());
+    for (const char* wanted : {" oz,", "150 mm"})
+        EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
+    // The product dot as the file's code page has it (unrtf passes it on as that byte).
+    char unbalance[64];
+    std::snprintf(unbalance, sizeof unbalance, "%.3f oz\xB7m", mass * 0.150);
+    EXPECT_NE(report.find(unbalance), std::string::npos) << unbalance << " in\n" << report;
+    EXPECT_EQ(report.find("g\xB7m"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" g,"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
 
 // The 2x2 influence-coefficient solution: the weights C with A·C = -W, A[i][j] the effect of
 // plane j's weight at plane i's point.
@@ -258,18 +385,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     ASSERT_TRUE(j.ReachLauncher());
 
     // The balancer, a new project, its settings as they come.
-    ASSERT_TRUE(j.Touch(L"Balancer"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Project List"));
-    ASSERT_TRUE(OpenMenu(j, L"Project"));
-    ASSERT_TRUE(j.DoubleTouch(L"New"));
-    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
-    j.Type(L"Rotor");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Rotor") && !j.Shows(L"Enter the name."); }, 60s, "the new project"));
-    j.Step("project list");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Basic Settings"));
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Rotor"));
     j.Step("basic settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
 
@@ -281,15 +397,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     // The trial run: the trial weight entered, the rotor then vibrating with it.
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(j.PressKey(L"Enter Trial Weight"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Mass [g]"); }, 20s, "the trial mass asked for"));
-    j.Step("trial mass");
-    j.Type(L"10");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Angle"); }, 20s, "the trial angle asked for"));
-    j.Type(L"0");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Mass:") == trialMass; }, 20s, "the trial mass shown"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, trialAngle));
     play(j.DataFolder(), speed, {trial});
     ASSERT_TRUE(Measure(j, "trial run measured"));
 
@@ -308,33 +416,21 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
 
     // The reports on the data disk.
     const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
-    ASSERT_TRUE(OpenMenu(j, L"Balancer"));
-    ASSERT_TRUE(j.DoubleTouch(L"Balancing Report (csv)"));
-    ASSERT_TRUE(j.WaitForText(L"Balancing Report saved"));
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
     ASSERT_TRUE(fs::exists(protocols / "Rotor.csv"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed"));
     const std::vector<std::string> row = csv_row(read_all(protocols / "Rotor.csv"), "correction weight 1", "plane 1");
     ASSERT_GE(row.size(), 4u) << read_all(protocols / "Rotor.csv");
     EXPECT_NEAR(std::stod(row[1]), mass, mass * 0.005);
     EXPECT_EQ(row[2], "g");
     EXPECT_NEAR(angle_diff(std::stod(row[3]), angle), 0.0, 0.5);
 
-    ASSERT_TRUE(OpenMenu(j, L"Balancer"));
-    ASSERT_TRUE(j.DoubleTouch(L"Balancing Report"));
-    ASSERT_TRUE(j.WaitForText(L"Balancing Report saved"));
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
     ASSERT_TRUE(fs::exists(protocols / "Rotor.rtf"));
-    j.Step("reports written");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed"));
     // Plain characters stand as themselves in the file, so that a reader without Unicode reads them.
     const std::string rtf = read_all(protocols / "Rotor.rtf");
     for (const char* plain : {"Balancing Report", "Rotor", "Correction Weight 1"})
         EXPECT_NE(rtf.find(plain), std::string::npos) << plain;
-    const fs::path text = j.WorkFolder() / "report.txt";
-    const std::string command = "unrtf --text '" + (protocols / "Rotor.rtf").string() + "' > '" + text.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string report = read_all(text);
+    const std::string report = unrtf_text(protocols / "Rotor.rtf", j.WorkFolder());
     for (const char* wanted : {"Balancing Report", "Rotor", "Initial Run", "Trial Run", "Correction Weight 1", "mm/s RMS", " g,"})
         EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
     EXPECT_EQ(report.find("\\u"), std::string::npos) << report;
