@@ -21,6 +21,8 @@
 
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
+#include "project/balancer/project_balancer.h"
 
 namespace {
 
@@ -351,6 +353,104 @@ TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
     EXPECT_NE(report.find(unbalance), std::string::npos) << unbalance << " in\n" << report;
     EXPECT_EQ(report.find("g\xB7m"), std::string::npos) << report;
     EXPECT_EQ(report.find(" g,"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Sliding blocks, six of them: a project brought on the data disk (the settings dialog offers
+// neither the kind nor six), each run's block angles entered, the trial run made by moving
+// blocks, and the correction given as the angle of each block.
+TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
+    const double speed = 24.75;
+    const cplx effect = std::polar(0.8, rad(30));  // mV per gram
+    const cplx unbalance = std::polar(4.0, rad(70));
+    const std::vector<double> initialBlocks{0, 60, 120, 180, 240, 300}, trialBlocks{0, 0, 120, 180, 240, 300};
+    const auto resultant = [](const std::vector<double>& angles) {
+        cplx sum;
+        for (double a : angles) sum += std::polar(1.0, rad(a));  // a block weighs one gram
+        return sum;
+    };
+    const auto tone = [&](const std::vector<double>& blocks) {
+        const cplx v = effect * (unbalance + resultant(blocks));
+        return Tone{std::abs(v), deg(std::arg(v))};
+    };
+    const Tone v0 = tone(initialBlocks), v1 = tone(trialBlocks);
+    // The blocks' resultant the rotor wants, from the two runs: the blocks stay on.
+    const cplx trial = resultant(trialBlocks) - resultant(initialBlocks);
+    const cplx alpha = (v1.Vector() - v0.Vector()) / trial;
+    const cplx wanted = resultant(trialBlocks) - v1.Vector() / alpha;
+    // Four blocks at its angle, two opened symmetrically on the far side.
+    const double m = std::abs(wanted), theta = deg(std::arg(wanted));
+    const double open = deg(std::acos((6 - 2 - m) * 0.5));
+    std::vector<double> blocks{std::remainder(theta + 180 + open, 360.0), std::remainder(theta + 180 - open, 360.0), theta,
+                               theta, theta, theta};
+    std::sort(blocks.begin(), blocks.end());
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {v0});
+        const fs::path disk = work / "QM8_DISC" / "QM7balancer";
+        fs::create_directories(disk);
+        k2210::BalancerSettings setup = k2210::setup_with_default_units(k2210::BalancerSettings{}, false);
+        setup.image = 4;
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = 6;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(host::wide_path(disk.string()), L"Blocks", setup), 0);
+        // The mark that has the balancer take the file from the data disk.
+        std::ofstream(disk / "Blocks.import");
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(j.Touch(L"Balancer"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(j.DoubleTouch(L"Blocks"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Sliding Blocks Number"); }, 20s, "the basic settings"));
+    EXPECT_TRUE(j.Shows(L"sliding blocks")) << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    // The angle shown beside each block position, from the first.
+    const auto shown_blocks = [&] {
+        std::vector<std::optional<double>> out;
+        for (int b = 1; b <= 6; ++b) out.push_back(value_right_of(j, L"Sliding Block " + std::to_wstring(b) + L":"));
+        return out;
+    };
+    const auto enter_blocks = [&](const std::vector<double>& angles) {
+        if (!j.PressKey(L"Enter Sliding Blocks Angles")) return false;
+        for (double a : angles) {
+            j.Type(number_text(a));
+            j.Key(VK_RETURN);
+        }
+        return j.WaitFor(
+            [&] {
+                const std::vector<std::optional<double>> shown = shown_blocks();
+                for (std::size_t b = 0; b < angles.size(); ++b)
+                    if (!shown[b] || std::abs(angle_diff(*shown[b], angles[b])) > 0.05) return false;
+                return true;
+            },
+            20s, "the block angles shown");
+    };
+    ASSERT_TRUE(enter_blocks(initialBlocks));
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(enter_blocks(trialBlocks));
+    play(j.DataFolder(), speed, {v1});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
+                          20s, "the result"));
+    j.Step("block angles");
+    const std::vector<std::optional<double>> shown = shown_blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        ASSERT_TRUE(shown[b].has_value()) << "block " << b + 1 << '\n' << j.ScreenSummary();
+        EXPECT_NEAR(angle_diff(*shown[b], blocks[b]), 0.0, 0.5) << "block " << b + 1;
+    }
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
