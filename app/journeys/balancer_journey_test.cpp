@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -20,6 +21,8 @@
 
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
+#include "project/balancer/project_balancer.h"
 
 namespace {
 
@@ -71,6 +74,29 @@ std::optional<double> value_right_of(Journey& j, const std::wstring& label) {
     return v;
 }
 
+// The number right of each text `label` (one per pane), the panes left to right.
+std::vector<double> values_right_of_each(Journey& j, const std::wstring& label) {
+    const std::vector<ScreenText> texts = j.Texts();
+    std::vector<std::pair<int, double>> found;
+    for (const ScreenText& at : texts) {
+        if (at.text != label) continue;
+        const ScreenText* value = nullptr;
+        const int row = at.rect.CenterPoint().y;
+        for (const ScreenText& t : texts) {
+            if (t.rect.left < at.rect.right || t.rect.top > row || t.rect.bottom < row) continue;
+            if (value == nullptr || t.rect.left < value->rect.left) value = &t;
+        }
+        if (value == nullptr) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(value->text.c_str(), &end);
+        if (end != value->text.c_str()) found.emplace_back(at.rect.left, v);
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<double> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 // The numbers on the row of the lowest text starting with `label`, left to right.
 std::vector<double> row_values(Journey& j, const std::wstring& label) {
     const std::vector<ScreenText> texts = j.Texts();
@@ -99,6 +125,17 @@ std::string read_all(const fs::path& p) {
     return s.str();
 }
 
+// The text of an RTF file as unrtf reads it (UTF-8).
+std::string unrtf_text(const fs::path& rtf, const fs::path& work) {
+    const fs::path text = work / "report.txt";
+    const std::string command = "unrtf --text '" + rtf.string() + "' > '" + text.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        ADD_FAILURE() << command;
+        return {};
+    }
+    return read_all(text);
+}
+
 // The CSV protocol's row starting with `first` after the row `after`: its fields.
 std::vector<std::string> csv_row(const std::string& csv, const std::string& after, const std::string& first) {
     std::istringstream in(csv);
@@ -118,6 +155,13 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& afte
         return fields;
     }
     return {};
+}
+
+// A number as a user types it.
+std::wstring number_text(double v) {
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%g", v);
+    return text;
 }
 
 class JourneyFieldBalancer : public ::testing::TestWithParam<int> {
@@ -141,7 +185,284 @@ protected:
         j.Step(run);
         return true;
     }
+
+    // START on the run shown, until its end shows an amplitude in each of the `panes`; a box
+    // showing `question` at the end is answered `answer` first.
+    static bool MeasureAll(Journey& j, const std::string& run, std::size_t panes, const std::wstring& question = {},
+                           const std::wstring& answer = {}) {
+        if (!j.PressKey(L"START")) return false;
+        if (!j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 60s, run + ": STOP while measuring")) return false;
+        const auto shown = [&] { return j.ShowsKey(L"START") && values_right_of_each(j, L"Amplitude:").size() == panes; };
+        if (!question.empty()) {
+            if (!j.WaitFor([&] { return j.ShowsPart(question); }, 90s, run + ": its end, the question")) return false;
+            if (!Answer(j, question, answer)) return false;
+        }
+        if (!j.WaitFor(shown, 90s, run + ": its end, the amplitudes shown")) return false;
+        j.Step(run);
+        return true;
+    }
+
+    // From the launcher to a new project `name` of `module`, its basic settings shown.
+    bool NewProject(Journey& j, const std::wstring& module, const std::wstring& name) const {
+        if (!j.Touch(module)) return false;
+        j.Key(VK_RETURN);
+        if (!j.WaitForText(L"Project List") || !OpenMenu(j, L"Project")) return false;
+        if (!j.DoubleTouch(L"New") || !j.WaitForText(L"Enter the name.")) return false;
+        j.Type(name);
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.Shows(name) && !j.Shows(L"Enter the name."); }, 60s, "the new project")) return false;
+        j.Step("project list");
+        j.Key(VK_RETURN);
+        return j.WaitForText(L"Basic Settings");
+    }
+
+    // The trial weight of the run shown entered by its key: mass in grams, then its angle.
+    static bool EnterTrialWeight(Journey& j, double mass, double angle, const std::wstring& unit = L"g") {
+        const std::wstring prompt = L"Mass [" + unit + L"]";
+        if (!j.PressKey(L"Enter Trial Weight")) return false;
+        if (!j.WaitFor([&] { return j.ShowsPart(prompt); }, 20s, "the trial mass asked for")) return false;
+        j.Type(number_text(mass));
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.ShowsPart(L"Angle") && !j.ShowsPart(prompt); }, 20s, "the trial angle asked for"))
+            return false;
+        j.Type(number_text(angle));
+        j.Key(VK_RETURN);
+        return j.WaitFor(
+            [&] {
+                const std::vector<double> shown = values_right_of_each(j, L"Mass:");
+                return std::find(shown.begin(), shown.end(), mass) != shown.end();
+            },
+            20s, "the trial mass shown");
+    }
+
+    // A report of the module menu (`item`) saved to the data disk, its notice closed.
+    bool SaveReport(Journey& j, const std::wstring& item) const {
+        if (!OpenMenu(j, L"Balancer") || !j.DoubleTouch(item) || !j.WaitForText(L"Balancing Report saved")) return false;
+        j.Step("report saved");
+        j.Key(VK_RETURN);
+        return j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed");
+    }
+
+    // The settings menu's dialog `item`: F7 on the soft keys, the key panel's settings key on layout 2.
+    bool OpenSettings(Journey& j, const std::wstring& item) const {
+        if (Layout() == 2) {
+            if (!j.PressKey(L"Balancer Settings")) return false;
+        } else {
+            j.Key(VK_F7);
+        }
+        return j.DoubleTouch(item);
+    }
+
+    // The message box showing `text` answered by its key `answer`.
+    static bool Answer(Journey& j, const std::wstring& text, const std::wstring& answer) {
+        if (!j.WaitFor([&] { return j.ShowsPart(text); }, 60s, host::to_utf8(text))) return false;
+        j.Step("box " + host::to_utf8(answer));
+        if (!j.PressKey(answer)) return false;
+        return j.WaitFor([&] { return !j.ShowsPart(text); }, 20s, "the box answered");
+    }
 };
+
+// Imperial units chosen in the project's units: the trial weight asked for, the correction
+// weight and both reports in ounces, the unbalance in oz·m (the correction radius given).
+TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
+    const double speed = 24.75;
+    const Tone initial{6.0, -40.0}, trial{9.0, 75.0};
+    const double trialMass = 2.0;  // oz
+    const cplx correction = -trialMass * initial.Vector() / (trial.Vector() - initial.Vector());
+    const double mass = std::abs(correction), angle = deg(std::arg(correction));
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {initial});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Pump"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+
+    // The units: mass (the fourth row) in oz, the unbalance (the seventh) in oz·m; each list opens
+    // on the unit set.
+    ASSERT_TRUE(OpenSettings(j, L"Units Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Unbalance"); }, 20s, "the units dialog"));
+    for (int i = 0; i < 3; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"oz"));
+    for (int i = 0; i < 3; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"oz\u22C5m"));
+    j.Step("units");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the units saved"));
+
+    // The rotor: its correction radius (the third row), so that the report has an unbalance.
+    ASSERT_TRUE(OpenSettings(j, L"Rotor Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Quality Grade"); }, 20s, "the rotor dialog"));
+    j.Step("rotor");
+    j.Key(VK_DOWN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Type(L"150");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"150"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the rotor saved"));
+
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
+    play(j.DataFolder(), speed, {trial});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
+                          "the correction weight"));
+    j.Step("correction weight");
+    const std::optional<double> shownMass = value_right_of(j, L"Mass:");
+    ASSERT_TRUE(shownMass) << j.ScreenSummary();
+    EXPECT_NEAR(*shownMass, mass, mass * 0.005);
+    EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+
+    const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
+    const std::string csv = read_all(protocols / "Pump.csv");
+    const std::vector<std::string> row = csv_row(csv, "correction weight 1", "plane 1");
+    ASSERT_GE(row.size(), 4u) << csv;
+    EXPECT_NEAR(std::stod(row[1]), mass, mass * 0.005);
+    EXPECT_EQ(row[2], "oz");
+    EXPECT_NEAR(angle_diff(std::stod(row[3]), angle), 0.0, 0.5);
+
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
+    const std::string report = unrtf_text(protocols / "Pump.rtf", j.WorkFolder());
+    for (const char* wanted : {" oz,", "150 mm"})
+        EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
+    // The product dot as the file's code page has it (unrtf passes it on as that byte).
+    char unbalance[64];
+    std::snprintf(unbalance, sizeof unbalance, "%.3f oz\xB7m", mass * 0.150);
+    EXPECT_NE(report.find(unbalance), std::string::npos) << unbalance << " in\n" << report;
+    EXPECT_EQ(report.find("g\xB7m"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" g,"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Sliding blocks, six of them: a project brought on the data disk (the settings dialog offers
+// neither the kind nor six), each run's block angles entered, the trial run made by moving
+// blocks, and the correction given as the angle of each block.
+TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
+    const double speed = 24.75;
+    const cplx effect = std::polar(0.8, rad(30));  // mV per gram
+    const cplx unbalance = std::polar(4.0, rad(70));
+    const std::vector<double> initialBlocks{0, 60, 120, 180, 240, 300}, trialBlocks{0, 0, 120, 180, 240, 300};
+    const auto resultant = [](const std::vector<double>& angles) {
+        cplx sum;
+        for (double a : angles) sum += std::polar(1.0, rad(a));  // a block weighs one gram
+        return sum;
+    };
+    const auto tone = [&](const std::vector<double>& blocks) {
+        const cplx v = effect * (unbalance + resultant(blocks));
+        return Tone{std::abs(v), deg(std::arg(v))};
+    };
+    const Tone v0 = tone(initialBlocks), v1 = tone(trialBlocks);
+    // The blocks' resultant the rotor wants, from the two runs: the blocks stay on.
+    const cplx trial = resultant(trialBlocks) - resultant(initialBlocks);
+    const cplx alpha = (v1.Vector() - v0.Vector()) / trial;
+    const cplx wanted = resultant(trialBlocks) - v1.Vector() / alpha;
+    // Four blocks at its angle, two opened symmetrically on the far side.
+    const double m = std::abs(wanted), theta = deg(std::arg(wanted));
+    const double open = deg(std::acos((6 - 2 - m) * 0.5));
+    std::vector<double> blocks{std::remainder(theta + 180 + open, 360.0), std::remainder(theta + 180 - open, 360.0), theta,
+                               theta, theta, theta};
+    std::sort(blocks.begin(), blocks.end());
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {v0});
+        const fs::path disk = work / "QM8_DISC" / "QM7balancer";
+        fs::create_directories(disk);
+        k2210::BalancerSettings setup = k2210::setup_with_default_units(k2210::BalancerSettings{}, false);
+        setup.image = 4;
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = 6;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(host::wide_path(disk.string()), L"Blocks", setup), 0);
+        // The mark that has the balancer take the file from the data disk.
+        std::ofstream(disk / "Blocks.import");
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(j.Touch(L"Balancer"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(j.DoubleTouch(L"Blocks"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Sliding Blocks Number"); }, 20s, "the basic settings"));
+    EXPECT_TRUE(j.Shows(L"sliding blocks")) << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    // The angle shown beside each block position, from the first.
+    const auto shown_blocks = [&] {
+        std::vector<std::optional<double>> out;
+        for (int b = 1; b <= 6; ++b) out.push_back(value_right_of(j, L"Sliding Block " + std::to_wstring(b) + L":"));
+        return out;
+    };
+    const auto enter_blocks = [&](const std::vector<double>& angles) {
+        if (!j.PressKey(L"Enter Sliding Blocks Angles")) return false;
+        for (double a : angles) {
+            j.Type(number_text(a));
+            j.Key(VK_RETURN);
+        }
+        return j.WaitFor(
+            [&] {
+                const std::vector<std::optional<double>> shown = shown_blocks();
+                for (std::size_t b = 0; b < angles.size(); ++b)
+                    if (!shown[b] || std::abs(angle_diff(*shown[b], angles[b])) > 0.05) return false;
+                return true;
+            },
+            20s, "the block angles shown");
+    };
+    ASSERT_TRUE(enter_blocks(initialBlocks));
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(enter_blocks(trialBlocks));
+    play(j.DataFolder(), speed, {v1});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
+                          20s, "the result"));
+    j.Step("block angles");
+    const std::vector<std::optional<double>> shown = shown_blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        ASSERT_TRUE(shown[b].has_value()) << "block " << b + 1 << '\n' << j.ScreenSummary();
+        EXPECT_NEAR(angle_diff(*shown[b], blocks[b]), 0.0, 0.5) << "block " << b + 1;
+    }
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The 2x2 influence-coefficient solution: the weights C with A·C = -W, A[i][j] the effect of
+// plane j's weight at plane i's point.
+std::pair<cplx, cplx> two_plane_correction(const cplx a[2][2], const cplx w[2]) {
+    const cplx det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+    return {-(a[1][1] * w[0] - a[0][1] * w[1]) / det, -(a[0][0] * w[1] - a[1][0] * w[0]) / det};
+}
 
 // One plane, the trial weight removed: the correction weight on the screen and in both reports
 // is -T·V0/(V1-V0) of the vectors played.
@@ -164,18 +485,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     ASSERT_TRUE(j.ReachLauncher());
 
     // The balancer, a new project, its settings as they come.
-    ASSERT_TRUE(j.Touch(L"Balancer"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Project List"));
-    ASSERT_TRUE(OpenMenu(j, L"Project"));
-    ASSERT_TRUE(j.DoubleTouch(L"New"));
-    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
-    j.Type(L"Rotor");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Rotor") && !j.Shows(L"Enter the name."); }, 60s, "the new project"));
-    j.Step("project list");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Basic Settings"));
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Rotor"));
     j.Step("basic settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
 
@@ -187,15 +497,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     // The trial run: the trial weight entered, the rotor then vibrating with it.
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(j.PressKey(L"Enter Trial Weight"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Mass [g]"); }, 20s, "the trial mass asked for"));
-    j.Step("trial mass");
-    j.Type(L"10");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Angle"); }, 20s, "the trial angle asked for"));
-    j.Type(L"0");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Mass:") == trialMass; }, 20s, "the trial mass shown"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, trialAngle));
     play(j.DataFolder(), speed, {trial});
     ASSERT_TRUE(Measure(j, "trial run measured"));
 
@@ -214,36 +516,151 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
 
     // The reports on the data disk.
     const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
-    ASSERT_TRUE(OpenMenu(j, L"Balancer"));
-    ASSERT_TRUE(j.DoubleTouch(L"Balancing Report (csv)"));
-    ASSERT_TRUE(j.WaitForText(L"Balancing Report saved"));
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
     ASSERT_TRUE(fs::exists(protocols / "Rotor.csv"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed"));
     const std::vector<std::string> row = csv_row(read_all(protocols / "Rotor.csv"), "correction weight 1", "plane 1");
     ASSERT_GE(row.size(), 4u) << read_all(protocols / "Rotor.csv");
     EXPECT_NEAR(std::stod(row[1]), mass, mass * 0.005);
     EXPECT_EQ(row[2], "g");
     EXPECT_NEAR(angle_diff(std::stod(row[3]), angle), 0.0, 0.5);
 
-    ASSERT_TRUE(OpenMenu(j, L"Balancer"));
-    ASSERT_TRUE(j.DoubleTouch(L"Balancing Report"));
-    ASSERT_TRUE(j.WaitForText(L"Balancing Report saved"));
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
     ASSERT_TRUE(fs::exists(protocols / "Rotor.rtf"));
-    j.Step("reports written");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Balancing Report saved"); }, 20s, "the notice closed"));
     // Plain characters stand as themselves in the file, so that a reader without Unicode reads them.
     const std::string rtf = read_all(protocols / "Rotor.rtf");
     for (const char* plain : {"Balancing Report", "Rotor", "Correction Weight 1"})
         EXPECT_NE(rtf.find(plain), std::string::npos) << plain;
-    const fs::path text = j.WorkFolder() / "report.txt";
-    const std::string command = "unrtf --text '" + (protocols / "Rotor.rtf").string() + "' > '" + text.string() + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string report = read_all(text);
+    const std::string report = unrtf_text(protocols / "Rotor.rtf", j.WorkFolder());
     for (const char* wanted : {"Balancing Report", "Rotor", "Initial Run", "Trial Run", "Correction Weight 1", "mm/s RMS", " g,"})
         EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
     EXPECT_EQ(report.find("\\u"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Two planes, the first trial weight left on during the second trial run (the user's answer to
+// the question after the first): the correction weights of both planes are the solution of the
+// influence coefficients the three runs give, the effect of the second weight taken against the
+// first trial run. Then the trim run after the correction is mounted.
+TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
+    const double speed = 24.75;
+    // The rotor: mV per gram of each plane's weight (columns) at each plane's point (rows), its
+    // unbalance in grams, and what is left after the correction is mounted.
+    const cplx rotor[2][2] = {{std::polar(0.6, rad(25)), std::polar(0.25, rad(-70))},
+                              {std::polar(0.2, rad(140)), std::polar(0.5, rad(60))}};
+    const cplx unbalance[2] = {std::polar(9.0, rad(50)), std::polar(6.0, rad(-120))};
+    const cplx leftOver[2] = {std::polar(1.5, rad(200)), std::polar(0.8, rad(10))};
+    const cplx trial[2] = {std::polar(10.0, rad(0)), std::polar(12.0, rad(90))};
+    const auto vibration = [&](const cplx m[2]) {
+        std::vector<Tone> out;
+        for (int p = 0; p < 2; ++p) {
+            const cplx v = rotor[p][0] * m[0] + rotor[p][1] * m[1];
+            out.push_back({std::abs(v), deg(std::arg(v))});
+        }
+        return out;
+    };
+    const cplx run0[2] = {unbalance[0], unbalance[1]};
+    const cplx run1[2] = {unbalance[0] + trial[0], unbalance[1]};
+    const cplx run2[2] = {unbalance[0] + trial[0], unbalance[1] + trial[1]};  // the first weight still on
+    const std::vector<Tone> v0 = vibration(run0), v1 = vibration(run1), v2 = vibration(run2);
+
+    // What the user's sheet of paper gives from the vectors played.
+    cplx effect[2][2];
+    for (int p = 0; p < 2; ++p) {
+        effect[p][0] = (v1[p].Vector() - v0[p].Vector()) / trial[0];
+        effect[p][1] = (v2[p].Vector() - v1[p].Vector()) / trial[1];
+    }
+    const cplx w0[2] = {v0[0].Vector(), v0[1].Vector()};
+    const auto [c1, c2] = two_plane_correction(effect, w0);
+    const cplx correction[2] = {c1, c2};
+
+    JourneyOptions o;
+    if (Layout() != 2) o.layout = Layout();
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, v0);
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Fan"));
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    // The large layout's rows carry no colon.
+    ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Planes") == 2 || value_right_of(j, L"Planes:") == 2; }, 20s,
+                          "two planes"));
+    j.Step("basic settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(MeasureAll(j, "initial run measured", 2));
+    const std::vector<double> amp0 = values_right_of_each(j, L"Amplitude:"), phase0 = values_right_of_each(j, L"Phase:");
+    ASSERT_EQ(amp0.size(), 2u) << j.ScreenSummary();
+    ASSERT_EQ(phase0.size(), 2u) << j.ScreenSummary();
+
+    // Trial run 1; after it the question whether its weight stays on for the next: Yes.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 1") && j.ShowsKey(L"START"); }, 20s, "trial run 1"));
+    ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[0]), deg(std::arg(trial[0]))));
+    play(j.DataFolder(), speed, v1);
+    ASSERT_TRUE(MeasureAll(j, "trial run 1 measured", 2,
+                           L"Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?",
+                           L"Yes"));
+
+    // Trial run 2 with both weights on.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 2") && j.ShowsKey(L"START"); }, 20s, "trial run 2"));
+    ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[1]), deg(std::arg(trial[1]))));
+    play(j.DataFolder(), speed, v2);
+    ASSERT_TRUE(MeasureAll(j, "trial run 2 measured", 2));
+
+    // The result: both weights come off now, then the correction weights.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 1!"); }, 20s, "the notice"));
+    EXPECT_TRUE(j.ShowsPart(L"Remove trial weight from plane 2!")) << j.ScreenSummary();
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Remove trial weight from") && j.ShowsPart(L"Correction Weight"); },
+                          20s, "the correction weights"));
+    j.Step("correction weights");
+    const auto expect_weights = [&](const cplx wanted[2], const std::string& what) {
+        const std::vector<double> masses = values_right_of_each(j, L"Mass:"), angles = values_right_of_each(j, L"Angle:");
+        ASSERT_EQ(masses.size(), 2u) << what << '\n' << j.ScreenSummary();
+        ASSERT_EQ(angles.size(), 2u) << what << '\n' << j.ScreenSummary();
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(masses[p], std::abs(wanted[p]), std::abs(wanted[p]) * 0.005) << what << " plane " << p + 1;
+            EXPECT_NEAR(angle_diff(angles[p], deg(std::arg(wanted[p]))), 0.0, 0.5) << what << " plane " << p + 1;
+        }
+    };
+    expect_weights(correction, "correction weights");
+
+    // The trim run: the correction mounted, the rotor with what is left over. Its vibration read
+    // against the initial run's (the unit's scale and phase cancel out), then the trim weights.
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Correction Run 1") && j.ShowsKey(L"START"); }, 20s, "the trim run"));
+    const cplx mounted[2] = {unbalance[0] + correction[0] + leftOver[0], unbalance[1] + correction[1] + leftOver[1]};
+    const std::vector<Tone> v3 = vibration(mounted);
+    play(j.DataFolder(), speed, v3);
+    ASSERT_TRUE(MeasureAll(j, "trim run measured", 2));
+    const std::vector<double> amp3 = values_right_of_each(j, L"Amplitude:"), phase3 = values_right_of_each(j, L"Phase:");
+    ASSERT_EQ(phase3.size(), 2u) << j.ScreenSummary();
+    for (int p = 0; p < 2; ++p) {
+        // The display rounds to 3 digits; the ratio keeps that tolerance.
+        const double ratio = v3[p].mv / v0[p].mv;
+        EXPECT_NEAR(amp3[p] / amp0[p], ratio, ratio * 0.01) << "residual of plane " << p + 1;
+        EXPECT_NEAR(angle_diff(phase3[p] - phase0[p], v3[p].phase - v0[p].phase), 0.0, 0.5) << "residual phase " << p + 1;
+    }
+    cplx effectBack[2][2];
+    std::copy(&effect[0][0], &effect[0][0] + 4, &effectBack[0][0]);
+    const cplx w3[2] = {v3[0].Vector(), v3[1].Vector()};
+    const auto [t1, t2] = two_plane_correction(effectBack, w3);
+    const cplx trim[2] = {t1, t2};
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.ShowsPart(L"Correction Weight 2"); },
+                          20s, "the trim weights"));
+    j.Step("trim weights");
+    expect_weights(trim, "trim weights");
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
