@@ -760,8 +760,9 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
         const std::wstring run = L"Trial Run " + std::to_wstring(plane + 1);
         const std::wstring prompt = L"Trial Weight in Plane " + std::to_wstring(plane + 1);
         j.Key(VK_DOWN);
-        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(run) && j.ShowsKey(L"Edit Trial"); }, 20s, host::to_utf8(run)));
-        ASSERT_TRUE(j.PressKey(L"Edit Trial"));
+        ASSERT_TRUE(
+            j.WaitFor([&] { return j.Shows(run) && j.ShowsKey(L"Enter Trial Weight"); }, 20s, host::to_utf8(run)));
+        ASSERT_TRUE(j.PressKey(L"Enter Trial Weight"));
         ASSERT_TRUE(j.WaitForText(prompt + L" Mass [g]"));
         j.Type(L"10");
         j.Key(VK_RETURN);

@@ -193,7 +193,7 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelAndBandRms) {
     j.Step("measuring");
     EXPECT_NEAR(j.NumberAfter(L"totRMS=").value_or(0.0), rmsPa, 0.005 * rmsPa) << j.ScreenSummary();
     EXPECT_NEAR(level(), expectDb, 0.5) << j.ScreenSummary();
-    EXPECT_TRUE(j.ShowsPart(L"time [Pa]")) << j.ScreenSummary();
+    EXPECT_TRUE(j.Shows(L"Pa")) << j.ScreenSummary();  // the band signal's axis in pascals
     ExpectSoundPlayed(j, 0);
 
     ASSERT_TRUE(j.PressKey(L"STOP"));

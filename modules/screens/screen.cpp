@@ -304,6 +304,9 @@ bool Screen::CloseListPanel(bool reshow) {
 }
 
 bool Screen::CloseSecondPanel(bool reshow) {
+    // Its title leaves the status bar with it (the panel under it, if any, shows its own again).
+    if (secondListPanel && !secondListPanel->options.title.IsEmpty() && statusBar.GetSafeHwnd())
+        statusBar.SetItemText(CString(), std::min(1, statusBar.GetLastIndex()), CMyStatusBar::kLeft);
     destroy_panel(secondListPanel);
     return reshow ? ShowTopPanel() : true;
 }

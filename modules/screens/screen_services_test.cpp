@@ -342,8 +342,16 @@ TEST_F(ScreenServicesTest, AWavFileChosenPlaysOnBoardZeroAndIsTheSourceAfterARes
         EXPECT_EQ(values[0], L"32768");
     }
 
+    // The panel's title shows while it is open and leaves with it.
+    const auto titled = [&] {
+        for (const auto& row : s.statusBar.rows())
+            if (row.left.Find(L"Select signal source") >= 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(titled());
     Choose(kWavRow, L"tone.wav");
     EXPECT_FALSE(s.secondListPanel);
+    EXPECT_FALSE(titled());
     EXPECT_EQ(s.sourceChanges, 1);
     ASSERT_EQ(instrument().boards[0].type, BoardEntry::kWav);
 
