@@ -801,6 +801,20 @@ BOOL CQM7Dlg::PreTranslateMessage(MSG* msg) {
         HandleKeypadCode(vk);
         return TRUE;
     }
+    // Under a running dialog the screen behind takes no key (it could close what the dialog's
+    // caller still uses); a key that missed the dialog, its focus lost to this window, is the
+    // dialog's own, so that Escape and Enter still end it.
+    MyDialog* dialog = MyDialog::innermost_running();
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && dialog != nullptr && dialog->GetSafeHwnd()) {
+        const bool inside = msg->hwnd == dialog->m_hWnd || dialog->IsChild(CWnd::FromHandle(msg->hwnd));
+        if (inside) return FALSE;
+        if (keyDown) {
+            if (countdownRunning_ && !is_lock_key(vk) && CancelShutdownCountdown()) return TRUE;
+            dialog->SetFocus();
+            dialog->PreTranslateMessage(msg);
+        }
+        return TRUE;
+    }
     if (keyDown && (vk == VK_RETURN || vk == VK_ESCAPE || !is_edit_window(msg->hwnd))) {
         if (countdownRunning_ && !is_lock_key(vk) && CancelShutdownCountdown()) return TRUE;
         if (Screen* s = current_screen()) s->HandleKey(vk, msg->lParam);

@@ -751,6 +751,24 @@ TEST_F(MainDialogTest, KeypadCodesReachTheDialogUnderAModalBox) {
     EXPECT_FALSE(main_dialog_state().pcConnected);
 }
 
+// A key that reaches the main window while a box runs (its focus lost to the window) is the
+// box's: the screen behind does not act under it, and Enter still ends the box.
+TEST_F(MainDialogTest, KeysThatMissARunningBoxAreTheBoxsNotTheScreens) {
+    Settings({{L"facelift", L"0"}, {L"open", L"analyzer"}});
+    StartDialog(800, 600);
+    ASSERT_NE(Module(), nullptr);
+    CMsgDlg box(L"box", msg_flags::kOk, 0, L"");
+    host::ui::testing::Later keys(10, [&] {
+        dlg_->SetFocus();
+        host::ui::testing::key(VK_LEFT);
+        host::ui::testing::key(VK_RETURN);
+    });
+    // Ends a box the keys did not end, so that a fault fails the test instead of hanging it.
+    host::ui::testing::Later backstop(2000, [&] { box.EndModal(7); });
+    EXPECT_NE(box.RunModal(), 7) << "Enter left the box open";
+    EXPECT_TRUE(Module()->keys.empty());
+}
+
 // The real launcher as the start opens it: the offered modules in their
 // order, "icons.json" of the data folder hiding one, and the small layout
 // without the advanced balancer.

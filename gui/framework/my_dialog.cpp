@@ -13,6 +13,12 @@ namespace {
 
 bool is_hardware_key(UINT vk) { return vk >= VK_F13 && vk <= VK_F24; }
 
+// The dialogs in their modal loops, the innermost last.
+std::vector<MyDialog*>& running_dialogs() {
+    static std::vector<MyDialog*> running;
+    return running;
+}
+
 }  // namespace
 
 bool is_edit_window(HWND h) { return h != nullptr && is_edit_control(h); }
@@ -33,7 +39,12 @@ MyDialog::MyDialog()
       font(key_theme::title_font()) {}
 
 MyDialog::~MyDialog() {
+    std::erase(running_dialogs(), this);
     if (GetSafeHwnd()) DestroyWindow();
+}
+
+MyDialog* MyDialog::innermost_running() {
+    return running_dialogs().empty() ? nullptr : running_dialogs().back();
 }
 
 bool MyDialog::OnInitDialog() { return true; }
@@ -73,7 +84,9 @@ int MyDialog::RunModal() {
         CWnd* main = AfxGetMainWnd();
         CMenu* menu = main ? main->GetSystemMenu(FALSE) : nullptr;
         const UINT menuState = menu ? menu->EnableMenuItem(SC_CLOSE, MF_GRAYED) : 0;
+        running_dialogs().push_back(this);
         result = RunModalLoop(0);
+        std::erase(running_dialogs(), this);
         if (menu && AfxGetMainWnd() == main) menu->EnableMenuItem(SC_CLOSE, menuState);
 
         inLoop_ = false;

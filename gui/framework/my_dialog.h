@@ -25,6 +25,8 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     bool in_loop() const { return inLoop_; }
+    // The dialog whose modal loop runs innermost, null outside every run: the keys are its own.
+    static MyDialog* innermost_running();
 
     int blinkOnMs = 0;
     int blinkOffMs = 0;

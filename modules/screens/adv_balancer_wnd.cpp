@@ -48,6 +48,14 @@ namespace {
 
 constexpr unsigned kMeasurementRows = 19, kResultRows = 38;
 
+// The unit the speed is shown and typed in: the project's, or Hz where its file holds a unit
+// that is no frequency.
+k2210::Unit speed_unit_of(const balancing::AdvBalancerSettings& s) {
+    double factor = 1.0;
+    return k2210::unit_conversion_factor_direct(&s.speedUnit, &k2210::units::Hz, factor) ? s.speedUnit
+                                                                                         : k2210::units::Hz;
+}
+
 CString channel_choice_text(const int& channel) {
     if (channel < 0) return k2210::common_texts().off;
     const auto byte = static_cast<std::uint8_t>(std::min(channel, 255));
@@ -308,7 +316,8 @@ void AdvBalancerWnd::BuildMeasurementView() {
         });
     }
     if (project_->IsInitialRun(run)) {
-        const CString speedLabel = common.Speed + L" " + bracketed(format_unit_name(&s.speedUnit));
+        const k2210::Unit speedUnit = speed_unit_of(s);
+        const CString speedLabel = common.Speed + L" " + bracketed(format_unit_name(&speedUnit));
         label(1, speedLabel);
         auto v = value(2, 1);
         speed_ = AddEntry<smart::NumEntry<double>>(v[0], v[1], v[2], v[3], speedLabel);
@@ -469,9 +478,11 @@ void AdvBalancerWnd::FillValues() {
         }
         if (speed_ != nullptr) {
             const double hz = project_->GetReferenceSpeed();
-            const k2210::Unit unit = project_->GetSettings().speedUnit;
+            const k2210::Unit unit = speed_unit_of(project_->GetSettings());
             CString text;
-            if (is_defined(hz)) text = format_value(k2210::convert_value(hz, &k2210::units::Hz, &unit), 5, true, false, false, false);
+            double shown = hz;
+            if (is_defined(hz) && k2210::try_convert_value(shown, k2210::units::Hz, unit))
+                text = format_value(shown, 5, true, false, false, false);
             speed_->SetText(text, true);
         }
         if (trialMass_ != nullptr && project_->IsTrialRun(run)) {
@@ -556,9 +567,7 @@ void AdvBalancerWnd::TakeReadings(std::size_t edited) {
     const unsigned run = CurrentRun();
     const AdvBalancerSettings& s = project_->GetSettings();
     double speed = speed_ != nullptr ? entry_number(speed_->text) : kNoValue;
-    if (is_defined(speed))
-        speed = k2210::convert_value(speed, &s.speedUnit, &k2210::units::Hz);
-    else
+    if (!is_defined(speed) || !k2210::try_convert_value(speed, speed_unit_of(s), k2210::units::Hz))
         speed = project_->GetReferenceSpeed();
     const int shown = s.detection != 0 ? s.detection : DefaultDetection();
     const double toRms = k2210::detection_factor(shown, k2210::DetectRms);

@@ -393,6 +393,25 @@ TEST_F(AdvBalancerWndTest, ChangedUnitsBecomeTheInstrumentsBalancerUnits) {
     settings_records().balancer = kept;
 }
 
+// A project file whose speed unit is no frequency (a mass): the window shows and takes the
+// speed in Hz instead of failing on the conversion.
+TEST_F(AdvBalancerWndTest, ASpeedUnitThatIsNoFrequencyShowsAndTakesHz) {
+    balancing::AdvBalancerSettings s;
+    s.planeCount = 1;
+    s.pointCount = 1;
+    s.Normalize();
+    s.speedUnit = k2210::units::Gram;
+    balancing::AdvBalancerProject runs(s);
+    runs.SetReading(0, 0, balancing::RunReading{0, 4.0, 30.0, 25.0});
+    Make(L"Odd", 1, 1, &runs);
+    AdvBalancerWnd& w = Open(L"Odd");
+    ASSERT_NE(w.SpeedEntry(), nullptr);
+    EXPECT_TRUE(Has(w, L"Speed [Hz]"));
+    EXPECT_EQ(w.SpeedEntry()->text, CString(L"25"));
+    With({ds::type(L"30"), ds::type(L"5"), ds::type(L"40")}, [&] { Press(VK_TAB); });
+    EXPECT_NEAR(screen_->project.GetRawReading(0, 0).speed, 30.0, 1e-9) << Seen(seen);
+}
+
 // A new project on a fresh settings file (no balancer units): the units of the unit system,
 // and once its two settings dialogs are saved the screen's line no longer names a dialog.
 TEST_F(AdvBalancerWndTest, ANewProjectHasTheUnitSystemsUnitsAndItsDialogsLeaveNoTitle) {
