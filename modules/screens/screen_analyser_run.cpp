@@ -117,6 +117,8 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
                        static_cast<int>(i) + 1);
         m_graphWnd->SelectGraphById(b->GetCellNumber());
         if (ask_stop_meas(caption, added ? warnings : errors)) go = false;
+        // The window closed while the box asked takes the graphs with it.
+        if (!m_graphWnd) return false;
     }
     // A graph that failed is no place to stay on: the first one that will measure takes over.
     const CGraph* active = m_graphWnd->PeekActiveGraph();
