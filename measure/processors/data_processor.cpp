@@ -140,10 +140,8 @@ bool DataProcessor::SaveIcpValues() const { return binding.settings && binding.s
 
 int DataProcessor::BoardTriggerMode() const {
     if (binding.board == nullptr) return 0;
-    // The trigger source of the run (free run, external, level...), not the place's "TrigMode"
-    // (single or retriggered readings, "retrig" by default): taken for one, a fresh place read
-    // as an external trigger and refused every measurement that follows the speed.
-    return binding.board->modeValue >= 0 ? binding.board->modeValue : static_cast<int>(binding.board->working.trig);
+    return binding.board->modeValue >= 0 ? binding.board->modeValue
+                                         : static_cast<int>(binding.board->measPlace.trigger.trigMode);
 }
 
 double DataProcessor::MinTachoSpeed() const { return binding.hub ? binding.hub->Setup().minTachoSpeedHz : 0.0; }

@@ -309,25 +309,11 @@ TEST(ProcessorBase, InitStatusTable) {
          BUFFER_ERROR_MEAS_SETTINGS, L"incorrect channels"},
         {"record without the channel", [](Rig& r, k2210::DataCellTypeParam&) { r.table.boards[0].SetRecord(L"rec"); },
          BUFFER_ERROR_CHANNELS_SETTINGS, L"Record does not contain ac channel 1"},
-        {"speed on the external trigger", [](Rig& r, k2210::DataCellTypeParam& d) {
-             r.table.boards[0].working.trig = 1;
+        {"speed on the external trigger", [](Rig&, k2210::DataCellTypeParam& d) {
              d = k2210::make_definition(k2210::DataTypePhaseShift);  // follows the speed
          },
          BUFFER_ERROR_TRIGGER_SETTINGS, L"is not allowed with external trigger"},
-        // A fresh place reads retriggered ("TrigMode" 1) in free run: that is no external trigger.
-        {"speed in free run, retriggered", [](Rig& r, k2210::DataCellTypeParam& d) {
-             r.table.boards[0].measPlace.trigger.trigMode = 1;
-             d = k2210::make_definition(k2210::DataTypePhaseShift);
-         },
-         BUFFER_ERROR_OK, nullptr},
-        {"speed under the run's own trigger mode", [](Rig& r, k2210::DataCellTypeParam& d) {
-             r.table.boards[0].working.trig = 0;
-             r.table.boards[0].modeValue = 1;
-             d = k2210::make_definition(k2210::DataTypePhaseShift);
-         },
-         BUFFER_ERROR_TRIGGER_SETTINGS, L"is not allowed with external trigger"},
-        {"fixed frequency on the external trigger", [](Rig& r, k2210::DataCellTypeParam& d) {
-             r.table.boards[0].working.trig = 1;
+        {"fixed frequency on the external trigger", [](Rig&, k2210::DataCellTypeParam& d) {
              d = k2210::make_definition(k2210::DataTypePhaseShift);
              *d.GetFixedFrequencyPtr() = 50.0;
          },

@@ -119,7 +119,7 @@ TEST(PeltoProcessor, RunningSpeedSineIsUnbalance) {
 // is measured at that speed, its amplitude the sine's RMS, its phase none.
 TEST(PeltoProcessor, RunningSpeedComponentWithoutATacho) {
     PeltoFixture fx(30.0);
-    fx.rig.table.boards[0].working.trig = 1;  // external
+    fx.rig.table.boards[0].measPlace.trigger.trigMode = 1;
     fx.rig.Sine(30.0, 1.0);
     ASSERT_TRUE(fx.rig.Bind(fx.p, k2210::make_definition(k2210::DataTypePelto)))
         << (fx.rig.errors.empty() ? CString() : fx.rig.errors.back()).GetString();

@@ -252,7 +252,6 @@ TEST(SpectrumProcessor, PretriggerSamplesPrecedeTheTrigger) {
 
 TEST(SpectrumProcessor, TimeSynchroGivesUpWithoutTriggerPulses) {
     Rig rig(1024);
-    rig.table.boards[0].working.trig = 1;  // external: time-synchronous averages need a trigger
     rig.Sine(100.0, 1.0);
     k2210::DataCellTypeParam d = k2210::make_spectrum_definition(400, 1600.0f);
     d.params.spec.avgtype = 3;
@@ -331,7 +330,7 @@ TEST(SpectrumProcessor, WindowChangeTakesEffectOnTheNextBlock) {
 
 TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
     Rig rig(4096, 3, 0);
-    rig.table.boards[0].working.trig = 3;  // the level trigger
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
     const double hit = 3.0;
     rig.signal = [hit](int, double t) {
         double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 100.0 * t);
@@ -356,7 +355,7 @@ TEST(SpectrumProcessor, BumpTestSubtractsTheBackgroundBeforeTheHit) {
 
 TEST(SpectrumProcessor, ZoomBumpTestSubtractsTheBackground) {
     Rig rig(4096, 3, 0);
-    rig.table.boards[0].working.trig = 3;  // the level trigger
+    rig.table.boards[0].measPlace.trigger.trigMode = 3;
     const double hit = 3.0;
     rig.signal = [hit](int, double t) {
         double x = std::sqrt(2.0) * std::sin(2.0 * M_PI * 6410.0 * t);

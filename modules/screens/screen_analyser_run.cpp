@@ -475,6 +475,11 @@ void ScreenModulAnalyser::ConfigureBoards() {
         prep.RunModeFromRunup();
     else
         prep.RunModeFromTrigMode();
+    // The readings' trigger is the place's trigger source (free run by default). Its "TrigMode"
+    // (single or retriggered, "retrig" by default) is no trigger source: read as one, a fresh
+    // place refused every measurement that follows the speed as externally triggered.
+    if (!m_isRoute)
+        for (BoardEntry& board : table.boards) board.modeValue = board.working.trig;
 }
 
 void ScreenModulAnalyser::StoreRunSpeed(bool flag) {
