@@ -117,6 +117,8 @@ bool ScreenModulAnalyser::AddGraphsToEngine() {
                        static_cast<int>(i) + 1);
         m_graphWnd->SelectGraphById(b->GetCellNumber());
         if (ask_stop_meas(caption, added ? warnings : errors)) go = false;
+        // The window closed while the box asked takes the graphs with it.
+        if (!m_graphWnd) return false;
     }
     // A graph that failed is no place to stay on: the first one that will measure takes over.
     const CGraph* active = m_graphWnd->PeekActiveGraph();
@@ -475,6 +477,11 @@ void ScreenModulAnalyser::ConfigureBoards() {
         prep.RunModeFromRunup();
     else
         prep.RunModeFromTrigMode();
+    // The readings' trigger is the place's trigger source (free run by default). Its "TrigMode"
+    // (single or retriggered, "retrig" by default) is no trigger source: read as one, a fresh
+    // place refused every measurement that follows the speed as externally triggered.
+    if (!m_isRoute)
+        for (BoardEntry& board : table.boards) board.modeValue = board.working.trig;
 }
 
 void ScreenModulAnalyser::StoreRunSpeed(bool flag) {

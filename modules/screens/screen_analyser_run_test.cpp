@@ -302,6 +302,12 @@ TEST_F(AnalyserRecordRunTest, ConfigureBoardsSetsTheRunModeOfTheMode) {
     board.measPlace.trigger.runupMode = 1;  // by hand
     s.ConfigureBoards();
     EXPECT_EQ(board.runMode, BoardEntry::kRunManual);
+    // The readings' trigger is the place's trigger source, whatever its "TrigMode": a
+    // retriggered place in free run is no external trigger.
+    EXPECT_EQ(board.modeValue, 0);
+    board.measPlace.trigger.trig = 1;  // external
+    s.ConfigureBoards();
+    EXPECT_EQ(board.modeValue, 1);
 }
 
 // A board that waits for the user's trigger: while the run waits, soft key 12

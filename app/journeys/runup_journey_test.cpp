@@ -1,0 +1,76 @@
+// The run-up module as a user first meets it: a new set with a point that follows the speed,
+// started on a fresh instrument while the simulated machine runs up, and stopped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/journeys/analyser_steps.h"
+#include "app/journeys/journey_test_util.h"
+#include "app/journeys/module_journey_steps.h"
+
+namespace {
+
+using namespace journey_testing;
+
+class JourneyRunup : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o;
+        if (Layout() != 2) o.layout = Layout();
+        return o;
+    }
+};
+
+TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), "[unit]\nspeed = 10 40 20\ntacho = 1\norder0 = 1 7.0 0\n");
+    AnalyserSteps a(j, Layout());
+
+    ASSERT_TRUE(journey_steps::open_module(j, L"Runup"));
+    ASSERT_TRUE(j.WaitForText(L"Set List"));
+    j.Step("runup");
+    ASSERT_TRUE(journey_steps::open_module_menu(j, Layout(), L"Set"));
+    ASSERT_TRUE(j.DoubleTouch(L"New"));
+    ASSERT_TRUE(j.WaitForText(L"Enter the set name."));
+    j.Type(L"Ramp");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Ramp") && !j.Shows(L"Enter the set name."); }, kStep,
+                          "the new set in its list"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set"));
+
+    ASSERT_TRUE(j.PressKey(L"Meas"));
+    ASSERT_TRUE(j.WaitForText(L"New Basic"));
+    ASSERT_TRUE(j.DoubleTouch(L"New Basic"));
+    ASSERT_TRUE(j.WaitForText(L"SPEED"));
+    ASSERT_TRUE(j.DoubleTouch(L"SPEED"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save"); }, kStep, "the speed point's parameters"));
+    j.Step("speed parameters");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the speed point"));
+
+    // A fresh place reads retriggered in free run: nothing refuses a point that follows the speed.
+    ASSERT_TRUE(j.PressKey(L"START"));
+    bool refused = false;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            refused = j.ShowsPart(L"not allowed");
+            return refused || (a.Measuring() && j.ShowsPart(L"Continual Saving"));
+        },
+        2 * kStep, "the run-up running or its refusal"));
+    j.Step("running");
+    ASSERT_FALSE(refused) << j.ScreenSummary();
+    ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyRunup, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
