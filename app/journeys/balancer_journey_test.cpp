@@ -731,7 +731,6 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     j.Step("basic settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Planes"); }, 20s, "the basic settings saved"));
-    std::printf("UNITS: %s\n", j.ScreenSummary().c_str());
     j.Step("units");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the initial run"));
