@@ -35,9 +35,7 @@ class JourneyAnalyser : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
 };
 

@@ -66,9 +66,7 @@ class JourneyAnalysisModules : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
     // From the launcher into a module by its icon, its settings dialog left by Save.
     static bool OpenModule(Journey& j, const std::wstring& icon, const std::wstring& settings) {

@@ -271,8 +271,7 @@ TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
     const cplx correction = -trialMass * initial.Vector() / (trial.Vector() - initial.Vector());
     const double mass = std::abs(correction), angle = deg(std::arg(correction));
 
-    JourneyOptions o;
-    if (Layout() != 2) o.layout = Layout();
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, {initial});
@@ -388,8 +387,7 @@ TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
                                theta, theta, theta};
     std::sort(blocks.begin(), blocks.end());
 
-    JourneyOptions o;
-    if (Layout() != 2) o.layout = Layout();
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, {v0});
@@ -474,8 +472,7 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     const cplx correction = -t * initial.Vector() / (trial.Vector() - initial.Vector());
     const double mass = std::abs(correction), angle = deg(std::arg(correction));
 
-    JourneyOptions o;
-    if (Layout() != 2) o.layout = Layout();
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, {initial});
@@ -576,8 +573,7 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     const auto [c1, c2] = two_plane_correction(effect, w0);
     const cplx correction[2] = {c1, c2};
 
-    JourneyOptions o;
-    if (Layout() != 2) o.layout = Layout();
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, v0);
@@ -693,8 +689,7 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
         return out;
     };
 
-    JourneyOptions o;
-    if (Layout() != 2) o.layout = Layout();
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, tones(-1));

@@ -33,9 +33,7 @@ class JourneyBumpTest : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
 
     // The launcher to the bump test's values view, its settings saved as they are.

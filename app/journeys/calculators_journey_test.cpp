@@ -39,9 +39,7 @@ class JourneyCalculators : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
     // A page of the calculator menu opened; the menu shows again when the page closes.
     static bool OpenPage(Journey& j, const std::wstring& page) {

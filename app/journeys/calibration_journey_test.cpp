@@ -67,8 +67,7 @@ class JourneyCalibration : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
         o.prepare = [](const fs::path& work) {
             // The calibration opens at the start when its marker is on the data disk (the work
             // folder's stand-in for it); the start stays a first start.

@@ -19,9 +19,7 @@ protected:
     int Layout() const { return GetParam(); }
     // Layout 2 is the program's own default: nothing is stored for it.
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
 
     // From the launcher to a new project's empty set with one ISO spectrum in it, the key that

@@ -44,6 +44,13 @@ struct JourneyOptions {
     // Called with the fresh work folder before the start. Writing the settings file here makes
     // the start no first start (the program writes its first-start defaults only without one).
     std::function<void(const std::filesystem::path& work)> prepare;
+
+    // A journey's options on `layout` (0, 1 or 2): layout 2, the program's own default, stores nothing.
+    static JourneyOptions ForLayout(int layout) {
+        JourneyOptions o;
+        if (layout != 2) o.layout = layout;
+        return o;
+    }
 };
 
 // A text on the screen: shown now by a visible window and not painted over, even in part.

@@ -33,8 +33,7 @@ protected:
     int Layout() const { return GetParam(); }
     // The sound card: SDL's disk driver writing into the work folder.
     JourneyOptions Options(const std::wstring& open = L"") {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
         o.open = open;
         o.prepare = [this](const fs::path& work) {
             sound_ = work / "played.raw";

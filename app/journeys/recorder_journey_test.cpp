@@ -26,9 +26,7 @@ class JourneyRecorder : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
-        return o;
+        return JourneyOptions::ForLayout(Layout());
     }
 
     // In the analyser: a new project "Pump" with one ISO spectrum in its set, START showing.

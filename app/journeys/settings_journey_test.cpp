@@ -81,8 +81,7 @@ class JourneySettings : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
         o.prepare = [this](const fs::path& work) {
             program_ = own_program_folder(work);
             set_program_path_for_tests(host::from_utf8((program_ / "k2_journeys").string()));

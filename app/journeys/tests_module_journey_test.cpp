@@ -65,8 +65,7 @@ class JourneyTestsModule : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
         o.prepare = [](const fs::path& work) {
             // The bench opens by the start setting; two averages make the calibration short.
             write_unit_settings(work, {L"[globals]", L"open=tests", L"[INSTRUMENT]", L"flash access code=K2FLASH",

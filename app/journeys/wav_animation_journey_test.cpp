@@ -26,8 +26,7 @@ class JourneyWavAnimation : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
-        JourneyOptions o;
-        if (Layout() != 2) o.layout = Layout();
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
         o.open = L"wav animation";
         return o;
     }
