@@ -829,19 +829,26 @@ protected:
         cfg.SetValue(kUsbSerialSection, kUsbSerialSimulatorFileKey, file);
         ASSERT_TRUE(cfg.Save());
     }
-    static bool Eventually(const std::function<bool()>& check) {
-        for (int i = 0; i < 400; ++i) {
-            if (check()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Bounded generously: under a full parallel test run an instrumented start may take a while.
+    static bool Eventually(const std::function<bool()>& check, double seconds = 90) {
+        return testsupport::wait_until(check, seconds, std::chrono::milliseconds(50));
+    }
+    // What the display holds, for a failure's message.
+    static std::string DisplayTree() {
+        std::string tree;
+        if (FILE* out = ::popen("xwininfo -root -tree 2>&1 | head -40", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, out)) tree += line;
+            ::pclose(out);
         }
-        return false;
+        return tree;
     }
 };
 
 TEST_F(LumendeckWindow, ShowsItsWindowKeepsOthersOutAndEndsWhenClosed) {
     const std::wstring work = Work("first");
     Program first = Start(kLumendeck, {Arg("workdir:", work), "--windowed", "--screen=800x600"}, {}, true);
-    ASSERT_TRUE(Eventually(WindowShown)) << first.Output();
+    ASSERT_TRUE(Eventually(WindowShown)) << first.Output() << Log(work) << DisplayTree();
 
     // Meanwhile a second lumendeck and a stationcore log and end.
     const std::wstring second_work = Work("second");
@@ -911,7 +918,7 @@ TEST_F(LumendeckWindow, KeysMeasureASpectrumFromTheSimulatedUnitAndQuit) {
         return testsupport::wait_until([&] { return Log(work).find(line) != std::string::npos; }, seconds,
                                        std::chrono::milliseconds(50));
     };
-    ASSERT_TRUE(Eventually(WindowShown)) << p.Output();
+    ASSERT_TRUE(Eventually(WindowShown)) << p.Output() << Log(work) << DisplayTree();
     POINT at{};
     ASSERT_TRUE(window_origin(at));
     // Over 80 % the nearly-full-disk box holds the start before its last steps: Return closes it
