@@ -55,7 +55,7 @@ void BM_SpectrumGraphRefresh(benchmark::State& state) {
         state.ResumeTiming();
         scene.graph.Refresh();
     }
-    if (scene.graph.PeakList().size() != 5 || !scene.graph.SynchStats().valid ||
+    if (scene.graph.PeakList().size() != 5 || !scene.graph.GetSynchStats().valid ||
         scene.graph.DrawnBearingMarkers().size() != 5)
         state.SkipWithError("the peak list, the table or the bearing markers were not drawn");
     state.SetLabel("new reading: 3 200 lines, peak list, synch table, bearing markers; budget 16 ms");

@@ -91,7 +91,7 @@ double SpectrumEnergy::HarmonicRatio(double x, int m) const {
     return std::sqrt(c) / std::sqrt(a);
 }
 
-void EnergyShares::Compute(const double* lines, int count, double rmsTotal, double f0, double df, double fRun,
+void SynchStats::Compute(const double* lines, int count, double rmsTotal, double f0, double df, double fRun,
                            double fSecond, double scale, int n) {
     valid = true;
     const double P = rmsTotal * rmsTotal;

@@ -41,7 +41,7 @@ private:
     double df_;
 };
 
-class EnergyShares {
+class SynchStats {
 public:
     void Compute(const double* lines, int count, double rmsTotal, double f0, double df, double fRun, double fSecond,
                  double scale, int n);

@@ -91,10 +91,10 @@ TEST(SpectrumEnergy, HarmonicsOfATinyFrequencyAreCountedPerLine) {
     EXPECT_EQ(se.Around(3.0, INT_MAX), 8.0);
 }
 
-TEST(EnergyShares, AllEnergyAtTheRunningSpeed) {
+TEST(SynchStats, AllEnergyAtTheRunningSpeed) {
     std::vector<double> v(100, 0.0);
     v[10] = 3;
-    EnergyShares s;
+    SynchStats s;
     s.Compute(v.data(), 100, 3.0, 0.0, 1.0, 10.0, 25.0, 1.0, 2);
     EXPECT_TRUE(s.valid);
     EXPECT_DOUBLE_EQ(s.harmonicsPercent, 100);
@@ -104,9 +104,9 @@ TEST(EnergyShares, AllEnergyAtTheRunningSpeed) {
     EXPECT_DOUBLE_EQ(s.secondPercent, 0);
 }
 
-TEST(EnergyShares, LowRunningSpeedAndNarrowing) {
+TEST(SynchStats, LowRunningSpeedAndNarrowing) {
     std::vector<double> v(100, 1.0);
-    EnergyShares s;
+    SynchStats s;
     s.Compute(v.data(), 100, 10.0, 0.0, 1.0, 3.0, 20.0, 1.0, 3);
     EXPECT_EQ(s.belowRms, DBL_MAX);
     EXPECT_EQ(s.harmonicsPercent, DBL_MAX);

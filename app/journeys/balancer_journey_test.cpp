@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -155,6 +156,18 @@ std::vector<std::string> csv_row(const std::string& csv, const std::string& afte
         return fields;
     }
     return {};
+}
+
+// The weights "<mass> g, <angle>" of a report's text after its caption `after`, in order.
+std::vector<std::pair<double, double>> weights_after(const std::string& text, const std::string& after) {
+    std::vector<std::pair<double, double>> out;
+    const std::size_t at = text.find(after);
+    if (at == std::string::npos) return out;
+    static const std::regex weight(R"(([-+]?[0-9]+(?:\.[0-9]+)?) g, ([-+]?[0-9]+(?:\.[0-9]+)?))");
+    const std::string rest = text.substr(at + after.size());
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), weight); it != std::sregex_iterator(); ++it)
+        out.emplace_back(std::stod((*it)[1].str()), std::stod((*it)[2].str()));
+    return out;
 }
 
 // A number as a user types it.
@@ -589,6 +602,10 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     ASSERT_TRUE(j.WaitFor([&] { return value_right_of(j, L"Planes") == 2 || value_right_of(j, L"Planes:") == 2; }, 20s,
                           "two planes"));
     j.Step("basic settings");
+    // Point B on the channel it is measured on: the signal's second channel.
+    std::optional<double> pointB = value_right_of(j, L"Point B Channel:");
+    if (!pointB) pointB = value_right_of(j, L"Point B Channel");
+    EXPECT_EQ(pointB, 2.0) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
     ASSERT_TRUE(MeasureAll(j, "initial run measured", 2));
@@ -630,6 +647,34 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
         }
     };
     expect_weights(correction, "correction weights");
+
+    // Both reports read back: the correction weight of each plane as the screen shows it.
+    const std::vector<double> shownMasses = values_right_of_each(j, L"Mass:"),
+                              shownAngles = values_right_of_each(j, L"Angle:");
+    ASSERT_EQ(shownMasses.size(), 2u);
+    ASSERT_EQ(shownAngles.size(), 2u);
+    const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
+    const std::string csv = read_all(protocols / "Fan.csv");
+    for (int p = 0; p < 2; ++p) {
+        const std::vector<std::string> row = csv_row(csv, "correction weight 1", "plane " + std::to_string(p + 1));
+        ASSERT_GE(row.size(), 4u) << csv;
+        EXPECT_NEAR(std::stod(row[1]), shownMasses[p], std::abs(shownMasses[p]) * 0.005) << "csv plane " << p + 1;
+        EXPECT_EQ(row[2], "g");
+        EXPECT_NEAR(angle_diff(std::stod(row[3]), shownAngles[p]), 0.0, 0.5) << "csv plane " << p + 1;
+    }
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
+    const std::string report = unrtf_text(protocols / "Fan.rtf", j.WorkFolder());
+    const std::vector<std::pair<double, double>> written = weights_after(report, "Correction Weight 1");
+    ASSERT_GE(written.size(), 2u) << report;
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(written[p].first, shownMasses[p], std::abs(shownMasses[p]) * 0.005) << "rtf plane " << p + 1;
+        EXPECT_NEAR(angle_diff(written[p].second, shownAngles[p]), 0.0, 0.5) << "rtf plane " << p + 1 << '\n' << report;
+    }
+    // Both planes' figures of that section are the initial unbalance.
+    const std::string section = report.substr(0, report.find("Correction Run 1"));
+    EXPECT_NE(section.find("Plane 2 (Init. Unbalance&Quality)"), std::string::npos) << report;
+    EXPECT_EQ(section.find("Res. Unbalance"), std::string::npos) << report;
 
     // The trim run: the correction mounted, the rotor with what is left over. Its vibration read
     // against the initial run's (the unit's scale and phase cancel out), then the trim weights.

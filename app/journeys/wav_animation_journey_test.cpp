@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/journeys/module_journey_steps.h"
@@ -103,6 +105,30 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
         const double g = kChannelMv[c] / 100.0;
         const double mmPerS = g * 9806.65 / (2.0 * M_PI * kToneHz);
         EXPECT_NEAR(rms[static_cast<std::size_t>(c)], mmPerS, 0.01 * mmPerS) << "direction " << c + 1;
+    }
+
+    // The large layout's key panel: the graph page of "Control" offers the waveforms' place and
+    // the cursor as the analyser's does (the stored readings' time and the second zoom have
+    // nothing to act on here, so their keys stay dark). Position moves the first waveform down.
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"Control"));
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Position") && j.ShowsKey(L"Delta X"); }, 20s,
+                              "the graph page of Control"));
+        j.Step("graph keys");
+        // The pair's lower key (its arrow below the caption) moves the active, first, waveform one
+        // place down: the second direction's waveform then comes first.
+        const std::optional<ScreenText> caption = j.FindText([](const ScreenText& t) { return t.text == L"Position"; });
+        ASSERT_TRUE(caption.has_value());
+        const POINT centre = caption->rect.CenterPoint();
+        j.Click(POINT{centre.x, centre.y + 66});
+        ASSERT_TRUE(j.WaitFor(
+            [&] {
+                const std::vector<double> now = total_rms(j);
+                return now.size() == 3 && std::abs(now[0] - rms[1]) < 0.01 * rms[1] &&
+                       std::abs(now[1] - rms[0]) < 0.01 * rms[0];
+            },
+            20s, "the first waveform moved down"));
+        j.Step("waveform moved");
     }
 
     // The model view: the animation plays the waveforms.

@@ -11,6 +11,7 @@
 
 #include "core/units/angle_wrap.h"
 #include "gui/framework/helper_window.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/graphs/sensor_helper_window.h"
 #include "host/codepage.h"
@@ -514,7 +515,7 @@ void AcPointDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
             return;
         }
         case kPositionRow:
-            sensor_.angle = static_cast<float>(k2210::normalize_angle_180(leading_number(text)));
+            sensor_.angle = static_cast<float>(wrap_phase_deg(leading_number(text)));
             return;
         case kBallCountRow: bearing_.data.Nb = static_cast<double>(std::llabs(leading_integer(text))); return;
         case kBallDiameterRow:

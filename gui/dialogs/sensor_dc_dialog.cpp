@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/units/angle_wrap.h"
 #include "core/units/unit_conversion.h"
 #include "gui/dialogs/dialog_number_helpers.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/graphs/sensor_helper_window.h"
 #include "host/codepage.h"
 #include "platform/base/utils_error.h"
@@ -276,7 +276,7 @@ void CSensorDCDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
                 noChange = true;
                 return;
             }
-            sensor_.angle = static_cast<float>(k2210::normalize_angle_180(v));
+            sensor_.angle = static_cast<float>(wrap_phase_deg(v));
             return;
         }
         case kUnitRow: sensor_.unit.SetUser(text.GetString()); return;

@@ -8,6 +8,7 @@
 #include "gui/framework/ui_theme.h"
 #include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
+#include "services/ui/angle_draw.h"
 
 namespace {
 
@@ -883,9 +884,7 @@ LRESULT MyCellBox::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 BOOL MyCellBox::OnEraseBkgnd(CDC* dc) {
-    CRect r;
-    dc->GetClipBox(&r);
-    dc->FillRect(&r, GetBackgroundBrush());
+    utils::fill_clip_box(*dc, GetBackgroundBrush());
     return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/files/paths.h"
+#include "core/units/angle_wrap.h"
 #include "host/ui/messages.h"
 
 int centre_start(int a, int b, int length) { return a + (b - a) / 2 - length / 2; }
@@ -14,6 +15,8 @@ void line_through_points(double x1, double x2, double y1, double y2, double& slo
     slope = (y2 - y1) / (x2 - x1);
     intercept = y1 - slope * x1;
 }
+
+double wrap_phase_deg(double angle) { return k2210::normalize_angle_180(angle); }
 
 DiskFigures disk_sizes_gib(const std::wstring& path) {
     DiskFigures f;

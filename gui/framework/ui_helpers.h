@@ -21,6 +21,9 @@ int rect_centre_x(const RECT& r);
 int rect_centre_y(const RECT& r);
 // Note the order: both x first, then both y.
 void line_through_points(double x1, double x2, double y1, double y2, double& slope, double& intercept);
+// A phase or position angle into (-180, 180], as the channel dialogs store it; the no-value
+// marker passes through.
+double wrap_phase_deg(double angle);
 
 // The disk figures of the volume of a path; `known` is false (and every figure 0) when the
 // free-space query failed, so that the caller shows "unknown" instead of numbers.

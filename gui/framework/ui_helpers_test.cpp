@@ -4,7 +4,6 @@
 
 #include <cfloat>
 
-#include "core/units/angle_wrap.h"
 #include "host/ui/testing.h"
 
 TEST(UiHelpers, CentringAndPhaseWrapping) {
@@ -12,7 +11,7 @@ TEST(UiHelpers, CentringAndPhaseWrapping) {
     EXPECT_EQ(centre_start(0, 101, 31), 35);
     for (const auto& [in, out] : std::vector<std::pair<double, double>>{
              {180, 180}, {-180, 180}, {540, 180}, {-190, 170}, {725, 5}, {DBL_MAX, DBL_MAX}})
-        EXPECT_DOUBLE_EQ(k2210::normalize_angle_180(in), out) << in;
+        EXPECT_DOUBLE_EQ(wrap_phase_deg(in), out) << in;
     double slope = 0, intercept = 0;
     line_through_points(1, 3, 2, 6, slope, intercept);
     EXPECT_DOUBLE_EQ(slope, 2.0);

@@ -395,11 +395,7 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     POINT pos = Steady(labels_[k], polar(centre_, radius_ + 3, a));
     dc->SetTextColor(colours_[k]);
     dc->SelectObject(labelFont_);
-    const auto direction = [this](POINT p) {
-        return static_cast<float>(std::atan2(static_cast<double>(centre_.y - p.y), static_cast<double>(p.x - centre_.x)) *
-                                  57.29578);
-    };
-    utils::draw_text_at_angle(*dc, CString(kLabels[i]), pos, direction(pos) + 180.0f);
+    utils::draw_text_at_angle(*dc, CString(kLabels[i]), pos, utils::vector_angle(pos, centre_) + 180.0f);
 
     if (no_value(v)) return;
     pos = Steady(angleTexts_[k], polar(centre_, margin_ + 3, a + v / 2.0f));
@@ -407,7 +403,7 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     dc->SelectObject(angleFont_);
     CString text = format_angle_1(v);
     text += againstRotation ? L"\u00B0\u1D2C\u1D3F" : L"\u00B0\u1D42\u1D3F";
-    utils::draw_text_at_angle(*dc, text, pos, direction(pos) + 180.0f);
+    utils::draw_text_at_angle(*dc, text, pos, utils::vector_angle(pos, centre_) + 180.0f);
 
     const int s = utils::angle_direction(a, a + v);
     const float start = a + 10.0f * static_cast<float>(s);

@@ -81,11 +81,11 @@ int CGraphDynamicTimeOrbit::CursorMode() const {
 
 bool CGraphDynamicTimeOrbit::CanBandNarrow() {
     const int mode = CursorMode();
-    return Holds() && SupportsBandCursor() && (mode == 1 || mode == 2) && ViewRec().spacing > 1;
+    return Holds() && HasBandCursors() && (mode == 1 || mode == 2) && ViewRec().spacing > 1;
 }
 
 bool CGraphDynamicTimeOrbit::CanBandWiden() {
-    if (!Holds() || !SupportsBandCursor()) return false;
+    if (!Holds() || !HasBandCursors()) return false;
     const k2210::ViewBuffer& v = ViewRec();
     switch (CursorMode()) {
     case 1: return v.spacing < v.maximum;

@@ -47,7 +47,7 @@ public:
     void BandNarrow(int level) override;
     void BandWiden(int level) override;
     void UpdateAfterData() override {}
-    virtual bool SupportsBandCursor() const { return false; }
+    virtual bool HasBandCursors() const { return false; }
 
     // The cursor and its read-out of time-domain kinds (single, periodic or delta cursor).
     void DrawCursorReadout(SignalWindowDynamic& window, const double* values, double totalRms, double totalPeak,

@@ -43,7 +43,7 @@ public:
     void UpdateTextsFromData() override;
     void UpdateAfterData() override;
     void DrawCurves() override;
-    bool SupportsBandCursor() const override { return View() != 0; }
+    bool HasBandCursors() const override { return View() != 0; }
 
     // --- state the tests read
     int View() const;

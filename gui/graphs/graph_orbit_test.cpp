@@ -83,7 +83,7 @@ TEST_F(OrbitGraphTest, ProbesAt45And135DrawACircleAndMoveTheOffsetsWithTheView) 
     CGraphOrbit g;
     Show(g, b);
     EXPECT_EQ(g.View(), 0);
-    EXPECT_FALSE(g.SupportsBandCursor());
+    EXPECT_FALSE(g.HasBandCursors());
     const CString& t = g.ReadoutText();
     EXPECT_EQ(t.Find(L"t="), 0) << t.GetString();
     EXPECT_GT(t.Find(L";X="), 0) << t.GetString();
@@ -110,7 +110,7 @@ TEST_F(OrbitGraphTest, ProbesAt45And135DrawACircleAndMoveTheOffsetsWithTheView) 
     // View 1: the probe offsets on the time windows, none on the orbit.
     run.SetView(1);
     g.Refresh();
-    EXPECT_TRUE(g.SupportsBandCursor());
+    EXPECT_TRUE(g.HasBandCursors());
     EXPECT_DOUBLE_EQ(g.UpperWindow().yAxis.GetUnitOffset(), 10.0);
     EXPECT_DOUBLE_EQ(g.LowerWindow().yAxis.GetUnitOffset(), 20.0);
     EXPECT_DOUBLE_EQ(g.OrbitWindow().xAxis.GetUnitOffset(), 0.0);

@@ -36,7 +36,7 @@ bool CGraphPlain::IsTimeSignal() const {
     const int t = DataType();
     return t == k2210::DataTypeTime || t == k2210::DataTypeOrbit || t == k2210::DataTypeEtime;
 }
-bool CGraphPlain::SupportsBandCursor() const { return IsTimeSignal(); }
+bool CGraphPlain::HasBandCursors() const { return IsTimeSignal(); }
 
 void CGraphPlain::LayoutKind(int, int left, int right, int top, int bottom, int) {
     // The read-out line sits above the plot, inside the window's label area.

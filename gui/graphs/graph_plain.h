@@ -11,7 +11,7 @@ public:
     ~CGraphPlain() override;
 
     SignalWindowDynamic* GetSignalWindow() override { return &window_; }
-    bool SupportsBandCursor() const override;
+    bool HasBandCursors() const override;
     void LayoutKind(int titleHeight, int left, int right, int top, int bottom, int titleHeight2) override;
     void UpdateAfterData() override;
     void UpdateKindState() override;

@@ -102,7 +102,7 @@ public:
     const std::vector<SpectrumPeak>& PeakList() const { return peakList_; }
     const LegendBox& PeakListBox() const { return peakListBox_; }
     const LegendBox& SynchTableBox() const { return synchTableBox_; }
-    const EnergyShares& SynchStats() const { return synchStats_; }
+    const SynchStats& GetSynchStats() const { return synchStats_; }
     double OverallValue() const { return overallValue_; }
     double TimeRms() const { return timeRms_; }
     double TimePeak() const { return timePeak_; }
@@ -188,7 +188,7 @@ private:
     LegendBox peakListBox_;
     std::vector<SpectrumPeak> peakList_;
     LegendBox synchTableBox_;
-    EnergyShares synchStats_;
+    SynchStats synchStats_;
     CString timeUnitText_;
     CString amplitudeUnitText_;
     // The amplitude axis's label: the unit, or "dB (unit / reference)" on a decibel scale.

@@ -320,7 +320,7 @@ TEST_F(SpectrumRoad, SynchronousTableEqualsItsRuleAndSumsToAHundred) {
     spectrum->GetMeasRecord().graphProperties.synchTable = 1;
     spectrum->SetFixedSpeed(true, kTachoHz);
     s.graph.Refresh();
-    const EnergyShares& e = s.graph.SynchStats();
+    const SynchStats& e = s.graph.GetSynchStats();
     ASSERT_TRUE(e.valid);
     EXPECT_NEAR(e.belowPercent + e.harmonicsPercent + e.restPercent, 100.0, 0.01);
     const LegendBox& box = s.graph.SynchTableBox();
@@ -620,11 +620,11 @@ TEST_F(SpectrumGraphDemo, PeakListLeaderLinesAndReducedDisplay) {
         EXPECT_EQ(from.x, graph.PeakListBox().GetBoxRect().left);
         EXPECT_LT(to.x, from.x);
     }
-    EXPECT_TRUE(graph.SynchStats().valid);
+    EXPECT_TRUE(graph.GetSynchStats().valid);
     graph.reducedDisplay = true;
     graph.Refresh();
     EXPECT_TRUE(graph.LeaderLines().empty());
-    EXPECT_FALSE(graph.SynchStats().valid);
+    EXPECT_FALSE(graph.GetSynchStats().valid);
 }
 
 
@@ -645,7 +645,7 @@ TEST_F(SpectrumGraphDemo, FullSpectrumMirrorsTheCursor) {
     // A full spectrum has no bearing markers and no table.
     buffer->GetMeasRecord().graphProperties.synchTable = 1;
     graph.Refresh();
-    EXPECT_FALSE(graph.SynchStats().valid);
+    EXPECT_FALSE(graph.GetSynchStats().valid);
 }
 
 TEST(SpectrumGraphOrders, OrderAxisAndAmplitudeOutput) {

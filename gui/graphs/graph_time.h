@@ -36,8 +36,7 @@ public:
     void UpdateAfterData() override;
     void DrawCurves() override;
     // The periodic and delta cursors with their band are offered.
-    bool SupportsBandCursor() const override { return true; }
-    bool HasBandCursors() const { return SupportsBandCursor(); }
+    bool HasBandCursors() const override { return true; }
     // Forgets the linear y axis's data range (a module screen sets the block's limits itself after it).
     virtual void ResetYRange();
 

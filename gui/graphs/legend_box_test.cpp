@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <optional>
 
 #include "gui/framework/text_table.h"
 #include "gui/graphs/graph_test_util.h"
@@ -120,6 +121,32 @@ TEST_F(LegendBoxTest, ValueOverlayShrinksBesideTableAndAlarmAndWritesMinMax) {
     crowded.labelRect = CRect(0, 0, 1200, 600);
     crowded.DrawValueOverlay(canvas.dc, L"1234.567", L"mm/s", nullptr, nullptr, CString(), 0, 0, true, false);
     EXPECT_LE(crowded.textLevel, shrunk);
+}
+
+// The value and its unit are one line of two segments: the unit follows the value at once,
+// two font levels smaller, both centred on the same middle line.
+TEST_F(LegendBoxTest, ValueOverlayDrawsTheUnitRightAfterTheValueTwoLevelsSmaller) {
+    SignalWindowDynamic w;
+    w.LayoutAxes(CRect(0, 0, 420, 200), 0, false);
+    canvas.Clear();
+    w.DrawValueOverlay(canvas.dc, L"1234.567", L"mm/s", nullptr, nullptr, CString(), 0, 0, true, false);
+    std::optional<DrawRecord> value, unit;
+    for (const auto& r : canvas.Records()) {
+        if (r.kind != DrawRecord::Text) continue;
+        if (r.text == L"1234.567") value = r;
+        if (r.text == L" mm/s") unit = r;
+    }
+    ASSERT_TRUE(value.has_value());
+    ASSERT_TRUE(unit.has_value());
+    ASSERT_GE(w.textLevel, 2);
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    screen.SelectObject(&theme::probeFonts[w.textLevel - 2].font);
+    EXPECT_EQ(unit->font_height, screen.GetTextExtent(L" mm/s").cy);
+    screen.SelectObject(&theme::probeFonts[w.textLevel].font);
+    EXPECT_EQ(value->font_height, screen.GetTextExtent(L"1234.567").cy);
+    EXPECT_EQ(unit->rect.left, value->rect.left + screen.GetTextExtent(L"1234.567").cx);
+    EXPECT_NEAR((unit->rect.top + unit->rect.bottom) / 2.0, (value->rect.top + value->rect.bottom) / 2.0, 1.0);
 }
 
 TEST_F(LegendBoxTest, MinMaxLineTakesItsWordsFromTheTextCatalogue) {

@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "gui/framework/text_fitting.h"
+#include "gui/framework/text_run.h"
 #include "gui/framework/text_table.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/signal_window.h"
@@ -119,17 +120,14 @@ void SignalWindow::DrawValueOverlay(CDC& dc, const CString& value, const CString
         CString whole = value;
         if (!unit.IsEmpty()) whole += L" " + unit;
         FitValueText(dc, whole, R, occupied, fitted, textLevel);
+        // Two segments in the value fonts: the value, then its unit two levels smaller.
         const int valueLevel = clamp_level(textLevel), unitLevel = clamp_level(valueLevel - 2);
-        int x = fitted.left + fitted.Height();
-        dc.SelectObject(&theme::probeFonts[valueLevel].font);
-        CRect vr(x, fitted.top, fitted.right + 1000, fitted.bottom);
-        dc.DrawText(value, &vr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-        x += static_cast<int>(dc.GetTextExtent(value).cx);
-        if (!unit.IsEmpty()) {
-            dc.SelectObject(&theme::probeFonts[unitLevel].font);
-            CRect ur(x, fitted.top, x + 1000, fitted.bottom);
-            dc.DrawText(L" " + unit, &ur, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
-        }
+        TextRun line;
+        line.Add(value, valueLevel);
+        if (!unit.IsEmpty()) line.Add(L" " + unit, unitLevel);
+        for (TextRun::Piece& piece : line.pieces) piece.font = &theme::probeFonts[piece.sizeStep].font;
+        const int x = fitted.left + fitted.Height();
+        line.Draw(dc, CRect(x, fitted.top, fitted.right + 1000, fitted.bottom));
         if (alarm) {
             const int H = fitted.Height(), d = 3 * H / 4;
             const int left = fitted.left, top = fitted.top + (H - d) / 2;

@@ -82,11 +82,8 @@ std::string format_adv_balancer_report(const AdvBalancerProject& p, const CStrin
     line(out, labelled(basic.Planes, number));
     number.Format(L"%d", static_cast<int>(points));
     line(out, labelled(basic.Points, number));
-    // The project keeps its speed in Hz; the report speaks the project's speed unit.
-    double referenceSpeed = p.GetReferenceSpeed();
-    if (is_defined(referenceSpeed) && s.speedUnit.id > 0)
-        referenceSpeed = k2210::convert_value(referenceSpeed, &k2210::units::Hz, &s.speedUnit);
-    CString speed = format_graph_value(referenceSpeed, false);
+    // The project keeps its speeds in its own speed unit.
+    CString speed = format_graph_value(p.GetReferenceSpeed(), false);
     speed += L" ";
     speed += format_unit_name(&s.speedUnit);
     line(out, labelled(rotor.BalancingSpeed, speed));

@@ -85,7 +85,12 @@ void BalBasicDialog::SetData(const k2210::BalancerSettings& settings, const std:
     settings_ = settings;
     acChannels_ = std::clamp(acChannels, 0, 256);
     planes_ = static_cast<std::uint32_t>(settings_.PlaneCount());
-    points_ = {};
+    // A point the project does not have yet (the second, when one plane becomes two) starts on
+    // its own channel, as a new project's points do: the row then shows the channel measured.
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        points_[i] = k2210::BalancerPlane::Default();
+        points_[i].pointChannel = static_cast<std::uint8_t>(i);
+    }
     const std::size_t n = std::min<std::size_t>({points.size(), 2, planes_});
     for (std::size_t i = 0; i < n; ++i) points_[i] = points[i];
     for (int i = 0; i < 2; ++i)

@@ -83,6 +83,25 @@ TEST_F(BalBasicDialogTest, TwoPlanesToOneTurnsTwoOutsideRotorsIntoAnOverhungRoto
     EXPECT_EQ(dlg.GetPoints().size(), 1u);
 }
 
+// A one-plane task made two planes: point B's row shows the channel it will measure, the
+// one after point A's (a fresh point entry read as channel 1 although channel 2 was measured).
+TEST_F(BalBasicDialogTest, OnePlaneMadeTwoOffersPointBOnTheNextChannel) {
+    Dlg dlg;
+    k2210::BalancerSettings s;
+    s.image = 1;  // overhung rotor, one plane
+    k2210::BalancerPlane a;
+    a.pointChannel = 0;
+    CString shown;
+    ASSERT_TRUE(Run(dlg, s,
+                    {open(Dlg::kPlanesRow), pick(L"2"),
+                     look([&](Dlg& d) { shown = pt::value_of(d, Dlg::kPointBChannelRow); }), save()},
+                    {a}));
+    EXPECT_EQ(shown, CString(L"2"));
+    ASSERT_EQ(dlg.GetPoints().size(), 2u);
+    EXPECT_EQ(dlg.GetPoints()[0].pointChannel, 0);
+    EXPECT_EQ(dlg.GetPoints()[1].pointChannel, 1);
+}
+
 TEST_F(BalBasicDialogTest, CaptionsCarryThePlaneAndChoicesFollowThePlaneCount) {
     Dlg dlg;
     CString rotation, components2, remove2;

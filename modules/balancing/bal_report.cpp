@@ -513,10 +513,12 @@ bool BalReport::ReplaceKey(const char* keyBytes, int length, std::wstring& text)
         if (numbers(key, "QUALITY_VAL", a, b) < 2) return false;
         text = QualityText(a, b);
     } else if (starts(key, "QUALITY")) {
+        // Every figure before the first correction run is the initial unbalance: with two
+        // planes that section holds three of these keys (each plane and the total).
         text = W(quality_ ? bal.ResUnbalanceAndQuality : bal.InitUnbalanceAndQuality);
-        quality_ = true;
     } else if (starts(key, "TEST_RUN")) {
         text = W(bal.CorrectionRunx) + L" 1, " + W(bal.Effect);
+        quality_ = true;
     } else if (starts(key, "TRIM_MASS")) {
         if (numbers(key, "TRIM_MASS", a, b) < 1) return false;
         text = W(bal.CorrectionWeightx) + L" " + std::to_wstring(a + 1);

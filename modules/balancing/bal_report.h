@@ -63,7 +63,7 @@ private:
     bool writing_ = false;  // a report is being made
     k2210::ProjectBalancer* project_ = nullptr;
     std::int32_t lastCompleteRun_ = -1;
-    bool quality_ = false;
+    bool quality_ = false;  // the first correction run's section has begun
     char buffer_[256] = {};
     std::int32_t fill_ = 0;
     bool collecting_ = false;

@@ -132,12 +132,14 @@ TEST_F(BalReportTest, PlaceholdersAreReplacedByTheirKeysAndTheGrammar) {
     }
 }
 
-TEST_F(BalReportTest, PlainCharactersStayThemselvesOthersAreEscapedAndQualityCountsPerReport) {
+TEST_F(BalReportTest, PlainCharactersStayThemselvesOthersAreEscapedAndTheInitialQualityLastsUntilTheFirstCorrectionRun) {
     auto p = Job(1);
     p->settings.valueB = 100.0;  // rotor mass and radius: the quality is a value
     p->settings.valueC = 150.0;
     p->settings.valueD = 6.3;  // a grade: the quality texts add the tolerance verdict
-    Template(data_ / "QM7template", "bal1_templ.rtf", "$&QUALITY&&|$&QUALITY&&|$&QUALITY&&|$&RUN 0 0&&|$&QUALITY_VAL_TOTAL 1&&");
+    // Two planes' first section: three keys of the initial unbalance, then a correction run's.
+    Template(data_ / "QM7template", "bal1_templ.rtf",
+             "$&QUALITY&&|$&QUALITY&&|$&QUALITY&&|$&TEST_RUN&&|$&QUALITY&&|$&RUN 0 0&&|$&QUALITY_VAL_TOTAL 1&&");
     BalReport report;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(report.Write(Out(), *p));
@@ -150,7 +152,10 @@ TEST_F(BalReportTest, PlainCharactersStayThemselvesOthersAreEscapedAndQualityCou
         EXPECT_EQ(rtf.find("\\u32"), std::string::npos) << rtf;
         const std::wstring text = decode(rtf);
         const std::wstring winit(bal.InitUnbalanceAndQuality.GetString()), res(bal.ResUnbalanceAndQuality.GetString());
-        EXPECT_EQ(text.substr(0, winit.size() + 1 + res.size() * 2 + 2), winit + L"|" + res + L"|" + res + L"|") << round;
+        const std::wstring run = L"Correction Run 1, Effect";
+        EXPECT_EQ(text.substr(0, winit.size() * 3 + run.size() + res.size() + 5),
+                  winit + L"|" + winit + L"|" + winit + L"|" + run + L"|" + res + L"|")
+            << round;
         EXPECT_EQ(winit, L"Init. Unbalance&Quality");
         EXPECT_EQ(res, L"Res. Unbalance&Quality");
     }

@@ -162,7 +162,9 @@ bool BalancerRun::ApplySettings(const k2210::BalancerSettings& setup, const k221
         GetDetection(setup) != GetDetection(p.settings) || !(setup.amplitudeUnit == p.settings.amplitudeUnit);
     const int planesBefore = p.PlaneCount();
     if (!p.ApplySettings(&setup)) return true;
-    if (pointTable != nullptr && p.PlaneCount() == planesBefore) p.SetPlaneMap(pointTable);
+    // The table holds an entry for every plane of the new setup (the caller's dialog made
+    // them), so it is taken also when the plane count changed.
+    if (pointTable != nullptr) p.SetPlaneMap(pointTable);
     Save();
     if (p.PlaneCount() != planesBefore) histories_.clear();
     if (recompute && p.GetRunCount() > 0)

@@ -275,6 +275,22 @@ TEST_F(BalancerRunTest, SettingsChangeRecomputesHistoriesAndAnIdenticalOneChange
     EXPECT_FALSE(run.ApplySettings(s, two)) << "no point table entry for the plane";
 }
 
+// One plane made two in the same dialog: the point table the dialog gives is the one the
+// project measures with (before, the second point fell back to another channel than shown).
+TEST_F(BalancerRunTest, APlaneCountChangeTakesThePointTableGiven) {
+    ASSERT_TRUE(Open(1));
+    k2210::BalancerSettings s = run.Project().settings;
+    s.image = 3;  // two planes
+    ASSERT_EQ(s.PlaneCount(), 2);
+    k2210::BalancerPlane table[2];
+    table[0].pointChannel = 2;
+    table[1].pointChannel = 5;
+    ASSERT_TRUE(run.ApplySettings(s, table));
+    ASSERT_EQ(run.Project().PlaneCount(), 2);
+    EXPECT_EQ(run.Project().GetPlaneSensor(0), 2);
+    EXPECT_EQ(run.Project().GetPlaneSensor(1), 5);
+}
+
 TEST_F(BalancerRunTest, NavigationAndOpenFailures) {
     std::vector<CString> errors;
     bool locked = true;

@@ -477,13 +477,9 @@ void AdvBalancerWnd::FillValues() {
             if (i < channels_.size()) channels_[i]->SetValue(project_->GetPointChannel(static_cast<unsigned>(i)));
         }
         if (speed_ != nullptr) {
-            const double hz = project_->GetReferenceSpeed();
-            const k2210::Unit unit = speed_unit_of(project_->GetSettings());
-            CString text;
-            double shown = hz;
-            if (is_defined(hz) && k2210::try_convert_value(shown, k2210::units::Hz, unit))
-                text = format_value(shown, 5, true, false, false, false);
-            speed_->SetText(text, true);
+            // The project keeps its speeds in its own speed unit, the one the label names.
+            const double speed = project_->GetReferenceSpeed();
+            speed_->SetText(is_defined(speed) ? format_value(speed, 5, true, false, false, false) : CString(), true);
         }
         if (trialMass_ != nullptr && project_->IsTrialRun(run)) {
             const PolarValue w = project_->GetTrialWeight(run);
@@ -566,9 +562,9 @@ void AdvBalancerWnd::TakeReadings(std::size_t edited) {
         if (!editOrder_[k]->Activate()) break;
     const unsigned run = CurrentRun();
     const AdvBalancerSettings& s = project_->GetSettings();
+    // Typed in the project's speed unit, which is what the project stores.
     double speed = speed_ != nullptr ? entry_number(speed_->text) : kNoValue;
-    if (!is_defined(speed) || !k2210::try_convert_value(speed, speed_unit_of(s), k2210::units::Hz))
-        speed = project_->GetReferenceSpeed();
+    if (!is_defined(speed)) speed = project_->GetReferenceSpeed();
     const int shown = s.detection != 0 ? s.detection : DefaultDetection();
     const double toRms = k2210::detection_factor(shown, k2210::DetectRms);
     for (std::size_t i = 0; i < amplitudes_.size(); ++i) {
@@ -989,7 +985,13 @@ void AdvBalancerWnd::OnRefreshTimer() {
             if (is_defined(a) && is_defined(p)) {
                 r.amplitude = a;
                 r.phase = k2210::normalize_angle_180(p);
-                r.speed = is_defined(hz) ? hz : kNoValue;
+                // Measured in Hz, stored in the project's speed unit (kept in Hz where that
+                // unit is no frequency, as the speed row then shows it).
+                r.speed = kNoValue;
+                if (is_defined(hz)) {
+                    r.speed = hz;
+                    (void)k2210::try_convert_value(r.speed, k2210::units::Hz, speed_unit_of(project_->GetSettings()));
+                }
                 if (index == 0) firstValid_ = true;
             }
         }

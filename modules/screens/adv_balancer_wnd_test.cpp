@@ -3,6 +3,7 @@
 // squares, the questions before runs are lost, navigation and the solver's
 // finished notice.
 #include "modules/screens/adv_balancer_wnd.h"
+#include "modules/balancing/adv_balancer_report.h"
 
 #include "platform/settings/module_settings.h"
 
@@ -16,6 +17,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/list_box.h"
 #include "modules/balancing/adv_balancer_algorithm.h"
+#include "modules/balancing/adv_balancer_report.h"
 #include "modules/balancing/balancing_values.h"
 #include "gui/widgets/num_entry.h"
 #include "host/file_io.h"
@@ -412,6 +414,37 @@ TEST_F(AdvBalancerWndTest, ASpeedUnitThatIsNoFrequencyShowsAndTakesHz) {
     EXPECT_NEAR(screen_->project.GetRawReading(0, 0).speed, 30.0, 1e-9) << Seen(seen);
 }
 
+// The project keeps its speeds in its own speed unit: the window shows and takes them in it,
+// the report writes them so, and a change of the unit converts them once (before, the window
+// stored Hz, so RPM shown as 25 and a change to Hz made 0.42 of it).
+TEST_F(AdvBalancerWndTest, SpeedsAreInTheProjectsSpeedUnitInTheWindowReportAndUnitChange) {
+    balancing::AdvBalancerSettings s;
+    s.planeCount = 1;
+    s.pointCount = 1;
+    s.Normalize();
+    s.speedUnit = k2210::units::RPM;
+    balancing::AdvBalancerProject runs(s);
+    runs.SetReading(0, 0, balancing::RunReading{0, 4.0, 30.0, 1500.0});
+    Make(L"Rpm", 1, 1, &runs);
+    AdvBalancerWnd& w = Open(L"Rpm");
+    ASSERT_NE(w.SpeedEntry(), nullptr);
+    EXPECT_TRUE(Has(w, L"Speed [RPM]"));
+    EXPECT_EQ(w.SpeedEntry()->text, CString(L"1500"));
+    With({ds::type(L"1800"), ds::type(L"5"), ds::type(L"40")}, [&] { Press(VK_TAB); });
+    EXPECT_NEAR(screen_->project.GetRawReading(0, 0).speed, 1800.0, 1e-9) << Seen(seen);
+    const std::string report =
+        balancing::format_adv_balancer_report(screen_->project, CString(L"Rpm"), CString(L"now"), 3);
+    EXPECT_NE(report.find("Balancing Speed: 1800 RPM\r\n"), std::string::npos) << report;
+
+    balancing::AdvBalancerSettings hz = screen_->project.GetSettings();
+    hz.speedUnit = k2210::units::Hz;
+    bool applied = false;
+    With({}, [&] { applied = w.ApplyNewSettings(hz); });
+    ASSERT_TRUE(applied) << Seen(seen);
+    EXPECT_NEAR(screen_->project.GetRawReading(0, 0).speed, 30.0, 1e-9);
+    EXPECT_EQ(w.SpeedEntry()->text, CString(L"30"));
+}
+
 // A new project on a fresh settings file (no balancer units): the units of the unit system,
 // and once its two settings dialogs are saved the screen's line no longer names a dialog.
 TEST_F(AdvBalancerWndTest, ANewProjectHasTheUnitSystemsUnitsAndItsDialogsLeaveNoTitle) {
@@ -485,7 +518,14 @@ TEST_F(AdvBalancerWndTest, TheBoardsTakeTheBalancingRunsOptions) {
 // status label counts the averages, and the stop keeps the last reading.
 TEST_F(AdvBalancerWndTest, MeasuringTheInitialRunStoresTheBoardsReading) {
     DemoBoard();
-    Make(L"Live", 1, 1);
+    // In RPM: the board's speed in Hz is stored in the project's speed unit.
+    balancing::AdvBalancerSettings rpm;
+    rpm.planeCount = 1;
+    rpm.pointCount = 1;
+    rpm.Normalize();
+    rpm.speedUnit = k2210::units::RPM;
+    const balancing::AdvBalancerProject inRpm(rpm);
+    Make(L"Live", 1, 1, &inRpm);
     AdvBalancerWnd& w = Open(L"Live", {ds::cancel(), ds::cancel()});
     ASSERT_EQ(w.CurrentRun(), 0u);
     {
@@ -517,7 +557,7 @@ TEST_F(AdvBalancerWndTest, MeasuringTheInitialRunStoresTheBoardsReading) {
     const balancing::RunReading r = screen_->project.GetRawReading(0, 0);
     ASSERT_TRUE(balancing::is_defined(r.amplitude)) << Seen(seen);
     EXPECT_NEAR(r.amplitude, 10.0, 0.2);
-    EXPECT_NEAR(r.speed, 25.0, 0.1);
+    EXPECT_NEAR(r.speed, 25.0 * 60.0, 6.0);
     EXPECT_FALSE(w.StatusLabel().IsWindowVisible());
 }
 

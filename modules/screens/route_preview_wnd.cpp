@@ -7,6 +7,7 @@
 #include "platform/format/enum_text.h"
 #include "platform/format/numeric_text.h"
 #include "platform/format/unit_symbols.h"
+#include "services/ui/angle_draw.h"
 
 namespace {
 
@@ -139,9 +140,7 @@ void RoutePreviewWnd::AddRows(const k2210::CellSummary& s) {
 }
 
 BOOL RoutePreviewWnd::OnEraseBkgnd(CDC* dc) {
-    CRect r;
-    GetClientRect(&r);
-    dc->FillRect(&r, background_);
+    utils::fill_clip_box(*dc, background_);
     return TRUE;
 }
 

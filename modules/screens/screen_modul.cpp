@@ -36,6 +36,7 @@
 #include "project/analyser/analyzer_buf_exporter.h"
 #include "project/recorder/record_file.h"
 #include "services/jobs/processors_dlg.h"
+#include "services/ui/angle_draw.h"
 
 namespace {
 
@@ -588,9 +589,7 @@ void ScreenModul::OnTimer(UINT_PTR id) {
 }
 
 BOOL ScreenModul::OnEraseBkgnd(CDC* dc) {
-    CRect client;
-    GetClientRect(&client);
-    dc->FillRect(&client, &graph_colors().backgroundBrush);
+    utils::fill_clip_box(*dc, &graph_colors().backgroundBrush);
     return TRUE;
 }
 

@@ -502,35 +502,40 @@ TEST_F(BalancerScreenTest, TwoPlaneErrorsArePrefixedAndTheLowEffectGivesItsPerce
     EXPECT_EQ(Status(s, 1), "Trial Run 1");
 }
 
-// The low effect names the plane that holds the trial weight: plane 1's weight moving only
-// point A raises nothing; plane 2's weight moving point B by 0.5 % is "Plane 2".
-TEST_F(BalancerScreenTest, TheLowEffectNamesThePlaneOfTheTrialWeight) {
-    MakeProject(L"Two", 2);
-    {
-        k2210::ProjectBalancer p;
-        ASSERT_EQ(p.Open(Dir(), L"Two"), k2210::NoError);
-        p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
-        p.StoreMeasurement(0, 1, FILETIME{}, true, 10.0, 0.0, 25.0);
-        p.SetTrialWeight(0, 5.0, 0.0);
-        p.SetTrialWeight(1, 5.0, 0.0);
-        p.StoreMeasurement(1, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
-        p.StoreMeasurement(1, 1, FILETIME{}, true, 10.05, 0.0, 25.0);  // cross effect 0.5 %
-        p.StoreMeasurement(2, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
-        p.StoreMeasurement(2, 1, FILETIME{}, true, 10.05, 0.0, 25.0);
-        ASSERT_EQ(p.Save(), k2210::NoError);
+// The low effect is judged at each point: plane 1's weight moving point B by only 0.5 %
+// stops trial run 1 with "Plane 2" (the record of point B), as plane 2's weight moving
+// point B as little stops trial run 2.
+TEST_F(BalancerScreenTest, TheLowEffectNamesThePlaneOfThePoint) {
+    const std::string low =
+        "Balancing Error|Plane 2: The effect of trial weight is low.\n"
+        "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.";
+    for (int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        const std::wstring name = run == 1 ? L"Cross" : L"Own";
+        MakeProject(name, 2);
+        {
+            k2210::ProjectBalancer p;
+            ASSERT_EQ(p.Open(Dir(), name), k2210::NoError);
+            p.StoreMeasurement(0, 0, FILETIME{}, true, 10.0, 0.0, 25.0);
+            p.StoreMeasurement(0, 1, FILETIME{}, true, 10.0, 0.0, 25.0);
+            p.SetTrialWeight(0, 5.0, 0.0);
+            p.SetTrialWeight(1, 5.0, 0.0);
+            p.StoreMeasurement(1, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
+            p.StoreMeasurement(1, 1, FILETIME{}, true, run == 1 ? 10.05 : 10.0, run == 1 ? 0.0 : 20.0, 25.0);
+            if (run == 2) {
+                p.StoreMeasurement(2, 0, FILETIME{}, true, 10.0, 30.0, 25.0);
+                p.StoreMeasurement(2, 1, FILETIME{}, true, 10.05, 0.0, 25.0);
+            }
+            ASSERT_EQ(p.Save(), k2210::NoError);
+        }
+        ScreenModulBalancer& s = Open(CString(name.c_str()));
+        ASSERT_TRUE(s.ProjectOpen());
+        ds::DialogScript script({});
+        s.m_run.SetCurrentRun(run);
+        s.CheckRun(true);
+        ASSERT_EQ(script.Boxes().size(), 1u);
+        EXPECT_EQ(U(script.Boxes()[0]), low);
     }
-    ScreenModulBalancer& s = Open(L"Two");
-    ASSERT_TRUE(s.ProjectOpen());
-    ds::DialogScript script({});
-    s.m_run.SetCurrentRun(1);
-    s.CheckRun(true);
-    EXPECT_TRUE(script.Boxes().empty()) << (script.Boxes().empty() ? "" : U(script.Boxes()[0]));
-    s.m_run.SetCurrentRun(2);
-    s.CheckRun(true);
-    ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(U(script.Boxes()[0]),
-              "Balancing Error|Plane 2: The effect of trial weight is low.\n"
-              "(ampl vector change = 0.50%)\nYou cannot continue with such measurement values.");
 }
 
 // One plane without prefixes; the warning of a low effect (5 %) answered "Cancel" makes the

@@ -85,6 +85,28 @@ public:
         bind(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
         bind(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
         bind(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
+        bind(kZoomZDown, [](CGraph& g, int) { g.CmdSecondZoomOut(); }, [](CGraph& g) { return g.CanSecondZoomOut(); });
+        bind(kZoomZUp, [](CGraph& g, int) { g.CmdSecondZoomIn(); }, [](CGraph& g) { return g.CanSecondZoomIn(); });
+        // The active waveform's place among the waveforms, and the stored readings' time.
+        auto run = [this](Key key, std::function<bool()> act, std::function<bool()> can, bool repeatable = true) {
+            commands_[key] = Ftion([this, act] { return Done(act()); }, repeatable);
+            enabledAlways_[key] = std::move(can);
+        };
+        run(kPositionDown, [this] { return Place(-1); }, [this] { return w_.graphs_ && w_.graphs_->GetActiveIndex() > 0; });
+        run(kPositionUp, [this] { return Place(1); }, [this] {
+            return w_.graphs_ && w_.graphs_->GetActiveIndex() + 1 < static_cast<int>(w_.graphs_->ShownGraphs().size());
+        });
+        run(kTrendDown, [this] { return Trend(-1); }, [this] { return CanTrend(-1); });
+        run(kTrendUp, [this] { return Trend(1); }, [this] { return CanTrend(1); });
+        // "B": the active graph's next set of borders.
+        run(
+            kB,
+            [this] {
+                CGraph* g = Active();
+                if (g != nullptr) g->NextBorderSet();
+                return g != nullptr;
+            },
+            [this] { return Active() != nullptr; }, false);
         commands_[kGraphProperties] = Ftion([this] {
             if (w_.graphs_) w_.graphs_->ShowActiveGraphProperties();
             return Done(true);
@@ -108,10 +130,11 @@ public:
             case kNextGraph: return m.CanKeyNext();
             default: break;
         }
+        if (enabledAlways_[key]) return enabledAlways_[key]();
         CGraph* g = Active();
+        if (key == kControl) return (g != nullptr && (g->CanPickCursor() || g->CanZoomSecond())) || CanTrend(-1) || CanTrend(1);
         if (g == nullptr) return false;
         if (key == kZoom) return g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY();
-        if (key == kControl) return g->CanPickCursor();
         return enabled_[key] && enabled_[key](*g);
     }
 
@@ -125,10 +148,28 @@ private:
         if (ScreenModul* s = w_.Screen()) s->RefreshKeys();
         return handled;
     }
+    bool Place(int step) {
+        if (!w_.graphs_) return false;
+        w_.graphs_->MoveActiveGraphTo(w_.graphs_->GetActiveIndex() + step);
+        return true;
+    }
+    bool CanTrend(int step) const {
+        if (!w_.graphs_ || !w_.InTrendView()) return false;
+        const HistoryTime& t = history_time();
+        return step < 0 ? t.cursor > t.start : t.cursor < t.end;
+    }
+    bool Trend(int step) {
+        if (!CanTrend(step)) return false;
+        if (step < 0) w_.graphs_->TrendStepBack(Repeat());
+        else w_.graphs_->TrendStepForward(Repeat());
+        return true;
+    }
 
     WavAnimationWnd& w_;
     std::array<Ftion, kKeyCount> commands_{};
     std::array<std::function<bool(CGraph&)>, kKeyCount> enabled_{};
+    // Keys that do not act on the active graph alone.
+    std::array<std::function<bool()>, kKeyCount> enabledAlways_{};
 };
 
 WavAnimationWnd::WavAnimationWnd(CWnd* parent, const CString& name, k2210::AnalyzerWorkspace& workspace)
@@ -449,7 +490,7 @@ bool WavAnimationWnd::FillKeyPanel() {
     if (GraphsHaveKeys()) {
         // The graph pages; none of the animation's keys stays behind on the panel.
         for (int k : {16, 17, 18}) keys.DisableKey(k);
-        fill_graph_keys_from(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
+        fill_analyser_graph_keys_from(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
         if (screen->keyPage != 1) {
             // The arrows' up and down: the previous and next waveform.
             for (auto [k, key] : {std::pair{11, GraphKeySource::kPreviousGraph}, {14, GraphKeySource::kNextGraph}})

@@ -389,8 +389,8 @@ void ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t cou
         dc_.SetTextColor(l.colour);
         if (l.d->id == state_.referenceDirection) label.Format(L"%dR", l.d->id);
         else label.Format(L"%d", l.d->id);
-        const float alpha = std::atan2(static_cast<float>(l.from.y - l.to.y), static_cast<float>(l.to.x - l.from.x)) *
-                            180.0f / 3.14159265f;
+        // The direction of the arrow as the display counts it, from its tip back to its foot.
+        const float alpha = utils::vector_angle(l.to, l.from);
         utils::draw_text_at_angle(dc_, label, CPoint(l.to), alpha + 180.0f, LabelExtent(l.d->id, label));
     }
 }

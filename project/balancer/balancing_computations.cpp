@@ -69,10 +69,10 @@ void ProjectBalancer::CheckTrialWeight(BalancerRunRecord& r, int plane) const {
     if (!IsTrialWeightDefined(plane)) r.flags |= balancer_flags::kTrialWeightUndefined;
 }
 
-void ProjectBalancer::CheckEffect(BalancerRunRecord& r, int run, int plane, bool crossPoint) const {
+void ProjectBalancer::CheckEffect(BalancerRunRecord& r, int run, int plane) const {
     double percent = 0.0;
     if (!GetEffectPercent(run, plane, percent)) return;
-    if (percent < kBalancerLimits.minAmplitude * 100.0 && !crossPoint)
+    if (percent < kBalancerLimits.minAmplitude * 100.0)
         r.flags |= balancer_flags::kEffectLow;
     else if (percent < kBalancerLimits.ratioLimit * 100.0)
         r.pendingFlags |= balancer_flags::kEffectLow;
@@ -274,11 +274,10 @@ void ProjectBalancer::Calculate2(int a, bool forceInitial) {
         if (has_measurement_value(*r1)) CheckMeasurement(*r1);
         return;
     }
-    // A trial run tests the weight of one plane (a - 1): its effect is judged at both
-    // points. At the weight's own point a change too small to measure stops the
-    // calculation; at the other point it is the cross effect, which may be small on a
-    // sound rotor without spoiling the correction, so there it only warns.
-    auto effect_check = [&](int plane) { CheckEffect(*rec[plane], a, plane, plane != a - 1); };
+    // A trial run's effect is judged at both points alike: a change too small to
+    // measure leaves that column of the influence matrix unknown at that point, so
+    // the record gets the error there too.
+    auto effect_check = [&](int plane) { CheckEffect(*rec[plane], a, plane); };
     auto full_checks = [&](int plane) {
         BalancerRunRecord& r = *rec[plane];
         CheckMeasurement(r);

@@ -193,10 +193,9 @@ TEST(BalancingComputations, ChecksOfSpeedAndTrialEffect) {
     }
 }
 
-// Two planes: a trial run judges the effect of its plane's weight at both points. Too
-// small at the weight's own point stops the calculation; at the other point (the cross
-// effect, which may be small on a sound rotor) it only warns.
-TEST(BalancingComputations, TwoPlaneTrialEffectIsJudgedAtTheWeightsPlane) {
+// Two planes: a trial run judges the effect of its plane's weight at both points alike,
+// an error below 1 % and a warning below 20 % on the record of the point concerned.
+TEST(BalancingComputations, TwoPlaneTrialEffectIsJudgedAtEachPoint) {
     const cplx w0 = polar_deg(10.0, 0.0), w1 = polar_deg(8.0, 45.0);
     const cplx tiny = polar_deg(0.05, 90.0), strong = polar_deg(3.0, 90.0);
     struct Case {
@@ -208,10 +207,12 @@ TEST(BalancingComputations, TwoPlaneTrialEffectIsJudgedAtTheWeightsPlane) {
     };
     const Case cases[] = {
         {"plane 1 low", 1, tiny, strong, {0x08, 0}, {0, 0}},
-        {"plane 1 with a small cross effect", 1, strong, tiny, {0, 0}, {0, 0x08}},
+        {"plane 1 with a small cross effect", 1, strong, tiny, {0, 0x08}, {0, 0}},
+        {"plane 1 with a weak cross effect", 1, strong, polar_deg(1.0, 90.0), {0, 0}, {0, 0x08}},
         {"plane 1 weak", 1, polar_deg(1.0, 90.0), strong, {0, 0}, {0x08, 0}},
         {"plane 2 low", 2, tiny, strong, {0, 0x08}, {0, 0}},
-        {"plane 2 with a small cross effect", 2, strong, tiny, {0, 0}, {0x08, 0}},
+        {"plane 2 with a small cross effect", 2, strong, tiny, {0x08, 0}, {0, 0}},
+        {"plane 2 with a weak cross effect", 2, strong, polar_deg(1.0, 90.0), {0, 0}, {0x08, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

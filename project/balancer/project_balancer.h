@@ -253,7 +253,7 @@ private:
     // The effect of trial run `run` at the point of `plane`: too small sets the
     // error flag, small the warning; at a cross point (not the weight's plane) only
     // the warning.
-    void CheckEffect(BalancerRunRecord& r, int run, int plane, bool crossPoint = false) const;
+    void CheckEffect(BalancerRunRecord& r, int run, int plane) const;
     void CheckMeasurement(BalancerRunRecord& r) const;
     void Calculate1(int run, bool forceInitial);
     void Calculate2(int run, bool forceInitial);

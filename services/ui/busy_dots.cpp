@@ -3,6 +3,7 @@
 #include "host/time.h"
 #include "host/ui/dc.h"
 #include "platform/localisation/text_sections.h"
+#include "services/ui/angle_draw.h"
 
 void BusyDots::Start() { start_ = GetTickCount(); }
 
@@ -20,15 +21,8 @@ void paint_busy_dots(CDC& dc, const RECT& rect, const BusyDotsStyle& style, cons
     const int old_mode = dc.SetBkMode(TRANSPARENT);
     CFont* old_font = style.font != nullptr ? dc.SelectObject(style.font) : nullptr;
 
-    const CString text = k2210::ir_camera_texts().Loading;
-    RECT text_rect = rect;
-    dc.DrawText(text, &text_rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (!dots.IsEmpty()) {
-        const CSize size = dc.GetTextExtent(text);
-        RECT dots_rect = rect;
-        dots_rect.left = rect.left + (rect.right - rect.left - size.cx) / 2 + size.cx + 1;
-        dc.DrawText(dots, &dots_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
+    // The dots grow to the right of the centred text, which stays where it is.
+    utils::draw_text_with_suffix(dc, rect, k2210::ir_camera_texts().Loading, dots);
 
     if (old_font != nullptr) dc.SelectObject(old_font);
     dc.SetBkMode(old_mode);
