@@ -240,6 +240,10 @@ void MyListBox::FitWindow(bool keepHeight) {
         else x = std::max(leftBound, xAltAnchor - width);
     }
     if (rightBound - width < leftBound) width = rightBound - leftBound;
+    if (fillBoundsWidth && large_display()) {
+        x = leftBound;
+        width = rightBound - leftBound;
+    }
     SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
     EnsureSelectionVisible();
 }

@@ -78,6 +78,22 @@ TEST_F(ListBoxTest, LargeDisplayAlignsColumnsAndTakesTheFullHeight) {
     EXPECT_EQ(ht::find_text(recs, L"1")->rect.left, ht::find_text(recs, L"22")->rect.left);
 }
 
+TEST_F(ListBoxTest, AListThatStandsAloneFillsItsBoundsOnTheLargeDisplayOnly) {
+    for (int type : {2, 0}) {
+        SCOPED_TRACE(type);
+        Place(type);
+        MyListBox list;
+        list.Create(100, 700, 50, 550, 100, 700, 50, 550, main_.get(), nullptr, 5);
+        list.fillBoundsWidth = true;
+        list.AddRow(L"Pump", L"", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"L2", L"", {});
+        list.FitWindow(false);
+        const CRect r = WindowRect(list);
+        EXPECT_EQ(r.left, 100);
+        if (type == 2) EXPECT_EQ(r.right, 700);
+        else EXPECT_LT(r.right, 700);  // the small display keeps the list beside what it covers
+    }
+}
+
 TEST_F(ListBoxTest, FixedLabelWidthHidesTheSuffix) {
     Place(2);
     MyListBox list;
