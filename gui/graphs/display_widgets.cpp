@@ -320,7 +320,9 @@ CBrush* DisplayIconIso::ZoneBrush(int zone) {
 
 void DisplayIconIso::Draw(CDC* dc, const CString& label, const CString& valueText, int zone) {
     DrawIcon(dc);
+    // Off the frame, as the text widget keeps its lines: flush with it they touched its line.
     CRect work = inner_;
+    work.DeflateRect(4, 2);
     CFont* old = dc->SelectObject(&theme::fontSmall);
     dc->SetBkMode(TRANSPARENT);
     const int h = text_height(*dc);
