@@ -179,6 +179,11 @@ TEST_F(DisplayWidgetsTest, ValueWidgetShrinksOnlyAndRestartsAfterTheSmallest) {
     EXPECT_NE(Text(L"12.5"), nullptr);
     EXPECT_EQ(Text(L"12.5")->color, RGB(1, 2, 3));
     EXPECT_EQ(canvas.dc.GetCurrentFont(), before);
+    // Symbol and unit keep well off the 3-pixel frame.
+    ASSERT_NE(Text(L"I"), nullptr);
+    ASSERT_NE(Text(L"A"), nullptr);
+    EXPECT_GE(Text(L"I")->rect.left, 3 + 8);
+    EXPECT_LE(Text(L"A")->rect.right, 400 - 3 - 8);
     // The subscript is six table steps smaller.
     EXPECT_EQ(v.Part(DisplayValue::kIndex).font, font_from_table(theme::fontTable, wide - 6));
     // A larger area keeps the size found.
