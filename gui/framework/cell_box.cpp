@@ -632,7 +632,26 @@ void MyCellBox::ScrollTo(int position) {
     // the scroll bar is drawn anew.
     CRect content;
     GetContentRect(content);
+    // Slivers of rows are left out (OnPaint): a row that was one before the move is drawn anew,
+    // and one that is one after it is cleared, neither taken from the moved pixels.
+    CRect client;
+    GetClientRect(&client);
+    auto cut = [&](const CRect& r) {
+        CRect shown;
+        return shown.IntersectRect(&r, &client) && shown.Height() * 2 < r.Height();
+    };
+    std::vector<int> wasCut;
+    for (int i = 0; i < GetCount(); ++i) {
+        CRect r = CellRect(i);
+        r.OffsetRect(0, scroll_ - old);
+        if (cut(r)) wasCut.push_back(i);
+    }
     ScrollWindow(0, old - scroll_, &content, &content);
+    for (int i = 0; i < GetCount(); ++i) {
+        CRect r = CellRect(i), meet;
+        if (!meet.IntersectRect(&r, &content)) continue;
+        if (cut(r) || std::find(wasCut.begin(), wasCut.end(), i) != wasCut.end()) InvalidateRect(&meet, TRUE);
+    }
     UpdateWindow();
     CClientDC dc(this);
     DrawScrollBar(dc);
@@ -904,12 +923,18 @@ void MyCellBox::OnPaint() {
         dc->DrawText(k2210::common_texts().Empty, &line, kTextFormat);
         dc->SelectObject(old);
     }
+    CRect inside;
+    GetClientRect(&inside);
     for (int i = 0; i < GetCount(); ++i) {
         MyCell* c = GetCell(i);
         if (!c) continue;
         const CRect r = CellRect(i);
         CRect meet;
         if (!meet.IntersectRect(&r, &paint)) continue;
+        // A row cut by the top or bottom edge to less than half its height is a sliver of
+        // colour and text that says nothing: it shows once scrolled in.
+        CRect shown;
+        if (shown.IntersectRect(&r, &inside) && shown.Height() * 2 < r.Height()) continue;
         c->Draw(dc, r.left, r.top, r.right, r.bottom, i == selected_);
     }
     if (!separators_.empty()) {

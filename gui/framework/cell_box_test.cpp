@@ -291,7 +291,9 @@ TEST_F(CellBoxTest, AScrollPaintsOnlyTheRowsThatComeIntoView) {
     ASSERT_FALSE(box.painted.empty());
     CRect content;
     box.GetContentRect(content);
-    for (const CRect& r : box.painted) EXPECT_GE(r.top, content.bottom - step - 1) << r.top;
+    // The strip that came in, and above it the row that had been left out as a sliver.
+    const int row = box.CellBottom(0) - box.CellTop(0);
+    for (const CRect& r : box.painted) EXPECT_GE(r.top, content.bottom - step - row - 1) << r.top;
     const auto recs = ht::drawing(&box);
     for (int i = 0; i < box.GetCount(); ++i) {
         if (box.CellTop(i) < 0 || box.CellBottom(i) > box.PageHeight()) continue;
@@ -304,6 +306,41 @@ TEST_F(CellBoxTest, AScrollPaintsOnlyTheRowsThatComeIntoView) {
                 EXPECT_LE(r.rect.bottom, box.CellBottom(i)) << text;
             }
         EXPECT_EQ(found, 1) << text;
+    }
+}
+
+// A row the bottom edge cuts to less than half its height is not drawn (a sliver says nothing);
+// scrolled in, it is drawn whole, and the row that becomes a sliver at the top is cleared.
+TEST_F(CellBoxTest, ARowCutToASliverIsLeftOutUntilItScrollsIn) {
+    MyCellBox box;
+    Fill(box, 30);
+    Create(box, 100);
+    const int row = box.CellBottom(0) - box.CellTop(0);
+    ASSERT_GT(row, 8);
+    box.DestroyWindow();
+    MyCellBox cut;
+    Fill(cut, 30);
+    const int rows = 3;
+    Create(cut, rows * row + row / 4);  // the fourth row shows a quarter of itself
+    auto drawn = [&](int i) {
+        const std::wstring text = L"row " + std::to_wstring(i);
+        for (const auto& r : ht::drawing(&cut))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == text) return true;
+        return false;
+    };
+    for (int i = 0; i < rows; ++i) EXPECT_TRUE(drawn(i)) << i;
+    EXPECT_FALSE(drawn(rows));
+    ht::wheel(&cut, CPoint(50, 20), -WHEEL_DELTA);
+    ht::run_until_idle();
+    ASSERT_GT(cut.ScrollPosition(), 0);
+    CRect client;
+    cut.GetClientRect(&client);
+    for (int i = 0; i < cut.GetCount(); ++i) {
+        const int top = std::max(cut.CellTop(i), static_cast<int>(client.top));
+        const int bottom = std::min(cut.CellBottom(i), static_cast<int>(client.bottom));
+        if (bottom <= top) continue;
+        if ((bottom - top) * 2 < row) EXPECT_FALSE(drawn(i)) << i << " shows " << bottom - top << " of " << row;
+        if (bottom - top == row) EXPECT_TRUE(drawn(i)) << i;
     }
 }
 

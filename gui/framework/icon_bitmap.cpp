@@ -47,7 +47,10 @@ void IconBitmap::Draw(CDC* target, const RECT& rect) {
     if (r.Width() == width_ && r.Height() == height_) {
         target->BitBlt(r.left, r.top, width_, height_, this, 0, 0, SRCCOPY);
     } else if (theme::displayType < 2) {
+        // Filtered: an icon stretched pixel by pixel shows stairs along its edges.
+        const int oldMode = target->SetStretchBltMode(HALFTONE);
         target->StretchBlt(r.left, r.top, r.Width(), r.Height(), this, 0, 0, width_, height_, SRCCOPY);
+        target->SetStretchBltMode(oldMode);
     } else {
         target->FillRect(&r, theme::buttonBackgroundBrush);
         const int saved = target->SaveDC();

@@ -61,7 +61,7 @@ void InfoWnd::Place(int right, int bottom) {
     CRect rect;
     GetWindowRect(&rect);
     if (CWnd* parent = GetParent()) parent->ScreenToClient(&rect);
-    int height = 3 * font_line_height(textFont_);
+    int height = 3 * font_line_height(textFont_) + 2 * kFramePadding;
     if (!title_.IsEmpty() && !line1_.IsEmpty() && !line2_.IsEmpty() && !footer_.IsEmpty())
         height += font_line_height(titleFont_);
     if (rect.right == right && rect.bottom == bottom && rect.Height() == height) return;
@@ -83,6 +83,7 @@ void InfoWnd::Draw() {
     dc.Rectangle(&rect);
 
     const int lineHeight = font_line_height(textFont_);
+    rect.DeflateRect(0, kFramePadding);
     constexpr UINT kOneLine = DT_CENTER | DT_SINGLELINE | DT_NOPREFIX;
     if (!title_.IsEmpty() && titleFont_) {
         // The smaller title sits in the middle of the first line's band, so

@@ -11,6 +11,9 @@
 class InfoWnd : public CWndDoubleBuffer {
 public:
     static constexpr UINT_PTR kTimeoutTimer = 5;
+    // The room between the frame and the first and last text lines: a title or footer drawn
+    // right under the frame line touched it.
+    static constexpr int kFramePadding = 3;
 
     ~InfoWnd() override;
 

@@ -65,7 +65,8 @@ TEST_F(InfoWndTest, DrawsTheTitleAndLinesDownwardsAndTheFooterInTheRest) {
     info_.Place(600, 500);
     const int line = font_line_height(&theme::fontText);
     const CRect placed = PlaceInParent();
-    EXPECT_EQ(placed, CRect(300, 500 - 3 * line - font_line_height(&theme::fontTextBold), 600, 500));
+    const int pad = InfoWnd::kFramePadding;
+    EXPECT_EQ(placed, CRect(300, 500 - 3 * line - font_line_height(&theme::fontTextBold) - 2 * pad, 600, 500));
     info_.Draw();
     const auto drawn = host::ui::testing::texts(&info_);
     const auto* title = host::ui::testing::find_text(drawn, L"Title");
@@ -73,25 +74,25 @@ TEST_F(InfoWndTest, DrawsTheTitleAndLinesDownwardsAndTheFooterInTheRest) {
     const auto* second = host::ui::testing::find_text(drawn, L"second");
     const auto* foot = host::ui::testing::find_text(drawn, L"foot");
     ASSERT_TRUE(title && first && second && foot);
-    // The title in the middle of the first line's band.
-    EXPECT_GE(title->rect.top, 0);
-    EXPECT_LE(title->rect.bottom, line);
-    EXPECT_NEAR(title->rect.top, line - title->rect.bottom, 1);
-    EXPECT_EQ(first->rect.top, line);
-    EXPECT_EQ(second->rect.top, 2 * line);
+    // The title in the middle of the first line's band, title and footer clear of the frame.
+    EXPECT_GE(title->rect.top, pad);
+    EXPECT_LE(title->rect.bottom, pad + line);
+    EXPECT_NEAR(title->rect.top - pad, pad + line - title->rect.bottom, 1);
+    EXPECT_EQ(first->rect.top, pad + line);
+    EXPECT_EQ(second->rect.top, pad + 2 * line);
     EXPECT_GE(foot->rect.top, second->rect.bottom);
-    EXPECT_LE(foot->rect.bottom, placed.Height());
+    EXPECT_LE(foot->rect.bottom, placed.Height() - pad);
     EXPECT_NEAR((first->rect.left + first->rect.right) / 2, placed.Width() / 2, 1);
 
     // Without a title, and both lines set, the first line starts at the top; three lines high.
     info_.SetTitle(L"");
     info_.Place(600, 500);
-    EXPECT_EQ(PlaceInParent().Height(), 3 * line);
+    EXPECT_EQ(PlaceInParent().Height(), 3 * line + 2 * pad);
     info_.Draw();
     const auto again = host::ui::testing::texts(&info_);
     const auto* top = host::ui::testing::find_text(again, L"first");
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->rect.top, 0);
+    EXPECT_EQ(top->rect.top, pad);
 }
 
 TEST_F(InfoWndTest, ALineTooWideForTheBoxIsDrawnInASmallerFont) {

@@ -106,7 +106,10 @@ void MyListBoxCell::Draw(CDC* dc, int left, int top, int right, int bottom, bool
     const bool hasRight = !rightText.IsEmpty();
     if (hasRight) {
         font(style->smallFont);
-        dc->DrawText(rightText, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        // Off the row's right edge: flush with it the text touched what stands beside the list.
+        CRect right = r;
+        right.right -= theme::cellPadding;
+        dc->DrawText(rightText, &right, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     r.left += theme::textMargin;
     if (!displayLabel.IsEmpty()) {
@@ -240,6 +243,10 @@ void MyListBox::FitWindow(bool keepHeight) {
         else x = std::max(leftBound, xAltAnchor - width);
     }
     if (rightBound - width < leftBound) width = rightBound - leftBound;
+    if (fillBoundsWidth && large_display()) {
+        x = leftBound;
+        width = rightBound - leftBound;
+    }
     SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER);
     EnsureSelectionVisible();
 }
@@ -328,7 +335,13 @@ void MyListBox::OnLayout() {
     const int quarter = (rightBound - leftBound) / 4;
     if (style_.labelColumnWidth > 0) style_.labelColumnWidth = std::max(style_.labelColumnWidth, quarter);
     if (style_.valueColumnWidth > 0) style_.valueColumnWidth = std::max(style_.valueColumnWidth, quarter);
+    // As the row draws itself: the marker, the margin, both columns and the padding at the right
+    // (a right-hand text in the value column was cut where only the column gap was counted).
+    int drawn = kMarkerSize + theme::textMargin + style_.labelColumnWidth + style_.valueColumnWidth +
+                theme::cellPadding;
+    // A list filling its bounds has rows as wide: the selection bar spans the screen.
+    if (fillBoundsWidth) drawn = std::max(drawn, rightBound - leftBound - theme::scrollBarWidth);
     for (int i = 0; i < GetCount(); ++i)
         if (MyListBoxCell* r = Row(i))
-            r->preferredWidth = style_.labelColumnWidth + theme::columnGap + style_.valueColumnWidth;
+            r->preferredWidth = std::max(style_.labelColumnWidth + theme::columnGap + style_.valueColumnWidth, drawn);
 }

@@ -95,6 +95,9 @@ public:
     // The placement.
     int leftBound = 0, rightBound = 0, topBound = 0, bottomBound = 0;
     int xAnchor = 0, xAltAnchor = 0, yAnchor = 0, yAltAnchor = 0;
+    // On the large display a list that stands alone over the screen (nothing beside it) takes
+    // the whole width of its bounds: narrowed to its rows it left the rest of the screen empty.
+    bool fillBoundsWidth = false;
 
     void OnLayout() override;
 

@@ -78,6 +78,48 @@ TEST_F(ListBoxTest, LargeDisplayAlignsColumnsAndTakesTheFullHeight) {
     EXPECT_EQ(ht::find_text(recs, L"1")->rect.left, ht::find_text(recs, L"22")->rect.left);
 }
 
+TEST_F(ListBoxTest, AListThatStandsAloneFillsItsBoundsOnTheLargeDisplayOnly) {
+    for (int type : {2, 0}) {
+        SCOPED_TRACE(type);
+        Place(type);
+        MyListBox list;
+        list.Create(100, 700, 50, 550, 100, 700, 50, 550, main_.get(), nullptr, 5);
+        list.fillBoundsWidth = true;
+        list.AddRow(L"Pump", L"", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"L2", L"", {});
+        list.FitWindow(false);
+        const CRect r = WindowRect(list);
+        EXPECT_EQ(r.left, 100);
+        if (type == 2) {
+            EXPECT_EQ(r.right, 700);
+            EXPECT_GE(list.CellRect(0).right, 600 - theme::scrollBarWidth);  // the selection bar spans it too
+        } else {
+            EXPECT_LT(r.right, 700);  // the small display keeps the list beside what it covers
+        }
+    }
+}
+
+TEST_F(ListBoxTest, ARightHandTextStaysWholeInsideTheRowOnTheLargeDisplay) {
+    Place(2);
+    MyListBox list;
+    list.Create(100, 1100, 50, 650, 100, 1100, 50, 650, main_.get(), nullptr, 5);
+    list.AddRow(L"Operating Speed [RPM]", L"1500", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"", L"", {});
+    const wchar_t* right = L"Perm. Unbalance: 1.91 g\u00b7mm";
+    list.AddRow(L"Quality Grade", L"G 2.5", 2, nullptr, nullptr, 0, L"", L"", 0, true, right, L"", {});
+    list.FitWindow(false);
+    ht::run_until_idle();
+    CRect client;
+    list.GetClientRect(&client);
+    const auto recs = ht::texts(&list);
+    const auto* text = ht::find_text(recs, right);
+    ASSERT_NE(text, nullptr);
+    // Inside its row, off the row's edge, and the row inside the window.
+    EXPECT_LT(text->rect.right, list.CellRect(1).right);
+    EXPECT_LE(list.CellRect(1).right, client.right);
+    const auto* value = ht::find_text(recs, L"G 2.5");
+    ASSERT_NE(value, nullptr);
+    EXPECT_LT(value->rect.right, text->rect.left);
+}
+
 TEST_F(ListBoxTest, FixedLabelWidthHidesTheSuffix) {
     Place(2);
     MyListBox list;

@@ -181,7 +181,10 @@ TEST_F(MemBitmapTest, EditsPixelsRecoloursAndDraws) {
     dc.FillSolidRect(&all, RGB(0, 0, 255));
     m.DrawTransparent(dc, CRect(0, 0, 8, 4), RGB(255, 255, 255));
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));  // the key colour lets the background through
-    EXPECT_EQ(dc.GetPixel(2, 0), RGB(255, 0, 0));  // stretched twice as wide
+    // Stretched twice as wide and high (filtered: the pixels next to the keyed one blend).
+    EXPECT_EQ(dc.GetPixel(5, 0), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(7, 3), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(8, 3), RGB(0, 0, 255));
     m.Draw(dc, POINT{10, 10});
     EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 255, 255));
     m.BlitPart(dc, CRect(1, 0, 3, 1));

@@ -59,13 +59,40 @@ void CMyButton::LayoutLabel(const CString& text, CFont* font) {
             avail.left += 6, avail.right -= 6, avail.bottom -= 2;
         }
     }
-    CString wrapped = text;
-    CSize size = font ? measure_wrapped_with_font(font, wrapped, avail.Width(), false) : CSize(0, 0);
-    if (size.cx > avail.Width() || size.cy > avail.Height()) {
-        labelFont_ = key_theme::small_key_font();
+    // The key's font, else the small key font, else smaller entries of the bold table: the
+    // first in which the text, broken at its spaces, fits the key whole; a word wider than the
+    // key in all of them is broken inside. A caption is never cut.
+    auto fits = [&](CFont* f, CString& wrapped, CSize& size, bool hard) {
         wrapped = text;
-        size = measure_wrapped_with_font(labelFont_, wrapped, avail.Width(), false);
+        if (f) {
+            CDC dc;
+            dc.CreateCompatibleDC(nullptr);
+            dc.SelectObject(f);
+            size = hard ? wrap_text_hard(dc, wrapped, avail.Width()) : wrap_text(dc, wrapped, avail.Width(), false);
+        } else {
+            size = CSize(0, 0);
+        }
+        return size.cx <= avail.Width() && size.cy <= avail.Height();
+    };
+    CString wrapped;
+    CSize size;
+    if (!fits(font, wrapped, size, false) && !fits(labelFont_ = key_theme::small_key_font(), wrapped, size, false)) {
+        CFont* small = labelFont_;
+        const int smallHeight = font_height(small);
+        bool found = false;
+        for (int i = FontTable::kSize - 1; i >= 0 && !found; --i) {
+            CFont* f = font_from_table(theme::fontTableBold, i);
+            if (!f || font_height(f) >= smallHeight) continue;
+            labelFont_ = f;
+            found = fits(f, wrapped, size, false);
+        }
+        if (!found && !fits(labelFont_ = small, wrapped, size, true)) {
+            CFont* smallest = font_from_table(theme::fontTableBold, 0);
+            if (smallest && font_height(smallest) < smallHeight) labelFont_ = smallest;
+            fits(labelFont_, wrapped, size, true);
+        }
     }
+    shownLabel_ = wrapped;
     CRect r;
     r.left = avail.left + (avail.Width() - size.cx) / 2;
     r.right = r.left + size.cx;
@@ -152,7 +179,7 @@ void CMyButton::OnPaint() {
                                        : key_theme::key_text_colour());
         dc.SetBkMode(TRANSPARENT);
         CRect r = labelRect_;
-        dc.DrawText(label_, &r, DT_CENTER | DT_VCENTER);
+        dc.DrawText(shownLabel_, &r, DT_CENTER | DT_VCENTER);
     }
     if (!state_.secondText.IsEmpty()) {
         if (state_.secondFont) dc.SelectObject(state_.secondFont);

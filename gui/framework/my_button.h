@@ -29,6 +29,8 @@ public:
 
     const SoftKeyRecord& state() const { return state_; }
     const CString& label() const { return label_; }
+    // The label as drawn: broken into the lines that fit the key.
+    const CString& shown_label() const { return shownLabel_; }
     const RECT& label_rect() const { return labelRect_; }
     CFont* label_font() const { return labelFont_; }
     int key_position() const { return position_; }
@@ -52,5 +54,6 @@ private:
     int position_ = 0;
     RECT labelRect_{};
     CString label_;
+    CString shownLabel_;
     CFont* labelFont_ = nullptr;
 };

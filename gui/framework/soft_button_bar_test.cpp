@@ -5,6 +5,8 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/key_theme.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/text_fitting.h"
+#include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {
@@ -111,12 +113,12 @@ TEST_F(SoftKeysTest, ADoubleClickIsASecondPressAndLosingTheCaptureStopsTheRepeat
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
 
-TEST_F(SoftKeysTest, ADisabledKeyDrawsOnlyItsFaceAndAWideLabelTakesTheSmallKeyFont) {
+TEST_F(SoftKeysTest, ADisabledKeyDrawsOnlyItsFaceAndAWideLabelTakesASmallerFont) {
     StartSoftKeys();
     SoftButtonBar& bar = screen_bar();
     bar.SetButtonText(0, nullptr, L"Overallmeasurement", true);
     CMyButton* b = btn_windows().Button(0);
-    EXPECT_EQ(b->label_font(), key_theme::small_key_font());
+    EXPECT_LE(font_height(b->label_font()), font_height(key_theme::small_key_font()));
     bar.SetButtonText(1, nullptr, L"Tab", true);
     EXPECT_EQ(btn_windows().Button(1)->label_font(), key_theme::key_font());
     auto texts = host::ui::testing::texts(btn_windows().Button(1));
@@ -125,6 +127,47 @@ TEST_F(SoftKeysTest, ADisabledKeyDrawsOnlyItsFaceAndAWideLabelTakesTheSmallKeyFo
     EXPECT_FALSE(btn_windows().Button(1)->IsWindowEnabled());
     texts = host::ui::testing::texts(btn_windows().Button(1));
     EXPECT_TRUE(texts.empty());
+}
+
+// Long captions of the small layouts: smaller or on two lines, every line inside its key.
+void ExpectLongCaptionsInsideTheirKeys() {
+    const wchar_t* captions[] = {L"Arrow Mode", L"Close Project", L"Balancer Settings", L"Enter Trial Weight",
+                                 L"New Test", L"Overallmeasurement"};
+    SoftButtonBar& bar = screen_bar();
+    for (int key = 0; key < 15; ++key) {
+        CMyButton* b = btn_windows().Button(key);
+        if (!b || !b->IsWindowVisible()) continue;
+        for (const wchar_t* caption : captions) {
+            SCOPED_TRACE(testing::Message() << "key " << key << " " << host::to_utf8(caption));
+            bar.SetButtonText(key, nullptr, caption, true);
+            bar.SetButtonState(key, true);
+            CRect client;
+            b->GetClientRect(&client);
+            std::wstring words;
+            for (const host::ui::DrawRecord& t : host::ui::testing::texts(b)) {
+                EXPECT_TRUE(client.left <= t.rect.left && t.rect.right <= client.right && client.top <= t.rect.top &&
+                            t.rect.bottom <= client.bottom)
+                    << host::to_utf8(t.text) << " at " << t.rect.left << "," << t.rect.top << " to " << t.rect.right
+                    << "," << t.rect.bottom;
+                words += t.text;
+            }
+            std::wstring expected = caption;
+            std::erase(expected, L' ');
+            std::erase(words, L' ');
+            std::erase(words, L'\n');
+            EXPECT_EQ(words, expected);
+        }
+    }
+}
+
+TEST_F(SoftKeysTest, LongCaptionsFitTheirKeysWholeOnTheSmallLayout) {
+    Start(0, 800, 600, false);
+    ExpectLongCaptionsInsideTheirKeys();
+}
+
+TEST_F(SoftKeysTest, LongCaptionsFitTheirKeysWholeOnTheMiddleLayout) {
+    Start(1, 1140, 800, false);
+    ExpectLongCaptionsInsideTheirKeys();
 }
 
 TEST_F(SoftKeysTest, PagesChangeOnlyTheCurrentPageOnScreen) {

@@ -6,6 +6,7 @@
 #include "core/files/paths.h"
 #include "gui/framework/screen_layout.h"
 #include "host/file_io.h"
+#include "host/ui/wnd.h"
 #include "platform/base/logger.h"
 #include "platform/format/list_markers.h"
 #include "platform/paths/app_paths.h"
@@ -498,6 +499,9 @@ void init_ui_theme() {
     keyboardTextColor = skin.keyboardTextColor;
     keyboardBorderColor = skin.keyboardBorderColor;
     transparentColorKey = skin.transparentColor;
+    // Where the main window leaves the display uncovered (a PC window narrower than the screen)
+    // the screen shows the frame's colour, not a black strip.
+    host::ui::set_desktop_color(screenColor);
     set_fixed_colours(large);
     create_fixed_tools();
     const auto& marks = list_markers::All();

@@ -117,8 +117,11 @@ void DisplayValue::SetUnit(const CString& unit) {
 }
 
 void DisplayValue::Fit(CDC* dc) {
-    const int W = inner_.Width() - 10;
-    const int H = inner_.Height() - 10;
+    // Room round the value in proportion to the box: large digits 5 pixels off the frame looked
+    // as if they touched it.
+    const int pad = std::max(5, inner_.Height() / 10);
+    const int W = inner_.Width() - 2 * pad;
+    const int H = inner_.Height() - 2 * pad;
     if (baseIndex_ < 0) baseIndex_ = 29;
     // Fonts only shrink from the last fit; once even the smallest failed (-1), the next draw starts over.
     while (true) {
@@ -320,7 +323,9 @@ CBrush* DisplayIconIso::ZoneBrush(int zone) {
 
 void DisplayIconIso::Draw(CDC* dc, const CString& label, const CString& valueText, int zone) {
     DrawIcon(dc);
+    // Off the frame, as the text widget keeps its lines: flush with it they touched its line.
     CRect work = inner_;
+    work.DeflateRect(4, 2);
     CFont* old = dc->SelectObject(&theme::fontSmall);
     dc->SetBkMode(TRANSPARENT);
     const int h = text_height(*dc);

@@ -148,6 +148,14 @@ TEST_F(DisplayWidgetsTest, ZoneDiscsLettersAndColours) {
             if (r.kind == DrawRecord::Ellipse && r.fill == colour(c.brush) && CRect(r.rect) == iso.DiscRect()) disc = true;
         EXPECT_TRUE(disc) << c.zone;
         EXPECT_NE(Text(L"20816"), nullptr);
+        // Every text keeps off the 3-pixel frame by a pixel at least.
+        for (const wchar_t* t : {L"20816", L"Group 2, rigid", L"Over 4.5mm/s"}) {
+            const DrawRecord* r = Text(t);
+            ASSERT_NE(r, nullptr) << CString(t).GetString();
+            EXPECT_GE(r->rect.top, 4);
+            EXPECT_LE(r->rect.right, 296);
+            EXPECT_LE(r->rect.bottom, 96);
+        }
         EXPECT_NE(Text(L"Over 4.5mm/s"), nullptr);
     }
     EXPECT_EQ(colour(&theme::statusOkBrush), colour(DisplayIconIso::ZoneBrush(1)));
@@ -171,6 +179,11 @@ TEST_F(DisplayWidgetsTest, ValueWidgetShrinksOnlyAndRestartsAfterTheSmallest) {
     EXPECT_NE(Text(L"12.5"), nullptr);
     EXPECT_EQ(Text(L"12.5")->color, RGB(1, 2, 3));
     EXPECT_EQ(canvas.dc.GetCurrentFont(), before);
+    // Symbol and unit keep well off the 3-pixel frame.
+    ASSERT_NE(Text(L"I"), nullptr);
+    ASSERT_NE(Text(L"A"), nullptr);
+    EXPECT_GE(Text(L"I")->rect.left, 3 + 8);
+    EXPECT_LE(Text(L"A")->rect.right, 400 - 3 - 8);
     // The subscript is six table steps smaller.
     EXPECT_EQ(v.Part(DisplayValue::kIndex).font, font_from_table(theme::fontTable, wide - 6));
     // A larger area keeps the size found.

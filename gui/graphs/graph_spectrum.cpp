@@ -924,7 +924,8 @@ CRect CGraphSpectrum::BoxRect() const {
     CFont* old = dc.SelectObject(&theme::fontSmall);
     const int h = text_height(dc);
     dc.SelectObject(old);
-    r.top = amplitudeWindow_.labelRect.top + amplitudeWindow_.lineHeight + 1;
+    // A few pixels under the read-out line: right under it the table's frame touched its text.
+    r.top = amplitudeWindow_.labelRect.top + amplitudeWindow_.lineHeight + 4;
     r.bottom -= h;
     return r;
 }

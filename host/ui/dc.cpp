@@ -2319,7 +2319,11 @@ BOOL CDC::TransparentBlt(int x, int y, int w, int h, CDC* src, int xs, int ys, i
         cairo_translate(cr, x, y);
         cairo_scale(cr, static_cast<double>(w) / ws, static_cast<double>(h) / hs);
         cairo_set_source_surface(cr, keyed, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        // A picture shown larger or smaller than drawn is filtered: pixel copies look jagged.
+        // The keyed-out pixels are fully transparent, so the edges blend into what is behind.
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 (w == ws && h == hs) ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_rectangle(cr, 0, 0, ws, hs);
         cairo_fill(cr);
         cairo_destroy(cr);

@@ -354,6 +354,27 @@ TEST_F(Drawing, BlitsCopyPixelsAndRecords) {
     EXPECT_FALSE(dst.dc.BitBlt(0, 0, 10, 10, nullptr, 0, 0, SRCCOPY));
 }
 
+// A keyed picture drawn four times larger: its edge is blended, not a staircase of copied pixels;
+// the key still shows what was behind.
+TEST_F(Drawing, AScaledTransparentBlitIsFilteredAndLeavesTheKeyOut) {
+    const COLORREF key = RGB(255, 0, 255);
+    Canvas src(8, 8), dst(32, 32);
+    CRect all(0, 0, 8, 8), half(0, 0, 4, 8), back(0, 0, 32, 32);
+    src.dc.FillSolidRect(&all, key);
+    src.dc.FillSolidRect(&half, RGB(0, 0, 0));
+    dst.dc.FillSolidRect(&back, RGB(255, 255, 255));
+    EXPECT_TRUE(dst.dc.TransparentBlt(0, 0, 32, 32, &src.dc, 0, 0, 8, 8, key));
+    EXPECT_EQ(dst.dc.GetPixel(2, 16), RGB(0, 0, 0));
+    EXPECT_EQ(dst.dc.GetPixel(29, 16), RGB(255, 255, 255));
+    bool blended = false;
+    for (int x = 12; x < 20; ++x) {
+        const int r = GetRValue(dst.dc.GetPixel(x, 16));
+        blended |= r > 20 && r < 235;
+        EXPECT_EQ(GetGValue(dst.dc.GetPixel(x, 16)), r) << x;  // grey: no key colour bleeds in
+    }
+    EXPECT_TRUE(blended);
+}
+
 TEST_F(Drawing, CopyWithinOneBitmapReadsTheOldPixels) {
     Canvas c(50, 10);
     for (int x = 0; x < 50; ++x) c.dc.SetPixel(x, 0, RGB(x, 0, 0));

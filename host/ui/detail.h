@@ -70,6 +70,7 @@ struct System {
     CWnd* capture = nullptr;
     CWnd* main = nullptr;
     CWnd* desktop = nullptr;
+    COLORREF desktop_color = 0;
     std::unique_ptr<Backend> backend;
     SurfacePtr surface;
     bool dirty = false;

@@ -39,7 +39,7 @@ public:
         CPaintDC dc(this);
         CRect r;
         GetClientRect(&r);
-        dc.FillSolidRect(&r, RGB(0, 0, 0));
+        dc.FillSolidRect(&r, sys().desktop_color);
     }
 };
 
@@ -1605,6 +1605,14 @@ void set_main_window(CWnd* w) {
     sys().main = w;
 }
 
+void set_desktop_color(COLORREF color) {
+    ensure_started();
+    auto& s = sys();
+    if (s.desktop_color == color) return;
+    s.desktop_color = color;
+    s.desktop->Invalidate(FALSE);
+}
+
 CString class_name(const CWnd* w) { return w ? w->class_name() : CString(); }
 
 std::vector<HWND> touch_windows() {
@@ -1753,6 +1761,7 @@ void shutdown() {
         CWnd* d = s.desktop;
         d->DestroyWindow();
         s.desktop = nullptr;
+        s.desktop_color = 0;
         delete d;
     }
     s.timers.clear();

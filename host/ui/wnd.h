@@ -332,6 +332,9 @@ namespace host::ui {
 
 // The main window of the user-interface thread (AfxGetMainWnd).
 void set_main_window(CWnd* w);
+// The colour the desktop shows where no window covers it (black until set): the program's
+// screen around a main window narrower than the display matches its frame.
+void set_desktop_color(COLORREF color);
 // The class name of a window ("Edit", "Static", ...).
 CString class_name(const CWnd* w);
 // The windows registered for touch input now, in handle order.

@@ -69,6 +69,20 @@ protected:
     }
 };
 
+TEST(DesktopColour, TheScreenAroundANarrowerMainWindowShowsTheSetColourNotBlack) {
+    ht::UiTestScope ui{300, 100};
+    Probe main;
+    ASSERT_TRUE(main.make(nullptr, CRect(50, 0, 250, 100)));
+    host::ui::set_main_window(&main);
+    ht::run_until_idle();
+    EXPECT_EQ(ht::screenshot_desktop().at(10, 50) & 0xFFFFFFu, 0u);
+    host::ui::set_desktop_color(RGB(40, 50, 60));
+    ht::run_until_idle();
+    const host::ui::Image shot = ht::screenshot_desktop();
+    EXPECT_EQ(shot.at(10, 50) & 0xFFFFFFu, 0x28323Cu);   // left of the window
+    EXPECT_EQ(shot.at(290, 50) & 0xFFFFFFu, 0x28323Cu);  // right of it
+}
+
 TEST_F(WindowLayer, NestedModalLoopsEndInnerFirstAndTimersFireInside) {
     Probe outer, inner;
     int inner_result = -100, outer_result = -100;

@@ -16,6 +16,7 @@ void set_project_list_options(MySelectDlg& panel, const CString& title, const CS
     panel.options.key6Caption = itemWord;
     panel.options.multiSelect = true;
     panel.SetToggleOnMove(true);
+    panel.fillBoundsWidth = true;
 }
 
 MyListBoxTag file_time_tag(const FILETIME& written) {

@@ -169,6 +169,7 @@ void ScreenModulProject2::ShowProjectList(const CString& select) {
     o.cancelCaption = k2210::menu_texts().MainScreen;
     o.key6Caption = k2210::menu_texts().Project;
     listPanel->SetToggleOnMove(true);
+    listPanel->fillBoundsWidth = true;
     std::vector<k2210::FindData> entries;
     k2210::list_valid_subdirs(entries, ProjectPath(), nullptr, L"*");
     std::sort(entries.begin(), entries.end(),
