@@ -1,8 +1,12 @@
-# Runs k2_shots into OUT and fails unless it wrote one non-blank PNG per screen and size.
+# Runs k2_shots into OUT and fails unless it wrote one non-blank PNG per screen and size and
+# its check found no fault that EXCEPTIONS does not name.
 file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND ${SHOTS} ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${SHOTS} --check ${EXCEPTIONS} ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "k2_shots failed (${rc}): ${err}")
+  message(FATAL_ERROR "k2_shots failed (${rc}):\n${err}")
+endif()
+if(err)
+  message(STATUS "${err}")
 endif()
 string(REGEX MATCHALL "[^\n]+\\.png" files "${out}")
 list(LENGTH files n)

@@ -76,7 +76,11 @@ CWnd& ShotContext::Paint(const RECT& rect, std::function<void(CDC&, const CRect&
     return Keep(std::move(w));
 }
 
-void ShotContext::Capture() { captured_ = host::ui::testing::screenshot_desktop(); }
+void ShotContext::Capture() {
+    captured_ = host::ui::testing::screenshot_desktop();
+    capturedRecords_ = host::ui::testing::desktop_drawing();
+    capturedCut_ = host::ui::testing::desktop_cut_texts();
+}
 
 bool register_shot(Shot shot) {
     shots_list().push_back(std::move(shot));
@@ -85,7 +89,8 @@ bool register_shot(Shot shot) {
 
 const std::vector<Shot>& registered_shots() { return shots_list(); }
 
-std::vector<std::string> render_all(const std::string& dir, const std::wstring& skin, std::string& error) {
+std::vector<std::string> render_all(const std::string& dir, const std::wstring& skin, std::string& error,
+                                    const std::function<void(const Taken&)>& taken) {
     std::vector<std::string> written;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -100,8 +105,17 @@ std::vector<std::string> render_all(const std::string& dir, const std::wstring& 
                 host::ui::testing::run_until_idle();
                 const host::ui::Image img =
                     context.captured() ? *context.captured() : host::ui::testing::screenshot_desktop();
-                const std::string path =
-                    dir + "/" + shot.name + "_" + std::to_string(size.width) + "x" + std::to_string(size.height) + ".png";
+                const std::string picture = shot.name + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
+                const std::string path = dir + "/" + picture + ".png";
+                if (taken) {
+                    if (context.captured()) {
+                        taken({shot.name, picture, img, context.captured_records(), context.captured_cut_texts()});
+                    } else {
+                        const auto records = host::ui::testing::desktop_drawing();
+                        const auto cut = host::ui::testing::desktop_cut_texts();
+                        taken({shot.name, picture, img, records, cut});
+                    }
+                }
                 std::string why;
                 if (!host::ui::save_png(img, path, &why)) {
                     error = path + ": " + why;

@@ -11,6 +11,7 @@
 
 #include "host/ui/dc.h"
 #include "host/ui/image.h"
+#include "host/ui/surface.h"
 #include "host/ui/wnd.h"
 
 namespace shots {
@@ -46,9 +47,12 @@ public:
     CWnd& main;
     // A child window over `rect` of the main window's client area that paints with `paint`.
     CWnd& Paint(const RECT& rect, std::function<void(CDC&, const CRect&)> paint);
-    // Takes the picture now (from inside a modal run, say); the shot then keeps this one.
+    // Takes the picture now (from inside a modal run, say), with what was drawn on it; the shot
+    // then keeps this one.
     void Capture();
     const host::ui::Image* captured() const { return captured_ ? &*captured_ : nullptr; }
+    const std::vector<host::ui::DrawRecord>& captured_records() const { return capturedRecords_; }
+    const std::vector<host::ui::DrawRecord>& captured_cut_texts() const { return capturedCut_; }
     template <class W>
     W& Keep(std::unique_ptr<W> w) {
         W& ref = *w;
@@ -59,6 +63,7 @@ public:
 private:
     std::vector<std::unique_ptr<CWnd>> windows_;
     std::optional<host::ui::Image> captured_;
+    std::vector<host::ui::DrawRecord> capturedRecords_, capturedCut_;
 };
 
 struct Shot {
@@ -70,9 +75,21 @@ struct Shot {
 bool register_shot(Shot shot);
 const std::vector<Shot>& registered_shots();
 
+// One picture as taken: the shot's name, the picture's ("<shot>_<w>x<h>"), the pixels and what
+// was drawn on the screen (screen coordinates): the records shown and the texts drawn cut.
+struct Taken {
+    const std::string& shot;
+    const std::string& picture;
+    const host::ui::Image& image;
+    const std::vector<host::ui::DrawRecord>& records;
+    const std::vector<host::ui::DrawRecord>& cutTexts;
+};
+
 // Renders every registered screen at each of its sizes into "<dir>/<name>_<w>x<h>.png"; the
-// skin comes from skinFolder. Returns the files written; a failure is reported in `error`.
-std::vector<std::string> render_all(const std::string& dir, const std::wstring& skinFolder, std::string& error);
+// skin comes from skinFolder. Each picture goes to `taken` too when given. Returns the files
+// written; a failure is reported in `error`.
+std::vector<std::string> render_all(const std::string& dir, const std::wstring& skinFolder, std::string& error,
+                                    const std::function<void(const Taken&)>& taken = {});
 
 }  // namespace shots
 

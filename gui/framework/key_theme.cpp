@@ -22,6 +22,7 @@ CPen* keyboard_pen() { return &theme::keyboardPen; }
 CBrush* dialog_background() { return &theme::dialogBackgroundBrush; }
 CPen* frame_pen() { return &theme::dialogFramePen; }
 COLORREF frame_colour() { return theme::dialogFrame; }
+COLORREF dialog_text_colour() { return theme::dialogText; }
 CBrush* frame_brush() { return &theme::dialogFrameBrush; }
 COLORREF key_text_colour() { return theme::keyboardTextColor; }
 COLORREF hint_text_colour() { return theme::screenTextColor; }

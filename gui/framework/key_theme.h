@@ -26,6 +26,7 @@ CBrush* dialog_background();
 CPen* frame_pen();  // 3 pixels in the frame colour
 CBrush* frame_brush();
 COLORREF frame_colour();
+COLORREF dialog_text_colour();  // a dialog's own texts
 COLORREF key_text_colour();
 COLORREF hint_text_colour();
 CBrush* hint_background();

@@ -238,7 +238,7 @@ TEST_F(MsgBoxTest, TheBoxIsSizedFromItsTextsAndCentredInTheContentArea) {
     const host::ui::DrawRecord* drawnCaption = host::ui::testing::find_text(probe.drawn, L"Caption");
     ASSERT_NE(drawnCaption, nullptr);
     EXPECT_EQ(drawnCaption->rect.left, 8);
-    EXPECT_EQ(drawnCaption->color, key_theme::frame_colour());
+    EXPECT_EQ(drawnCaption->color, key_theme::dialog_text_colour());
     EXPECT_EQ(drawnCaption->font_weight, FW_BOLD);
 
     CString longCaption;

@@ -35,7 +35,7 @@ bool pass_keypad_key_to_main(const MSG* msg) {
 MyDialog::MyDialog()
     : backgroundBrush(key_theme::dialog_background()),
       framePen(key_theme::frame_pen()),
-      textColour(key_theme::frame_colour()),
+      textColour(key_theme::dialog_text_colour()),
       font(key_theme::title_font()) {}
 
 MyDialog::~MyDialog() {

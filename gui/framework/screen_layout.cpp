@@ -131,7 +131,8 @@ void ScreenLayout::Reset() {
     const bool large = g.layoutType >= 2;
     transparentColor = RGB(150, 123, 21);
     screenColor = large ? RGB(40, 40, 40) : RGB(25, 55, 118);
-    screenTextColor = large ? RGB(72, 169, 197) : RGB(255, 255, 255);
+    // The key captions' blue is light enough to read on the key faces (60, 60, 60) at 4.5:1.
+    screenTextColor = large ? RGB(96, 180, 208) : RGB(255, 255, 255);
     keyboardColor = screenColor;
     keyboardTextColor = screenTextColor;
     keyboardBorderColor = RGB(217, 217, 214);
@@ -140,8 +141,10 @@ void ScreenLayout::Reset() {
     iconHeight = g.keyHeight;
     iconSpaceX = g.keyGap;
     iconSpaceY = g.keyExtra;
-    iconTextColorSel = RGB(255, 255, 255);
-    iconTextColor = large ? RGB(110, 110, 110) : RGB(255, 255, 255);
+    // The focused tile is the light blue of the focused list rows: black on it, as there.
+    iconTextColorSel = large ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    // An unfocused caption stays readable on its dark tile (70, 70, 70), dimmer than the focused white.
+    iconTextColor = large ? RGB(190, 190, 190) : RGB(255, 255, 255);
     iconFontHeight = large ? 15 : 11;
     iconTextX = large ? iconWidth / 2 : 100;
     iconTextY = large ? 104 : 32;

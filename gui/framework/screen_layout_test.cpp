@@ -40,7 +40,7 @@ TEST_F(ScreenLayoutTest, WithoutASkinEverySlotIsUnset) {
     const ScreenLayout& s = screen_layout();
     for (const auto& p : s.pictures) EXPECT_EQ(p.kind, utils::kImageKindNone);
     EXPECT_EQ(s.screenColor, RGB(40, 40, 40));
-    EXPECT_EQ(s.iconTextColor, RGB(110, 110, 110));
+    EXPECT_EQ(s.iconTextColor, RGB(190, 190, 190));
     EXPECT_EQ(s.iconTextHAlign, 1);
     EXPECT_TRUE(s.routeModificationEnabled);
     window_geometry().SetLayoutType(0, false);
@@ -63,7 +63,7 @@ TEST_F(ScreenLayoutTest, SkinSettingsAndTheirChecks) {
     EXPECT_EQ(s.iconWidth, 150);
     // The defaults told the two colours apart: the selected one stays.
     EXPECT_EQ(s.iconTextColor, RGB(9, 9, 9));
-    EXPECT_EQ(s.iconTextColorSel, RGB(255, 255, 255));
+    EXPECT_EQ(s.iconTextColorSel, RGB(0, 0, 0));
     EXPECT_EQ(s.snPrefix, CString(L"QX"));
     EXPECT_FALSE(s.routeModificationEnabled);
     EXPECT_TRUE(s.structuredAnalyzerEnabled);

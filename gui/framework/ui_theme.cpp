@@ -20,7 +20,7 @@ namespace theme {
 
 const wchar_t* faceName = L"Calibri";
 
-COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
+COLORREF ink, paper, accent, dialogFrame, dialogText, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
     polarLine, polarGrid, screenBackground, dialogBackground, calcMuted, calcLight, calcDark, valuesLine;
 CBrush inkBrush, paperBrush, progressBrush, statusOkBrush, statusWarningBrush, statusAlarmBrush, panelDarkBrush,
     polarAccentBrush, screenBackgroundBrush, dialogBackgroundBrush;
@@ -157,6 +157,7 @@ void set_fixed_colours(bool large) {
     paper = RGB(255, 255, 255);
     accent = RGB(0, 120, 215);
     dialogFrame = RGB(255, 0, 0);
+    dialogText = RGB(170, 0, 0);
     progress = RGB(0, 255, 255);
     statusOk = RGB(0, 180, 0);
     statusWarning = RGB(255, 250, 10);
@@ -180,10 +181,11 @@ void set_fixed_colours(bool large) {
         listHighlight = {RGB(72, 169, 197), RGB(72, 169, 197), RGB(0, 122, 148), RGB(204, 0, 0)};
     } else {
         listBackground = {RGB(255, 255, 255), RGB(229, 255, 241), RGB(229, 255, 241)};
-        listFocusedBackground = {RGB(0, 120, 215), RGB(0, 120, 215), RGB(0, 120, 215)};
+        // Dark enough for the yellow text at 4.5:1.
+        listFocusedBackground = {RGB(0, 96, 180), RGB(0, 96, 180), RGB(0, 96, 180)};
         listFocusedText = {RGB(255, 255, 0), RGB(255, 255, 0), RGB(255, 255, 0)};
         listMutedText = {RGB(192, 192, 192), RGB(192, 192, 192), RGB(192, 192, 192)};
-        listHeaderText = RGB(255, 0, 0);
+        listHeaderText = RGB(190, 0, 0);
         listHighlight = {RGB(240, 119, 70), RGB(240, 119, 70), RGB(240, 119, 70), RGB(240, 77, 46)};
     }
     listText = {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)};
@@ -257,7 +259,8 @@ void GraphColors::SetSets(const std::array<COLORREF, 4>& signals, COLORREF gener
 
 void GraphColors::SetDark() {
     background = RGB(0, 0, 0);
-    textNotSelected = RGB(120, 120, 120);
+    // Plain texts (value overlays, status lines) dimmer than the selected one, yet well readable.
+    textNotSelected = RGB(160, 160, 160);
     textSelected = RGB(255, 255, 255);
     textError = RGB(255, 0, 0);
     textWarning = RGB(255, 255, 0);
@@ -289,9 +292,9 @@ void GraphColors::SetDark() {
 
 void GraphColors::SetLight() {
     background = RGB(255, 255, 255);
-    textNotSelected = RGB(190, 190, 190);
+    textNotSelected = RGB(110, 110, 110);
     textSelected = RGB(0, 0, 0);
-    textError = RGB(255, 0, 0);
+    textError = RGB(204, 0, 0);  // the dark scheme's red is too light on white
     textWarning = RGB(255, 255, 0);
     graphSelected = RGB(255, 0, 0);
     graphNotSelected = RGB(190, 190, 190);

@@ -69,7 +69,8 @@ namespace theme {
 extern const wchar_t* faceName;
 inline constexpr const wchar_t* kKeyFace = L"Roboto Condensed";
 
-extern COLORREF ink, paper, accent, dialogFrame, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
+// dialogText: a dialog's own texts, the frame's red made dark enough to read on the dialog grounds.
+extern COLORREF ink, paper, accent, dialogFrame, dialogText, progress, statusOk, statusWarning, statusAlarm, panelDark, polarAccent,
     polarLine, polarGrid, screenBackground, dialogBackground, calcMuted, calcLight, calcDark, valuesLine;
 // The frame colour as a brush, for frames drawn around a region.
 extern CBrush dialogFrameBrush;

@@ -167,6 +167,13 @@ void Surface::record(DrawRecord r, const Region* drawn) {
         // A record wholly beyond the surface keeps its rectangle: no paint on the surface hides it.
         if (::IntersectRect(&inside, &shown, &limit)) shown = inside;
     }
+    if (text_rule(r, shown)) {
+        // Cut: the letters reach past the surface or past the bounds of the clip (a window drawing
+        // beyond its edge), not merely under a window above, which leaves a hole inside the clip.
+        CRect bounds(0, 0, w_, h_);
+        if (drawn) bounds &= drawn->extents();
+        r.cut = !within(letters(r.rect), bounds);
+    }
     if (!text_rule(r, shown) || !drawn) {
         append(std::move(r), shown, kShown);
         return;
@@ -265,6 +272,15 @@ std::vector<DrawRecord> Surface::records_in(const RECT& area) const {
                                                   : ::IntersectRect(&i, &r.rect, &area) != 0;
         if (touches) out.push_back(r);
     }
+    return out;
+}
+
+std::vector<DrawRecord> Surface::cut_texts_in(const RECT& area) const {
+    std::lock_guard<std::mutex> lk(rec_mu_);
+    std::vector<DrawRecord> out;
+    CRect i;
+    for (std::size_t k = 0; k < records_.size(); ++k)
+        if (state_[k] != kHidden && records_[k].cut && ::IntersectRect(&i, &records_[k].rect, &area)) out.push_back(records_[k]);
     return out;
 }
 

@@ -30,6 +30,7 @@ struct DrawRecord {
     COLORREF fill = 0;         // shapes and fills: brush colour; Gradient: the bottom row's colour
     bool filled = false;       // a brush or fill colour applies
     bool xored = false;        // drawn with an XOR raster operation: the same drawing again takes it away
+    bool cut = false;          // Text: its letters reached past the bounds of the clip it was drawn in (a window's edge)
     std::vector<POINT> points; // Line, Polyline, Polygon: in the same coordinates as rect
 };
 
@@ -80,6 +81,9 @@ public:
     void cover(const RECT& area) { cover(Region(area)); }
     // The records shown that touch the area, in drawing order.
     std::vector<DrawRecord> records_in(const RECT& area) const;
+    // The texts that touch the area and were drawn cut by the bounds of their clip (`cut`), while
+    // any of them still shows (painted over in part since, too).
+    std::vector<DrawRecord> cut_texts_in(const RECT& area) const;
     void clear_records();
     // Moves the pixels inside `area` by (dx, dy), cut to the area (the part they leave keeps
     // its old pixels). The records wholly inside move along; those that end up partly

@@ -170,6 +170,53 @@ TEST_F(CoverRule, AWindowOverPartOfATextHidesItUntilItGoes) {
     }
 }
 
+// A text reaching past its window's edge is cut: cut_texts_in names it. One drawn in a hole a
+// window above leaves in the clip is not cut, only hidden for now.
+TEST_F(CoverRule, ATextPastItsWindowsEdgeIsCutAndOneUnderAWindowAboveIsNot) {
+    class Label : public CWnd {
+    public:
+        int x = 10;
+        void OnPaint() override {
+            CPaintDC dc(this);
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, RGB(0, 0, 80));
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(x, 10, CString(L"Speed 24.75 Hz"));
+        }
+    };
+    class Popup : public CWnd {
+    public:
+        void OnPaint() override {
+            CPaintDC dc(this);
+            CRect r;
+            GetClientRect(&r);
+            dc.FillSolidRect(&r, RGB(200, 200, 200));
+        }
+    };
+    const auto named = [](const std::vector<DrawRecord>& recs) { return ht::find_text(recs, L"Speed 24.75 Hz") != nullptr; };
+    Popup popup;
+    popup.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(40, 0, 60, 100), nullptr, 0);
+    Label label;
+    label.Create(nullptr, L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 60), nullptr, 0);
+    popup.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ht::run_until_idle();
+    EXPECT_FALSE(named(ht::desktop_drawing()));
+    EXPECT_FALSE(named(ht::desktop_cut_texts()));
+
+    label.x = 150;  // past the right edge at 200
+    label.Invalidate();
+    ht::run_until_idle();
+    EXPECT_TRUE(named(ht::desktop_cut_texts()));
+    const auto drawn = ht::desktop_drawing();
+    const DrawRecord* shown = ht::find_text(drawn, L"Speed 24.75 Hz");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->cut);
+    label.DestroyWindow();
+    popup.DestroyWindow();
+    ht::run_until_idle();
+}
+
 }  // namespace
 
 // A scroll moves the texts wholly inside its area along with the pixels and drops those it

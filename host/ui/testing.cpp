@@ -161,4 +161,16 @@ Image screenshot_desktop() {
     return grab(CRect(0, 0, s.width(), s.height()));
 }
 
+std::vector<DrawRecord> desktop_drawing() {
+    detail::ensure_started();
+    const Surface& s = *sys().surface;
+    return s.records_in(CRect(0, 0, s.width(), s.height()));
+}
+
+std::vector<DrawRecord> desktop_cut_texts() {
+    detail::ensure_started();
+    const Surface& s = *sys().surface;
+    return s.cut_texts_in(CRect(0, 0, s.width(), s.height()));
+}
+
 }  // namespace host::ui::testing

@@ -53,6 +53,10 @@ const DrawRecord* find_text(const std::vector<DrawRecord>& recs, const std::wstr
 // The window's client area as shown on the screen (after its pending paints).
 Image screenshot(CWnd* w);
 Image screenshot_desktop();
+// What the whole screen shows as it stands (screen coordinates, no paint run first): the records
+// shown, and the texts drawn cut by the bounds of their clip (Surface::cut_texts_in).
+std::vector<DrawRecord> desktop_drawing();
+std::vector<DrawRecord> desktop_cut_texts();
 
 // Runs an action once, `ms` after it was made (on the virtual clock: as soon as a modal run
 // idles), so a test can look at and press keys in a dialog whose modal run it started.

@@ -257,8 +257,14 @@ void KpWnd::Layout(int w, int h) {
         if (mainL + mainV + mainU <= w - 40 && mainH <= h / 6) break;
     }
     CFont* smallFont = font_from_table(theme::fontTable, smallFont_);
-    for (int r : small) rows_[static_cast<std::size_t>(r)].SetFont(smallFont);
+    // The small rows in the scheme's plain text colour: the channel's blue in a small font is hard
+    // to read on the dark ground; the main row keeps the channel's colour.
+    for (int r : small) {
+        rows_[static_cast<std::size_t>(r)].SetFont(smallFont);
+        rows_[static_cast<std::size_t>(r)].SetTextColour(graph_colors().textSelected);
+    }
     rows_[static_cast<std::size_t>(main)].SetFont(font_from_table(theme::fontTable, mainFont_));
+    rows_[static_cast<std::size_t>(main)].SetTextColour(channel_colour(settings_));
 
     const int column = L + V + U;
     const int x0 = w / 2 - (3 * column + 40) / 2;

@@ -119,6 +119,24 @@ TEST_F(KpWndTest, ViewOneMakesTheFrequencyTheMainRowAndListsFrequencies) {
     EXPECT_GT(w.MainFont(), w.SmallFont());
 }
 
+// The small rows read in the scheme's plain text colour; the main row keeps the channel's colour,
+// whichever row is the main one.
+TEST_F(KpWndTest, TheSmallRowsAreInThePlainTextColourAndTheMainRowInTheChannels) {
+    for (int view : {0, 1}) {
+        settings.qm7.view = view;
+        KpWnd& w = Make();
+        const auto texts = ht::texts(&w);
+        const host::ui::DrawRecord* count = ht::find_text(texts, L"n:");
+        const host::ui::DrawRecord* main = ht::find_text(texts, view == 1 ? L"f:" : L"RMS:");
+        const host::ui::DrawRecord* other = ht::find_text(texts, view == 1 ? L"RMS:" : L"f:");
+        ASSERT_TRUE(count && main && other) << view;
+        EXPECT_EQ(count->color, graph_colors().textSelected) << view;
+        EXPECT_EQ(other->color, graph_colors().textSelected) << view;
+        EXPECT_NE(main->color, graph_colors().textSelected) << view;
+        EXPECT_EQ(main->color, graph_colors().signal[0].colour) << view;
+    }
+}
+
 TEST_F(KpWndTest, AVeryNarrowWindowEndsWithTheSmallestFonts) {
     KpWnd& w = Make(60, 40);
     EXPECT_EQ(w.SmallFont(), 0);

@@ -140,7 +140,7 @@ bool Screen::IsSettingsItemAvailable(std::int32_t type, bool mainMenu) {
 CString Screen::SettingsItemCaption(std::int32_t type) { return settings_item_name_single_line(type); }
 
 CString Screen::GetShortcutCaption(int entry) {
-    if (entry < 0) return CString(L".");
+    if (entry < 0) return CString();
     return si::shortcut_caption(instrument_globals().shortcuts, static_cast<std::size_t>(entry));
 }
 

@@ -193,10 +193,10 @@ protected:
     std::unique_ptr<ItemsScreen> screen;
 };
 
-TEST_F(ScreenItemsTest, AnEmptyShortcutShowsADotAndEditsItsEntryUnderTheShortcutsStatus) {
+TEST_F(ScreenItemsTest, AnEmptyShortcutShowsNoCaptionAndEditsItsEntryUnderTheShortcutsStatus) {
     ItemsScreen& s = Open();
     instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
-    EXPECT_EQ(s.GetShortcutCaption(0), L".");
+    EXPECT_EQ(s.GetShortcutCaption(0), L"");
     EXPECT_FALSE(s.IsShortcutAvailable(0));
     EXPECT_EQ(s.GetShortcutCaption(7), settings_item_name(16));
 
@@ -665,12 +665,12 @@ protected:
     std::unique_ptr<Instrument> savedInstrument_;
 };
 
-TEST_F(LauncherShortcutsTest, PanelKeyZeroOfAnEmptyEntryShowsADotAndAssignsItUnderTheShortcutsStatus) {
+TEST_F(LauncherShortcutsTest, PanelKeyZeroOfAnEmptyEntryShowsNoCaptionAndAssignsItUnderTheShortcutsStatus) {
     instrument_globals().shortcuts = {0, 0, 0, 0, 0, 0, 0, 16, 0};
     StartHost(2, 1280, 800, true);
     ScreenLauncher& launcher = CreateScreen<ScreenLauncher>();
     KeyboardPanelKeys& keys = keyboard_panel_keys();
-    EXPECT_EQ(keys.GetKeyText(0), L".");
+    EXPECT_EQ(keys.GetKeyText(0), L"");
     EXPECT_EQ(keys.GetKeyText(7), settings_item_name(si::kSensors));
 
     std::vector<CString> rows, status;

@@ -81,7 +81,7 @@ void append_items(std::vector<SettingsItem>& list, bool mainMenu, const ScreenIt
 }
 
 CString shortcut_caption(const std::vector<std::int32_t>& entries, std::size_t i) {
-    if (i >= entries.size() || entries[i] < 1) return CString(L".");
+    if (i >= entries.size() || entries[i] < 1) return CString();  // an empty key shows no caption
     return settings_item_name(entries[i]);
 }
 

@@ -82,7 +82,7 @@ bool item_available(std::int32_t type, bool mainMenu, const ScreenItemAnswers& s
 // One entry per type in the offered order.
 void append_items(std::vector<SettingsItem>& list, bool mainMenu, const ScreenItemAnswers& screen);
 
-// Key i's caption: "." for an entry below 1 or a missing one, else the item's
+// Key i's caption: none for an entry below 1 or a missing one (an empty key), else the item's
 // caption with its line breaks kept (two lines on the key).
 CString shortcut_caption(const std::vector<std::int32_t>& entries, std::size_t i);
 // Entry i holds an item (type 1 or more) and, for the signal source, the

@@ -1,0 +1,123 @@
+// The pictures' check on small made-up pictures: the contrast a text has against what it lands
+// on, cut and overlapping texts, pictures alike, and the list of exceptions.
+#include "app/shots/shot_check.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::ui::DrawRecord;
+using host::ui::Image;
+
+DrawRecord text(const wchar_t* t, CRect r, COLORREF colour) {
+    DrawRecord d;
+    d.kind = DrawRecord::Text;
+    d.text = t;
+    d.rect = r;
+    d.color = colour;
+    return d;
+}
+
+// A ground of one colour with "letters" of the text's colour and their smoothed edges over
+// a third of the box.
+Image ground_with_letters(COLORREF ground, COLORREF letters, const CRect& box) {
+    Image img(100, 40, host::ui::argb_from_colorref(ground));
+    for (int y = box.top + 2; y < box.bottom - 2; ++y)
+        for (int x = box.left; x < box.right; x += 3) {
+            img.set_pixel(x, y, letters);
+            img.set_pixel(x + 1, y, RGB((GetRValue(letters) + GetRValue(ground)) / 2, (GetGValue(letters) + GetGValue(ground)) / 2,
+                                        (GetBValue(letters) + GetBValue(ground)) / 2));
+        }
+    return img;
+}
+
+TEST(ShotCheck, ContrastIsThatOfTheTextAgainstTheGroundItLandsOn) {
+    EXPECT_NEAR(shots::contrast_ratio(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(shots::contrast_ratio(RGB(255, 255, 255), RGB(0, 0, 0)), 21.0, 1e-9);
+    EXPECT_NEAR(shots::contrast_ratio(RGB(190, 190, 190), RGB(255, 255, 255)), 1.86, 0.01);
+    EXPECT_NEAR(shots::contrast_ratio(RGB(118, 118, 118), RGB(255, 255, 255)), 4.54, 0.01);
+
+    const CRect box(10, 10, 80, 30);
+    struct Case {
+        const char* what;
+        COLORREF ground, letters;
+        bool fault;
+    } cases[] = {
+        {"light grey on white", RGB(255, 255, 255), RGB(190, 190, 190), true},
+        {"dark blue on black", RGB(0, 0, 0), RGB(0, 0, 160), true},
+        {"white on dark grey", RGB(40, 40, 40), RGB(255, 255, 255), false},
+        {"black on white", RGB(255, 255, 255), RGB(0, 0, 0), false},
+        {"a text of its ground's own colour", RGB(90, 90, 90), RGB(90, 90, 90), true},
+    };
+    for (const Case& c : cases) {
+        const Image img = ground_with_letters(c.ground, c.letters, box);
+        EXPECT_EQ(shots::background_under(img, box, c.letters), c.ground) << c.what;
+        const shots::Picture p{"screen_100x40", &img, {text(L"RMS 0.31 g", box, c.letters)}, {}};
+        const auto faults = shots::check_texts(p);
+        ASSERT_EQ(faults.size(), c.fault ? 1u : 0u) << c.what;
+        if (c.fault) {
+            EXPECT_EQ(faults[0].kind, "contrast");
+            EXPECT_EQ(faults[0].text, "RMS 0.31 g");
+        }
+    }
+}
+
+TEST(ShotCheck, TextsThatCrossOrAreCutAreFaultsAndLinesSetCloseAreNot) {
+    const Image img(200, 100, 0xFFFFFFFFu);
+    const shots::Picture p{"screen_200x100",
+                           &img,
+                           {text(L"Trial mass:", CRect(10, 10, 90, 28), 0), text(L"0.0023[g·mm]", CRect(60, 12, 150, 30), 0),
+                            // the next line's box touches the first's leading only
+                            text(L"Speed", CRect(10, 26, 60, 44), 0),
+                            // a text drawn twice is one text
+                            text(L"Speed", CRect(11, 27, 61, 45), 0)},
+                           {text(L"Perm. Unbalance", CRect(150, 50, 230, 68), 0)}};
+    const auto faults = shots::check_texts(p);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].kind, "cut");
+    EXPECT_EQ(faults[0].text, "Perm. Unbalance");
+    EXPECT_EQ(faults[1].kind, "overlap");
+    EXPECT_EQ(faults[1].text, "Trial mass:");
+    EXPECT_EQ(faults[1].other, "0.0023[g·mm]");
+}
+
+TEST(ShotCheck, PicturesAlikeUnderDifferentNamesAreAFault) {
+    shots::Sameness same;
+    Image a(20, 10, 0xFF102030u), b(20, 10, 0xFF102030u), c(20, 10, 0xFF102031u);
+    EXPECT_TRUE(same.Add("record_overview_selection", "record_overview_selection_800x600", a).empty());
+    // The same shot at another size may look alike.
+    EXPECT_TRUE(same.Add("record_overview_selection", "record_overview_selection_1140x800", a).empty());
+    EXPECT_TRUE(same.Add("record_overview_cursor", "record_overview_cursor_800x600", c).empty());
+    const auto faults = same.Add("record_overview_zoom", "record_overview_zoom_800x600", b);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].kind, "same");
+    EXPECT_EQ(faults[0].text, "record_overview_selection_800x600");
+}
+
+TEST(ShotCheck, TheListOfExceptionsCoversWhatItNamesAndRefusesABadLine) {
+    shots::Exceptions list;
+    std::string error;
+    ASSERT_TRUE(list.Parse("# known\n\n"
+                           "contrast | signal_windows_light_1280x800 | RMS | grey on white\n"
+                           "overlap | balancing | Trial mass: | value row\n"
+                           "cut | rotor_dialog_800x600 | Perm. Unbalance | too long\n",
+                           "list", error))
+        << error;
+    EXPECT_TRUE(list.Covers({"contrast", "signal_windows_light_1280x800", "RMS", {}, {}}));
+    EXPECT_FALSE(list.Covers({"contrast", "signal_windows_light_800x600", "RMS", {}, {}}));
+    EXPECT_FALSE(list.Covers({"cut", "signal_windows_light_1280x800", "RMS", {}, {}}));
+    // A shot's name covers all its sizes; an overlap is named by either text.
+    EXPECT_TRUE(list.Covers({"overlap", "balancing_800x600", "0.0023[g·mm]", "Trial mass:", {}}));
+    const auto unused = list.Unused();
+    ASSERT_EQ(unused.size(), 1u);
+    EXPECT_EQ(unused[0], "list:5: cut | rotor_dialog_800x600 | Perm. Unbalance");
+
+    for (const char* bad : {"contrast | screen_800x600 | RMS\n", "colour | screen_800x600 | RMS | why\n",
+                            "contrast | screen_800x600 | RMS | \n"}) {
+        shots::Exceptions l;
+        EXPECT_FALSE(l.Parse(bad, "list", error)) << bad;
+        EXPECT_NE(error.find("list:1"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
