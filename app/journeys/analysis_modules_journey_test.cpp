@@ -3,6 +3,7 @@
 // whose signal file the journey writes (the machine in front of the user).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,12 +44,33 @@ std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
     return std::nullopt;
 }
 
+// The number shown right of the label `label` on its line ("NR:" then "30.00").
+std::optional<double> number_right_of(Journey& j, const std::wstring& label) {
+    const std::vector<ScreenText> texts = j.Texts();
+    const auto at = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) { return t.text == label; });
+    if (at == texts.end()) return std::nullopt;
+    std::optional<double> best;
+    long nearest = 0;
+    for (const ScreenText& t : texts) {
+        const long middle = (t.rect.top + t.rect.bottom) / 2;
+        if (t.rect.left < at->rect.right || middle < at->rect.top || middle > at->rect.bottom) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str()) continue;
+        if (!best || t.rect.left < nearest) {
+            best = v;
+            nearest = t.rect.left;
+        }
+    }
+    return best;
+}
+
 // The machine the journeys measure: the simulated unit's signal file, written into the data
 // folder the first start made (it takes effect at the next measurement start).
 struct Machine {
     double speedHz = 30.0;
     double orderMv = 10.0;  // 1x on channel 1, RMS at the unit's input
-    double phaseDeg = 45.0;
+    double phaseDeg = 120.0;
     double noiseMv = 0.2;
     std::string extra;  // further lines (a decaying hit)
 
@@ -144,6 +166,13 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     const auto order = j.FindText([&](const ScreenText& t) { return contains(t, L"mm/s RMS;"); });
     ASSERT_TRUE(order.has_value());
     EXPECT_NEAR(std::wcstod(order->text.c_str(), nullptr), v, 0.03 * v) << host::to_utf8(order->text);
+    // Its phase against the tacho pulse: the played tone's, less the integration's 90° (the
+    // acceleration's cosine read as a velocity).
+    const std::size_t semicolon = order->text.find(L';');
+    wchar_t* end = nullptr;
+    const double phase = std::wcstod(order->text.c_str() + semicolon + 1, &end);
+    ASSERT_NE(end, order->text.c_str() + semicolon + 1) << "no phase: " << host::to_utf8(order->text);
+    EXPECT_LE(std::fabs(std::remainder(phase - (m.phaseDeg - 90.0), 360.0)), 3.0) << host::to_utf8(order->text);
     // A verdict is shown, its sentences with their blanks.
     const auto verdict = j.FindText([&](const ScreenText& t) { return contains(t, L"Machine"); });
     ASSERT_TRUE(verdict.has_value()) << j.ScreenSummary();
@@ -256,7 +285,7 @@ JourneyOptions motor_current_start(JourneyOptions o, const Machine& m) {
 }
 
 // A motor on a 50 Hz line: the pre-run offers the line frequency among the current spectrum's
-// peaks and measures the speed on the tacho; without rotor bars "Ecc." is off, yet F2 shows the
+// peaks and measures the speed on the tacho (the rotor's speed reads the played one); without rotor bars "Ecc." is off, yet F2 shows the
 // eccentricity view and F10 the rotor view again.
 TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys) {
     Machine m;
@@ -282,22 +311,19 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
     ASSERT_TRUE(j.Touch(line->text));
     j.Key(VK_RETURN);
-    // The speed: where the pre-run reads none on the tacho, the user is told and types the
-    // machine's speed; then the run starts and ends by itself.
+    // The speed: the pre-run measures it on the tacho (no box, nothing typed); then the run
+    // starts and ends by itself.
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) || j.Shows(L"Speed could not be measured"); }, 60s,
                           "the run, or the box that the speed was not measured"));
-    if (j.Shows(L"Speed could not be measured")) {
-        j.Step("speed not measured");
-        j.Key(VK_RETURN);
-        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
-        j.Type(L"30");
-        j.Key(VK_RETURN);
-    }
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 30s, "the run"));
+    ASSERT_FALSE(j.Shows(L"Speed could not be measured")) << "a tacho at " << m.speedHz << " Hz played";
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !j.ShowsPart(L"No Data"); }, 60s, "the run's results"));
     j.Step("results");
-    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
+    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz, the
+    // rotor's speed the tacho's.
     EXPECT_TRUE(j.ShowsPart(L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    const std::optional<double> rotor = number_right_of(j, L"NR:");
+    ASSERT_TRUE(rotor.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*rotor, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
     // The current spectrum on its decibel scale is labelled so, not with the linear unit.
     EXPECT_TRUE(j.ShowsPart(L"dB (A RMS")) << j.ScreenSummary();
 
