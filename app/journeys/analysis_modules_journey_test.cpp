@@ -107,6 +107,34 @@ protected:
         }
         return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START of the module");
     }
+    // The keys the three module screens share. While measuring: the arrows leave the run
+    // going on the same screen (no record preview to scroll with a live unit, so no "Record"
+    // key either), STOP ends it. Then, idle: Sensors, and Global (soft keys) or MENU (key
+    // panel) open their menus, Escape closes them; `leave` goes out by Main Screen (the key
+    // panel's back key).
+    bool CommonKeys(Journey& j, const std::wstring& title, bool leave) {
+        EXPECT_FALSE(j.ShowsKey(L"Record")) << j.ScreenSummary();
+        for (int k : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) j.Key(k);
+        if (!settled(j)) return false;
+        EXPECT_TRUE(Measuring(j) && j.ShowsPart(title)) << "after the arrows: " << j.ScreenSummary();
+        j.Step("arrows");
+        if (!j.PressKey(L"STOP")) return false;
+        if (!j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP")) return false;
+        j.Step("stopped by STOP");
+        auto menu = [&](const std::wstring& key, const std::wstring& row) {
+            if (!j.PressKey(key) || !j.WaitForText(row)) return false;
+            j.Step(host::to_utf8(key));
+            j.Key(VK_ESCAPE);
+            return j.WaitFor([&] { return !j.Shows(row) && Idle(j) && j.ShowsPart(title); }, 20s, "the menu closed");
+        };
+        if (!menu(L"Sensors", L"Tacho / External")) return false;
+        if (!(Layout() == 2 ? menu(L"MENU", L"Global Settings") : menu(L"Global", L"Trigger Settings"))) return false;
+        if (!leave) return true;
+        // The key panel's back key has no caption: Escape is that key.
+        if (Layout() == 2) j.Key(VK_ESCAPE);
+        else if (!j.PressKey(L"Main Screen")) return false;
+        return j.WaitForText(L"Bump Test");
+    }
     static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
     static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
 
@@ -139,8 +167,8 @@ protected:
 };
 
 // The Pelto check of a machine at 30 Hz with a 1x unbalance: the pre-run's speed, the
-// velocity and the order line read the played tone, the verdict reads as sentences; STOP
-// by Escape, the module left by Escape.
+// velocity and the order line read the played tone (the line's phase against the tacho),
+// the verdict reads as sentences; the common keys, STOP, out by Main Screen.
 TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
@@ -178,11 +206,7 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     ASSERT_TRUE(verdict.has_value()) << j.ScreenSummary();
     EXPECT_FALSE(std::regex_search(host::to_utf8(verdict->text), std::regex("[,.][A-Za-z]"))) << host::to_utf8(verdict->text);
 
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
-    j.Step("pelto stopped");
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    ASSERT_TRUE(CommonKeys(j, L"PELTO", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -225,7 +249,7 @@ std::optional<LevelLine> level_line(Journey& j) {
 
 // Greasing a bearing: its noise (a decaying 5 kHz ring) falls while the grease goes in. The
 // first level is the reference (100 %); the percentage follows the level down through "Grease"
-// to "Greased", also after the Right key; STOP by Escape.
+// to "Greased", also after the Right key; the common keys, STOP, out by Main Screen.
 TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
@@ -260,10 +284,7 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     j.Step("greased");
     EXPECT_TRUE(consistent(*level_line(j))) << j.ScreenSummary();
 
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    ASSERT_TRUE(CommonKeys(j, L"% of", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
