@@ -114,6 +114,9 @@ protected:
     // panel's back key).
     bool CommonKeys(Journey& j, const std::wstring& title, bool leave) {
         EXPECT_FALSE(j.ShowsKey(L"Record")) << j.ScreenSummary();
+        return (!Measuring(j) || ArrowsAndStop(j, title)) && IdleKeys(j, title, leave);
+    }
+    bool ArrowsAndStop(Journey& j, const std::wstring& title) {
         for (int k : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) j.Key(k);
         if (!settled(j)) return false;
         EXPECT_TRUE(Measuring(j) && j.ShowsPart(title)) << "after the arrows: " << j.ScreenSummary();
@@ -121,6 +124,9 @@ protected:
         if (!j.PressKey(L"STOP")) return false;
         if (!j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP")) return false;
         j.Step("stopped by STOP");
+        return true;
+    }
+    bool IdleKeys(Journey& j, const std::wstring& title, bool leave) {
         auto menu = [&](const std::wstring& key, const std::wstring& row) {
             if (!j.PressKey(key) || !j.WaitForText(row)) return false;
             j.Step(host::to_utf8(key));
@@ -128,7 +134,7 @@ protected:
             return j.WaitFor([&] { return !j.Shows(row) && Idle(j) && j.ShowsPart(title); }, 20s, "the menu closed");
         };
         if (!menu(L"Sensors", L"Tacho / External")) return false;
-        if (!(Layout() == 2 ? menu(L"MENU", L"Global Settings") : menu(L"Global", L"Trigger Settings"))) return false;
+        if (!(Layout() == 2 ? menu(L"MENU", L"Global Settings") : menu(L"Global", L"Global Settings"))) return false;
         if (!leave) return true;
         // The key panel's back key has no caption: Escape is that key.
         if (Layout() == 2) j.Key(VK_ESCAPE);
@@ -305,9 +311,29 @@ JourneyOptions motor_current_start(JourneyOptions o, const Machine& m) {
     return o;
 }
 
+// START in the motor-current module: the pre-run offers the 50 Hz line among the current
+// spectrum's peaks, which is chosen.
+bool StartOnTheLine(Journey& j) {
+    if (!j.PressKey(L"START") || !j.WaitForText(L"Line frequency entry required [Hz]", 60s)) return false;
+    j.Step("line frequency choice");
+    std::optional<ScreenText> line;
+    for (const ScreenText& t : j.Texts()) {
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
+    }
+    EXPECT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
+    if (!line || !j.Touch(line->text)) return false;
+    j.Key(VK_RETURN);
+    return true;
+}
+
 // A motor on a 50 Hz line: the pre-run offers the line frequency among the current spectrum's
-// peaks and measures the speed on the tacho (the rotor's speed reads the played one); without rotor bars "Ecc." is off, yet F2 shows the
-// eccentricity view and F10 the rotor view again.
+// peaks and measures the speed on the tacho (the rotor's speed reads the played one); without
+// rotor bars "Ecc." is off, yet F2 shows the eccentricity view and F10 the rotor view again;
+// typed rotor bars are kept and turn "Ecc." on; "Power Quality" (Tab) and "Rotor" switch the
+// views; STOP ends a run; the arrows leave the cursor, "Cursor" hides and shows its read-out;
+// the common keys, out by Main Screen.
 TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys) {
     Machine m;
     m.orderMv = 0.0;
@@ -320,18 +346,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START") && j.Shows(L"MCSA Rotor"); }, 20s, "the rotor view"));
     j.Step("rotor view");
 
-    ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitForText(L"Line frequency entry required [Hz]", 60s));
-    j.Step("line frequency choice");
-    std::optional<ScreenText> line;
-    for (const ScreenText& t : j.Texts()) {
-        wchar_t* end = nullptr;
-        const double v = std::wcstod(t.text.c_str(), &end);
-        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
-    }
-    ASSERT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
-    ASSERT_TRUE(j.Touch(line->text));
-    j.Key(VK_RETURN);
+    ASSERT_TRUE(StartOnTheLine(j));
     // The speed: the pre-run measures it on the tacho (no box, nothing typed); then the run
     // starts and ends by itself.
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) || j.Shows(L"Speed could not be measured"); }, 60s,
@@ -390,6 +405,54 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Rotor Bars"); }, 20s, "the settings dialog again"));
     EXPECT_TRUE(j.Shows(L"28")) << j.ScreenSummary();
     j.Step("settings kept");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Rotor Bars") && Idle(j); }, 20s, "the dialog closed"));
+
+    // With rotor bars "Ecc." is on and shows the eccentricity view; "Power Quality" (Tab on the
+    // soft keys) its own; "Rotor" (F10) the rotor view again.
+    ASSERT_TRUE(j.PressKey(L"Ecc."));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Eccentricity"));
+    j.Step("eccentricity by its key");
+    ASSERT_TRUE(j.PressKey(L"Power Quality"));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Power Quality"));
+    j.Step("power quality");
+    ASSERT_TRUE(j.PressKey(L"Rotor"));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    if (Layout() != 2) {
+        j.Key(VK_TAB);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Power Quality")) << "Tab";
+        j.Key(VK_F10);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    }
+    // A run with the new settings (it now lasts 2 s): STOP ends it.
+    ASSERT_TRUE(StartOnTheLine(j));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the second run"));
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP"));
+    j.Step("stopped by STOP");
+    // A whole run, then the cursor: the arrow keys are taken and leave the view and its
+    // cursor's read-out as they are; the key panel's "Cursor" hides the read-out and shows it
+    // again.
+    ASSERT_TRUE(StartOnTheLine(j));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the third run"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && j.ShowsPart(L"f=") && !j.ShowsPart(L"No Data"); }, 60s,
+                          "the third run's results with the cursor's read-out"));
+    const auto readout = [&] {
+        const auto t = j.FindText([](const ScreenText& x) { return contains(x, L"f=") && contains(x, L"Y="); });
+        return t ? t->text : std::wstring();
+    };
+    const std::wstring before = readout();
+    for (int k : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) j.Key(k);
+    ASSERT_TRUE(settled(j));
+    EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"Cursor"));
+        ASSERT_TRUE(j.WaitFor([&] { return readout().empty(); }, 20s, "the cursor's read-out hidden"));
+        j.Step("cursor off");
+        ASSERT_TRUE(j.PressKey(L"Cursor"));
+        ASSERT_TRUE(j.WaitFor([&] { return !readout().empty(); }, 20s, "the cursor's read-out again"));
+    }
+    ASSERT_TRUE(IdleKeys(j, L"MCSA", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
