@@ -111,28 +111,31 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     for (const wchar_t* key : {L"AC 1", L"AC 2", L"AC 3", L"AC 4", L"ALL", L"START", L"NEXT"})
         EXPECT_TRUE(j.ShowsKey(key)) << host::to_utf8(key) << " on layout " << Layout() << ": " << j.ScreenSummary();
 
-    // The PC keyboard on the ICP page: Right does not leave the page; F10, Tab and F2 switch
-    // the supply of AC 1, AC 2 and AC 4 (the page's keys 0, 1 and 3), F3 that of all four.
-    const std::array<bool, 4> before = IcpOn(j);
-    ASSERT_TRUE(std::adjacent_find(before.begin(), before.end(), std::not_equal_to<>()) == before.end())
-        << "a fresh bench supplies all channels alike";
-    j.Key(VK_RIGHT);
-    const std::pair<int, int> channelKeys[] = {{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
-    for (const auto& [c, key] : channelKeys) {
-        j.Key(key);
-        std::array<bool, 4> expected = before;
-        expected[static_cast<std::size_t>(c)] = !expected[static_cast<std::size_t>(c)];
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == expected; }, 20s, "the ICP switched by its key")) << c;
-        j.Key(key);
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "the ICP switched back")) << c;
+    // The PC keyboard on the ICP page (the soft-key layouts, whose keys the PC keys are):
+    // Right does not leave the page; F10, Tab and F2 switch the supply of AC 1, AC 2 and AC 4
+    // (the page's keys 0, 1 and 3), F3 that of all four.
+    if (Layout() != 2) {
+        const std::array<bool, 4> before = IcpOn(j);
+        ASSERT_TRUE(std::adjacent_find(before.begin(), before.end(), std::not_equal_to<>()) == before.end())
+            << "a fresh bench supplies all channels alike";
+        j.Key(VK_RIGHT);
+        const std::pair<int, int> channelKeys[] = {{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
+        for (const auto& [c, key] : channelKeys) {
+            j.Key(key);
+            std::array<bool, 4> expected = before;
+            expected[static_cast<std::size_t>(c)] = !expected[static_cast<std::size_t>(c)];
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == expected; }, 20s, "the ICP switched by its key")) << c;
+            j.Key(key);
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "the ICP switched back")) << c;
+        }
+        EXPECT_TRUE(j.Shows(L"Test 1 / 3")) << "Right left the page: " << j.ScreenSummary();
+        const bool on = !before[0];
+        j.Key(VK_F3);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by F3"));
+        j.Step("ICP all by F3");
+        j.Key(VK_F3);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by F3 again"));
     }
-    EXPECT_TRUE(j.Shows(L"Test 1 / 3")) << "Right left the page: " << j.ScreenSummary();
-    const bool on = !before[0];
-    j.Key(VK_F3);
-    ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by F3"));
-    j.Step("ICP all by F3");
-    j.Key(VK_F3);
-    ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by F3 again"));
 
     // The ICP check: the four channels read what the unit plays until STOP; Enter starts and
     // stops it as the START and STOP keys do.

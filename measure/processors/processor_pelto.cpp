@@ -129,7 +129,7 @@ void DataProcessorPelto::Reset() {
 void DataProcessorPelto::ProcessBlock() {
     if (state.fault || !velocity || !spectrum) return;
     if (aps) {
-        if (binding.modul && binding.modul->Speeds()) aps->FollowTacho();
+        if (TachoAtTheRunSpeed()) aps->FollowTacho();
         aps->ProcessBlock();
         aps->BeginReading(binding.modul);
     }
@@ -142,7 +142,7 @@ void DataProcessorPelto::ProcessBlock() {
 void DataProcessorPelto::ProcessSpan() {
     if (state.fault || !velocity || !spectrum) return;
     if (aps) {
-        if (binding.modul && binding.modul->Speeds()) aps->FollowTacho();
+        if (TachoAtTheRunSpeed()) aps->FollowTacho();
         aps->ProcessSpan();
         aps->BeginReading(binding.modul);
     }
@@ -150,6 +150,14 @@ void DataProcessorPelto::ProcessSpan() {
     velocity->ProcessSpan();
     spectrum->ProcessSpan();
     RecordWhenReady();
+}
+
+bool DataProcessorPelto::TachoAtTheRunSpeed() const {
+    // Pulses of something else than the shaft (another rate on the pulse input) give no phase
+    // reference for the run's speed: the part then stays on its fixed frequency.
+    const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
+    const double run = channels.boardSpeed;
+    return speeds != nullptr && run > 0.0 && std::isfinite(run) && std::fabs(speeds[0] - run) <= 0.02 * run;
 }
 
 void DataProcessorPelto::RecordWhenReady() {
@@ -161,6 +169,8 @@ void DataProcessorPelto::RecordWhenReady() {
 
 void DataProcessorPelto::RecordStep() {
     state.finished = true;
+    // The run's speed is the pre-run's (the one the user confirmed), whatever the pulse input counts.
+    if (channels.boardSpeed > 0.0 && std::isfinite(channels.boardSpeed)) header.SetSpeed(channels.boardSpeed);
     const double s = header.GetSpeed();
     record = k2210::PeltoIndicators{};
     std::uint32_t status = header.GetStatus();
