@@ -3,6 +3,7 @@
 // whose signal file the journey writes (the machine in front of the user).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,12 +44,33 @@ std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
     return std::nullopt;
 }
 
+// The number shown right of the label `label` on its line ("NR:" then "30.00").
+std::optional<double> number_right_of(Journey& j, const std::wstring& label) {
+    const std::vector<ScreenText> texts = j.Texts();
+    const auto at = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) { return t.text == label; });
+    if (at == texts.end()) return std::nullopt;
+    std::optional<double> best;
+    long nearest = 0;
+    for (const ScreenText& t : texts) {
+        const long middle = (t.rect.top + t.rect.bottom) / 2;
+        if (t.rect.left < at->rect.right || middle < at->rect.top || middle > at->rect.bottom) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str()) continue;
+        if (!best || t.rect.left < nearest) {
+            best = v;
+            nearest = t.rect.left;
+        }
+    }
+    return best;
+}
+
 // The machine the journeys measure: the simulated unit's signal file, written into the data
 // folder the first start made (it takes effect at the next measurement start).
 struct Machine {
     double speedHz = 30.0;
     double orderMv = 10.0;  // 1x on channel 1, RMS at the unit's input
-    double phaseDeg = 45.0;
+    double phaseDeg = 120.0;
     double noiseMv = 0.2;
     std::string extra;  // further lines (a decaying hit)
 
@@ -85,6 +107,40 @@ protected:
         }
         return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START of the module");
     }
+    // The keys the three module screens share. While measuring: the arrows leave the run
+    // going on the same screen (no record preview to scroll with a live unit, so no "Record"
+    // key either), STOP ends it. Then, idle: Sensors, and Global (soft keys) or MENU (key
+    // panel) open their menus, Escape closes them; `leave` goes out by Main Screen (the key
+    // panel's back key).
+    bool CommonKeys(Journey& j, const std::wstring& title, bool leave) {
+        EXPECT_FALSE(j.ShowsKey(L"Record")) << j.ScreenSummary();
+        return (!Measuring(j) || ArrowsAndStop(j, title)) && IdleKeys(j, title, leave);
+    }
+    bool ArrowsAndStop(Journey& j, const std::wstring& title) {
+        for (int k : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) j.Key(k);
+        if (!settled(j)) return false;
+        EXPECT_TRUE(Measuring(j) && j.ShowsPart(title)) << "after the arrows: " << j.ScreenSummary();
+        j.Step("arrows");
+        if (!j.PressKey(L"STOP")) return false;
+        if (!j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP")) return false;
+        j.Step("stopped by STOP");
+        return true;
+    }
+    bool IdleKeys(Journey& j, const std::wstring& title, bool leave) {
+        auto menu = [&](const std::wstring& key, const std::wstring& row) {
+            if (!j.PressKey(key) || !j.WaitForText(row)) return false;
+            j.Step(host::to_utf8(key));
+            j.Key(VK_ESCAPE);
+            return j.WaitFor([&] { return !j.Shows(row) && Idle(j) && j.ShowsPart(title); }, 20s, "the menu closed");
+        };
+        if (!menu(L"Sensors", L"Tacho / External")) return false;
+        if (!(Layout() == 2 ? menu(L"MENU", L"Global Settings") : menu(L"Global", L"Global Settings"))) return false;
+        if (!leave) return true;
+        // The key panel's back key has no caption: Escape is that key.
+        if (Layout() == 2) j.Key(VK_ESCAPE);
+        else if (!j.PressKey(L"Main Screen")) return false;
+        return j.WaitForText(L"Bump Test");
+    }
     static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
     static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
 
@@ -117,8 +173,8 @@ protected:
 };
 
 // The Pelto check of a machine at 30 Hz with a 1x unbalance: the pre-run's speed, the
-// velocity and the order line read the played tone, the verdict reads as sentences; STOP
-// by Escape, the module left by Escape.
+// velocity and the order line read the played tone (the line's phase against the tacho),
+// the verdict reads as sentences; the common keys, STOP, out by Main Screen.
 TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
@@ -144,16 +200,19 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     const auto order = j.FindText([&](const ScreenText& t) { return contains(t, L"mm/s RMS;"); });
     ASSERT_TRUE(order.has_value());
     EXPECT_NEAR(std::wcstod(order->text.c_str(), nullptr), v, 0.03 * v) << host::to_utf8(order->text);
+    // Its phase against the tacho pulse: the played tone's, less the integration's 90° (the
+    // acceleration's cosine read as a velocity).
+    const std::size_t semicolon = order->text.find(L';');
+    wchar_t* end = nullptr;
+    const double phase = std::wcstod(order->text.c_str() + semicolon + 1, &end);
+    ASSERT_NE(end, order->text.c_str() + semicolon + 1) << "no phase: " << host::to_utf8(order->text);
+    EXPECT_LE(std::fabs(std::remainder(phase - (m.phaseDeg - 90.0), 360.0)), 3.0) << host::to_utf8(order->text);
     // A verdict is shown, its sentences with their blanks.
     const auto verdict = j.FindText([&](const ScreenText& t) { return contains(t, L"Machine"); });
     ASSERT_TRUE(verdict.has_value()) << j.ScreenSummary();
     EXPECT_FALSE(std::regex_search(host::to_utf8(verdict->text), std::regex("[,.][A-Za-z]"))) << host::to_utf8(verdict->text);
 
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
-    j.Step("pelto stopped");
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    ASSERT_TRUE(CommonKeys(j, L"PELTO", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -196,7 +255,7 @@ std::optional<LevelLine> level_line(Journey& j) {
 
 // Greasing a bearing: its noise (a decaying 5 kHz ring) falls while the grease goes in. The
 // first level is the reference (100 %); the percentage follows the level down through "Grease"
-// to "Greased", also after the Right key; STOP by Escape.
+// to "Greased", also after the Right key; the common keys, STOP, out by Main Screen.
 TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
@@ -231,10 +290,7 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     j.Step("greased");
     EXPECT_TRUE(consistent(*level_line(j))) << j.ScreenSummary();
 
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by Escape"));
-    j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+    ASSERT_TRUE(CommonKeys(j, L"% of", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -255,9 +311,29 @@ JourneyOptions motor_current_start(JourneyOptions o, const Machine& m) {
     return o;
 }
 
+// START in the motor-current module: the pre-run offers the 50 Hz line among the current
+// spectrum's peaks, which is chosen.
+bool StartOnTheLine(Journey& j) {
+    if (!j.PressKey(L"START") || !j.WaitForText(L"Line frequency entry required [Hz]", 60s)) return false;
+    j.Step("line frequency choice");
+    std::optional<ScreenText> line;
+    for (const ScreenText& t : j.Texts()) {
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
+    }
+    EXPECT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
+    if (!line || !j.Touch(line->text)) return false;
+    j.Key(VK_RETURN);
+    return true;
+}
+
 // A motor on a 50 Hz line: the pre-run offers the line frequency among the current spectrum's
-// peaks and measures the speed on the tacho; without rotor bars "Ecc." is off, yet F2 shows the
-// eccentricity view and F10 the rotor view again.
+// peaks and measures the speed on the tacho (the rotor's speed reads the played one); without
+// rotor bars "Ecc." is off, yet F2 shows the eccentricity view and F10 the rotor view again;
+// typed rotor bars are kept and turn "Ecc." on; "Power Quality" (Tab) and "Rotor" switch the
+// views; STOP ends a run; the arrows leave the cursor, "Cursor" hides and shows its read-out;
+// the common keys, out by Main Screen.
 TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys) {
     Machine m;
     m.orderMv = 0.0;
@@ -270,34 +346,20 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START") && j.Shows(L"MCSA Rotor"); }, 20s, "the rotor view"));
     j.Step("rotor view");
 
-    ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitForText(L"Line frequency entry required [Hz]", 60s));
-    j.Step("line frequency choice");
-    std::optional<ScreenText> line;
-    for (const ScreenText& t : j.Texts()) {
-        wchar_t* end = nullptr;
-        const double v = std::wcstod(t.text.c_str(), &end);
-        if (end != t.text.c_str() && *end == 0 && std::fabs(v - 50.0) <= 0.25) line = t;
-    }
-    ASSERT_TRUE(line.has_value()) << "50 Hz not offered: " << j.ScreenSummary();
-    ASSERT_TRUE(j.Touch(line->text));
-    j.Key(VK_RETURN);
-    // The speed: where the pre-run reads none on the tacho, the user is told and types the
-    // machine's speed; then the run starts and ends by itself.
+    ASSERT_TRUE(StartOnTheLine(j));
+    // The speed: the pre-run measures it on the tacho (no box, nothing typed); then the run
+    // starts and ends by itself.
     ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) || j.Shows(L"Speed could not be measured"); }, 60s,
                           "the run, or the box that the speed was not measured"));
-    if (j.Shows(L"Speed could not be measured")) {
-        j.Step("speed not measured");
-        j.Key(VK_RETURN);
-        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Enter speed [Hz]"); }, 20s, "the speed's entry"));
-        j.Type(L"30");
-        j.Key(VK_RETURN);
-    }
-    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 30s, "the run"));
+    ASSERT_FALSE(j.Shows(L"Speed could not be measured")) << "a tacho at " << m.speedHz << " Hz played";
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && !j.ShowsPart(L"No Data"); }, 60s, "the run's results"));
     j.Step("results");
-    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz.
+    // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz, the
+    // rotor's speed the tacho's.
     EXPECT_TRUE(j.ShowsPart(L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    const std::optional<double> rotor = number_right_of(j, L"NR:");
+    ASSERT_TRUE(rotor.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*rotor, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
     // The current spectrum on its decibel scale is labelled so, not with the linear unit.
     EXPECT_TRUE(j.ShowsPart(L"dB (A RMS")) << j.ScreenSummary();
 
@@ -343,6 +405,54 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Rotor Bars"); }, 20s, "the settings dialog again"));
     EXPECT_TRUE(j.Shows(L"28")) << j.ScreenSummary();
     j.Step("settings kept");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Rotor Bars") && Idle(j); }, 20s, "the dialog closed"));
+
+    // With rotor bars "Ecc." is on and shows the eccentricity view; "Power Quality" (Tab on the
+    // soft keys) its own; "Rotor" (F10) the rotor view again.
+    ASSERT_TRUE(j.PressKey(L"Ecc."));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Eccentricity"));
+    j.Step("eccentricity by its key");
+    ASSERT_TRUE(j.PressKey(L"Power Quality"));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Power Quality"));
+    j.Step("power quality");
+    ASSERT_TRUE(j.PressKey(L"Rotor"));
+    ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    if (Layout() != 2) {
+        j.Key(VK_TAB);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Power Quality")) << "Tab";
+        j.Key(VK_F10);
+        ASSERT_TRUE(j.WaitForText(L"MCSA Rotor"));
+    }
+    // A run with the new settings (it now lasts 2 s): STOP ends it.
+    ASSERT_TRUE(StartOnTheLine(j));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the second run"));
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP"));
+    j.Step("stopped by STOP");
+    // A whole run, then the cursor: the arrow keys are taken and leave the view and its
+    // cursor's read-out as they are; the key panel's "Cursor" hides the read-out and shows it
+    // again.
+    ASSERT_TRUE(StartOnTheLine(j));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j); }, 60s, "the third run"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j) && j.ShowsPart(L"f=") && !j.ShowsPart(L"No Data"); }, 60s,
+                          "the third run's results with the cursor's read-out"));
+    const auto readout = [&] {
+        const auto t = j.FindText([](const ScreenText& x) { return contains(x, L"f=") && contains(x, L"Y="); });
+        return t ? t->text : std::wstring();
+    };
+    const std::wstring before = readout();
+    for (int k : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) j.Key(k);
+    ASSERT_TRUE(settled(j));
+    EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"Cursor"));
+        ASSERT_TRUE(j.WaitFor([&] { return readout().empty(); }, 20s, "the cursor's read-out hidden"));
+        j.Step("cursor off");
+        ASSERT_TRUE(j.PressKey(L"Cursor"));
+        ASSERT_TRUE(j.WaitFor([&] { return !readout().empty(); }, 20s, "the cursor's read-out again"));
+    }
+    ASSERT_TRUE(IdleKeys(j, L"MCSA", true));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

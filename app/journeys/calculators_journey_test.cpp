@@ -1,17 +1,20 @@
 // The calculators as a user works them on the touch layout: the calculator menu
 // from the settings menu, the standard and scientific pages by their keys and by
-// the PC keyboard, and the converter pages, whose results are checked against
-// the conversions. The soft-key layouts do not offer the calculators.
+// the PC keyboard, the converter pages, whose results are checked against the
+// conversions, and the belt and gearbox pages against their formulas. The soft-key layouts do not offer the calculators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
+#include "host/ui/backend.h"
 
 namespace {
 
@@ -28,6 +31,16 @@ bool shows_number(Journey& j, double value, double tolerance) {
         .has_value();
 }
 
+// Waits until the program has handled what it was given.
+bool settled(Journey& j) {
+    return j.WaitFor(
+        [&] {
+            bool idle = false;
+            return j.OnUi([&] { idle = host::ui::ui_idle(); }) && idle;
+        },
+        20s, "the program to handle its input");
+}
+
 // The middle of the box under a label ("From" over its entry).
 std::optional<POINT> under(Journey& j, const std::wstring& label) {
     const auto l = j.FindText([&](const ScreenText& t) { return t.text == label; });
@@ -40,6 +53,34 @@ protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
         return JourneyOptions::ForLayout(Layout());
+    }
+    // The entry box left of the `nth` unit label `unit` ("Hz" beside the speed's box).
+    static POINT BoxLeftOf(Journey& j, const std::wstring& unit, int nth = 0) {
+        POINT at{0, 0};
+        j.WaitFor(
+            [&] {
+                std::vector<CRect> found;
+                for (const ScreenText& t : j.Texts())
+                    if (t.text == unit) found.push_back(t.rect);
+                if (static_cast<int>(found.size()) <= nth) return false;
+                // In reading order: by rows, then from the left.
+                std::sort(found.begin(), found.end(), [](const CRect& a, const CRect& b) {
+                    return a.top != b.top ? a.top < b.top : a.left < b.left;
+                });
+                const CRect& r = found[static_cast<std::size_t>(nth)];
+                at = POINT{r.left - 60, (r.top + r.bottom) / 2};
+                return true;
+            },
+            20s, "the box beside " + host::to_utf8(unit));
+        return at;
+    }
+    // A value typed into the box at `at`: a tap opens its editor, the PC keyboard types, Enter.
+    static bool Enter(Journey& j, POINT at, const std::wstring& text) {
+        j.Click(at);
+        if (!settled(j)) return false;
+        j.Type(text);
+        j.Key(VK_RETURN);
+        return settled(j);
     }
     // A page of the calculator menu opened; the menu shows again when the page closes.
     static bool OpenPage(Journey& j, const std::wstring& page) {
@@ -112,6 +153,46 @@ TEST_P(JourneyCalculators, EveryPageByItsKeysAndThePcKeyboard) {
     ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, 100.0 / 25.4, 1e-6); }, 20s, "100 um in mil"));
     j.Step("units converter");
     ASSERT_TRUE(BackToMenu(j));
+
+    // The vibration converter: at 100 Hz, 1 g is 9.80665 / (2π 100) m/s, 15.61 mm/s.
+    ASSERT_TRUE(OpenPage(j, L"Vibration Units Converter"));
+    ASSERT_TRUE(j.WaitForText(L"Acceleration"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"Hz"), L"100"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"g"), L"1"));
+    const double velocity = 9.80665 / (2.0 * M_PI * 100.0) * 1000.0;
+    ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, velocity, 0.01); }, 20s, "1 g at 100 Hz in mm/s"))
+        << velocity;
+    j.Step("vibration converter");
+    ASSERT_TRUE(BackToMenu(j));
+
+    // The belt drive: the driven sheave turns at the driving speed times the diameters' ratio.
+    ASSERT_TRUE(OpenPage(j, L"Belt Frequency Calculator"));
+    ASSERT_TRUE(j.WaitForText(L"Belt length"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"Hz", 0), L"25"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"mm", 0), L"100"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"mm", 1), L"250"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, 25.0 * 100.0 / 250.0, 1e-6); }, 20s, "the driven speed"));
+    j.Step("belt drive");
+    ASSERT_TRUE(BackToMenu(j));
+
+    // The gearbox: stage 1's mesh at the speed times the driving teeth, its output at the speed
+    // times the teeth's ratio.
+    ASSERT_TRUE(OpenPage(j, L"Gearbox Calculator"));
+    ASSERT_TRUE(j.WaitForText(L"Stage 1"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"Hz", 0), L"25"));
+    // Stage 1's row: the topmost "/" between its two teeth boxes.
+    std::optional<ScreenText> slash;
+    for (const ScreenText& t : j.Texts())
+        if (t.text == L"/" && (!slash || t.rect.top < slash->rect.top)) slash = t;
+    ASSERT_TRUE(slash.has_value()) << j.ScreenSummary();
+    const LONG y = (slash->rect.top + slash->rect.bottom) / 2;
+    ASSERT_TRUE(Enter(j, POINT{slash->rect.left - 30, y}, L"20"));
+    ASSERT_TRUE(Enter(j, POINT{slash->rect.right + 30, y}, L"40"));
+    ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, 25.0 * 20.0, 1e-6) && shows_number(j, 25.0 * 20.0 / 40.0, 1e-6); },
+                          20s, "stage 1's mesh and output"));
+    j.Step("gearbox");
+    ASSERT_TRUE(BackToMenu(j));
+
 
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitForText(L"Bump Test"));

@@ -8,7 +8,11 @@
 // level, not the calibrated one.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
 #include "modules/calibration/board_calibration_record.h"
+#include "platform/settings/board_table.h"
 
 namespace {
 
@@ -77,6 +82,14 @@ protected:
     }
     static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
     static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
+    // The ICP supply of the four channels as the ICP page set them (no screen shows it).
+    static std::array<bool, 4> IcpOn(Journey& j) {
+        std::array<bool, 4> on{};
+        j.OnUi([&] {
+            for (int c = 0; c < 4; ++c) on[static_cast<std::size_t>(c)] = instrument().OwnSensorFor(c).GetIcpFlag() != 0;
+        });
+        return on;
+    }
     // A box of a page answered by its key.
     static bool Answer(Journey& j, const std::wstring& question, const std::wstring& key) {
         if (!j.WaitFor([&] { return j.ShowsPart(question); }, 60s, "the box \"" + host::to_utf8(question) + "\""))
@@ -98,16 +111,43 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     for (const wchar_t* key : {L"AC 1", L"AC 2", L"AC 3", L"AC 4", L"ALL", L"START", L"NEXT"})
         EXPECT_TRUE(j.ShowsKey(key)) << host::to_utf8(key) << " on layout " << Layout() << ": " << j.ScreenSummary();
 
-    // The ICP check: the four channels read what the unit plays until STOP.
-    ASSERT_TRUE(j.PressKey(L"START"));
+    // The PC keyboard on the ICP page (the soft-key layouts, whose keys the PC keys are):
+    // Right does not leave the page; F10, Tab and F2 switch the supply of AC 1, AC 2 and AC 4
+    // (the page's keys 0, 1 and 3), F3 that of all four.
+    if (Layout() != 2) {
+        const std::array<bool, 4> before = IcpOn(j);
+        ASSERT_TRUE(std::adjacent_find(before.begin(), before.end(), std::not_equal_to<>()) == before.end())
+            << "a fresh bench supplies all channels alike";
+        j.Key(VK_RIGHT);
+        const std::pair<int, int> channelKeys[] = {{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
+        for (const auto& [c, key] : channelKeys) {
+            j.Key(key);
+            std::array<bool, 4> expected = before;
+            expected[static_cast<std::size_t>(c)] = !expected[static_cast<std::size_t>(c)];
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == expected; }, 20s, "the ICP switched by its key")) << c;
+            j.Key(key);
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "the ICP switched back")) << c;
+        }
+        EXPECT_TRUE(j.Shows(L"Test 1 / 3")) << "Right left the page: " << j.ScreenSummary();
+        const bool on = !before[0];
+        j.Key(VK_F3);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by F3"));
+        j.Step("ICP all by F3");
+        j.Key(VK_F3);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by F3 again"));
+    }
+
+    // The ICP check: the four channels read what the unit plays until STOP; Enter starts and
+    // stops it as the START and STOP keys do.
+    j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return Reading(j, L"AC 4").has_value(); }, 60s, "the ICP check's readings"));
     j.Step("ICP check");
     EXPECT_NEAR(*Reading(j, L"AC 1"), kChannel1Mv, kChannel1Mv * 0.02) << j.ScreenSummary();
     EXPECT_NEAR(*Reading(j, L"AC 2"), kReferenceMv, kReferenceMv * 0.02) << j.ScreenSummary();
     EXPECT_TRUE(Measuring(j)) << "a check reads on until it is stopped: " << j.ScreenSummary();
     EXPECT_FALSE(j.ShowsKey(L"NEXT"));
-    ASSERT_TRUE(j.PressKey(L"STOP"));
-    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the check stopped"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the check stopped by Enter"));
 
     // The AC calibration: the reference confirmed, two readings, the factors offered and
     // written into the unit's flash.

@@ -449,6 +449,12 @@ void HwModul::Setup() {
     }
     speedTrace_.assign(static_cast<std::size_t>(n), 0.0);
     hasSpeed_ = false;
+    tachoSpeed_ = !moduleSpeed_ && context_.pulse.useBinaryInput;
+    if (tachoSpeed_) {
+        const k2210::TachoSensor& t = source_->Settings().tachoSensor;
+        tacho_.Configure(rate, t.pulsesPerRotation, t.minSpeedHz, 8, 10);
+        tacho_.Reset();
+    }
     RawFrameDecoder& d = assembler_.Decoder();
     SignalAnalysis::ModuleStepData data;
     data.stepLength = n;
@@ -540,6 +546,18 @@ void HwModul::UpdateSpeed() {
         moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(),
                                 static_cast<unsigned>(speedTrace_.size()), valid);
         hasSpeed_ = valid;
+    } else if (const std::uint8_t* level = assembler_.ModulePulses(); tachoSpeed_ && level != nullptr) {
+        // The speed counts as known only while pulses come: without a tacho the
+        // speed readings stay empty, as they were before any pulse.
+        const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
+        bool any = false;
+        for (std::size_t k = 0; k < n; ++k) {
+            bool pulse = false;
+            tacho_.Step(level[k] != 0, &pulse);
+            speedTrace_[k] = tacho_.Rate();
+            any = any || speedTrace_[k] > 0.0;
+        }
+        hasSpeed_ = any;
     }
     if (speedCheck_) {
         const int ch = speedCheck_->Channel();

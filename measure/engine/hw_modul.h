@@ -17,6 +17,7 @@
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
 #include "measure/engine/engine_ticker.h"
+#include "dsp/tacho_counter.h"
 
 class SpeedCheck;
 namespace k2210 {
@@ -230,6 +231,11 @@ private:
     double dc_[4] = {};
     std::vector<double> speedTrace_;
     bool hasSpeed_ = false;
+    // A place that names no speed source still has the board's tacho: its
+    // pulses on the binary input give the module's speed (the run-up's speed
+    // points, the motor-current speed, the Pelto's phase reference).
+    bool tachoSpeed_ = false;
+    TachoCounter tacho_;
     ModulContext faults_;
     bool acUse_[4] = {};
     bool dcUse_[4] = {};

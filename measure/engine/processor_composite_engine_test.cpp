@@ -96,7 +96,8 @@ TEST_F(CompositeEngine, PeltoAndDensityRecordOnTheModulesThread) {
     const double unbalance = pb->GetBlockDouble(k2210::DataBufferPeltoVal::kShare1);
     EXPECT_NEAR(velocity, 1.0, 0.05);  // 100 mV RMS at 100 mV per mm/s
     EXPECT_NEAR(unbalance, velocity, 0.03 * velocity);
-    EXPECT_DOUBLE_EQ(pb->GetBlockDouble(k2210::DataBufferPeltoVal::kVelocityLimit), 1.5005);
+    // The limit at the speed the source's pulses give (25 Hz, counted to a few parts in 10^5).
+    EXPECT_NEAR(pb->GetBlockDouble(k2210::DataBufferPeltoVal::kVelocityLimit), 1.5005, 1e-4);
     std::lock_guard gd(db->GetLock());
     // 1 mm/s lies at the edge of band 0: a reading a little below it falls into band -1.
     std::int64_t nearOne = 0;

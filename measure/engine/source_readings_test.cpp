@@ -155,6 +155,38 @@ TEST_F(SourceReadings, EachKindsTachoGivesTheSpeed) {
     }
 }
 
+// A place that names no speed source (a fresh instrument's) still has the board's tacho: the
+// unit's pulses give the speed measurement and the spectrum's speed, as they do with the tacho
+// named; without pulses the speed stays unknown, the spectrum comes without one.
+TEST_F(SourceReadings, APlaceWithoutASpeedSourceTakesTheBoardsTacho) {
+    const KnownSine cases[] = {
+        {.kind = SineKind::UsbUnit, .hz = 25.0, .rmsMv = 100.0, .pulseHz = 25.0},
+        {.kind = SineKind::UsbUnit, .hz = 100.0, .rmsMv = 100.0, .pulseHz = 47.5},
+    };
+    for (const KnownSine& c : cases) {
+        SCOPED_TRACE(c.Name());
+        engine_testing::KnownSineBoard board;
+        board.Play(c);
+        BoardEntry& entry = instrument().boards[0];
+        ASSERT_FALSE(entry.measPlace.speedSource);
+        entry.measPlace.trigger.trigMode = 0;
+        k2210::DataBufferHolder speed, spectrum;
+        speed.Create(k2210::make_definition(k2210::DataTypeSpeed), 1);
+        spectrum.Create(k2210::make_spectrum_definition(400, 800.0f, static_cast<std::uint8_t>(c.channel)), 2);
+        if (!measure(c, {speed.Get(), spectrum.Get()})) continue;
+        EXPECT_NEAR(dynamic_cast<k2210::DataBufferStatic*>(speed.Get())->GetValue(0), 60.0 * c.pulseHz,
+                    0.005 * 60.0 * c.pulseHz);
+        EXPECT_NEAR(spectrum.Get()->GetHeader().GetSpeed(), c.pulseHz, 0.005 * c.pulseHz);
+    }
+    engine_testing::KnownSineBoard board;
+    const KnownSine still{.kind = SineKind::UsbUnit, .hz = 25.0, .rmsMv = 100.0};
+    board.Play(still);
+    k2210::DataBufferHolder spectrum;
+    spectrum.Create(k2210::make_spectrum_definition(400, 800.0f, 0), 2);
+    ASSERT_TRUE(measure(still, {spectrum.Get()}));
+    EXPECT_EQ(spectrum.Get()->GetHeader().GetSpeed(), 0.0);
+}
+
 // The light engines of the bump test and the stethoscope keep each channel's
 // step peak: a sine's peak (its RMS x sqrt 2) from the first step on, the
 // first read as every later one.

@@ -80,6 +80,19 @@ bool DataProcessorAps::Prepare(Texts*) {
     return true;
 }
 
+void DataProcessorAps::FollowTacho() {
+    if (!window || !resampler.IsFixedSpeed() || !buffer || !binding.hub) return;
+    const k2210::DataCellTypeParam& def = buffer->GetDefinition();
+    const float fl = rate == 196608 ? 6400.0f : static_cast<float>(k2210::fmax_for_fs(rate)) / 8.0f;
+    h = 0.0;
+    resampler.Stop();
+    resampler.Init(rate, fl, static_cast<unsigned>(R), channels.acScale.empty() ? 1.0 : channels.acScale[0], h,
+                   LowestSpeed(binding.hub->ModuleRate()), false, nullptr);
+    resampler.SetPhaseSign(spectrum_phase_sign());
+    phaseValid = def.params.aps.aps_aux != 0 || q == std::floor(q);
+    divider = PulseDivider(1);
+}
+
 void DataProcessorAps::Reset() {
     state.stored = true;
     resampler.RestartCollection();

@@ -23,6 +23,11 @@ public:
     // changes; null returns to the tacho pulses at the next set-up.
     void SetFrequencySource(const double* frequency) { resampler.SetSpeedSource(frequency); }
 
+    // A part read at a fixed frequency (the Pelto's 1x, at the pre-run's speed)
+    // turns to the tacho pulses once the module's tacho gives a speed: the
+    // phase then has its reference. Nothing changes without pulses.
+    void FollowTacho();
+
     int Bin() const { return bin; }
     bool PhaseValid() const { return phaseValid; }
     int Rate() const { return rate; }

@@ -63,7 +63,8 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
     // from the speed pre-run (a spectrum peak or a typed value), mostly without
     // a tacho: at a fixed frequency the part neither waits for tacho pulses nor
     // is refused under the place's external trigger; its phase then has no
-    // reference and is not given. Without a speed it follows the tacho.
+    // reference and is not given, until the board's tacho gives the module a
+    // speed (then it follows the pulses). Without a speed it follows the tacho.
     if (k2210::DataBuffer* part = peltoBuffer->GetPart(k2210::DataBufferPelto::PartAps))
         if (double* f = part->GetMeasRecord().definition.GetFixedFrequencyPtr())
             *f = channels.boardSpeed > 0.0 && std::isfinite(channels.boardSpeed) ? channels.boardSpeed : 0.0;
@@ -128,6 +129,7 @@ void DataProcessorPelto::Reset() {
 void DataProcessorPelto::ProcessBlock() {
     if (state.fault || !velocity || !spectrum) return;
     if (aps) {
+        if (TachoAtTheRunSpeed()) aps->FollowTacho();
         aps->ProcessBlock();
         aps->BeginReading(binding.modul);
     }
@@ -140,6 +142,7 @@ void DataProcessorPelto::ProcessBlock() {
 void DataProcessorPelto::ProcessSpan() {
     if (state.fault || !velocity || !spectrum) return;
     if (aps) {
+        if (TachoAtTheRunSpeed()) aps->FollowTacho();
         aps->ProcessSpan();
         aps->BeginReading(binding.modul);
     }
@@ -147,6 +150,14 @@ void DataProcessorPelto::ProcessSpan() {
     velocity->ProcessSpan();
     spectrum->ProcessSpan();
     RecordWhenReady();
+}
+
+bool DataProcessorPelto::TachoAtTheRunSpeed() const {
+    // Pulses of something else than the shaft (another rate on the pulse input) give no phase
+    // reference for the run's speed: the part then stays on its fixed frequency.
+    const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
+    const double run = channels.boardSpeed;
+    return speeds != nullptr && run > 0.0 && std::isfinite(run) && std::fabs(speeds[0] - run) <= 0.02 * run;
 }
 
 void DataProcessorPelto::RecordWhenReady() {
@@ -158,6 +169,8 @@ void DataProcessorPelto::RecordWhenReady() {
 
 void DataProcessorPelto::RecordStep() {
     state.finished = true;
+    // The run's speed is the pre-run's (the one the user confirmed), whatever the pulse input counts.
+    if (channels.boardSpeed > 0.0 && std::isfinite(channels.boardSpeed)) header.SetSpeed(channels.boardSpeed);
     const double s = header.GetSpeed();
     record = k2210::PeltoIndicators{};
     std::uint32_t status = header.GetStatus();

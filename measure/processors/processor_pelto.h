@@ -42,6 +42,8 @@ public:
     const k2210::PeltoIndicators& Record() const { return record; }
 
 protected:
+    // The module's tacho counts the run's speed (within 2 %): its pulses are the shaft's.
+    bool TachoAtTheRunSpeed() const;
     void RecordWhenReady();
     void RecordStep();
 

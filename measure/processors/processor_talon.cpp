@@ -1,5 +1,6 @@
 #include "measure/processors/processor_talon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/buffers/single_buffers.h"
@@ -355,7 +356,10 @@ void DataProcessorTalon::Compute(int) {
 
     // 3. The module's speed rating and the bearing limits by speed.
     const double* speeds = binding.modul ? binding.modul->Speeds() : nullptr;
-    if (speeds != nullptr && k2210::is_no_value(speeds[std::max(0, binding.modul->CurrentSampleIndex())]))
+    // After the block pass the module's position is the step's end, one past its last speed.
+    const int last = binding.hub ? binding.hub->Data().stepLength - 1 : 0;
+    if (speeds != nullptr && last >= 0 &&
+        k2210::is_no_value(speeds[std::clamp(binding.modul->CurrentSampleIndex(), 0, last)]))
         status |= k2210::status_bits::kSpeedConditionNotMet;
     else
         status &= ~k2210::status_bits::kSpeedConditionNotMet;

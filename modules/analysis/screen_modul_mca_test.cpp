@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <vector>
 
 #include "core/buffers/current_analysis_buffer.h"
 #include "gui/dialogs/graph_dialog.h"
@@ -117,22 +118,44 @@ TEST_F(McaScreenTest, NoRotorBarsDisablesEccButF2StillSwitches) {
     EXPECT_EQ(Status(s), "MCSA Rotor");
 }
 
-// The real settings dialog through its keys: no Type row (the module's type is fixed), and
-// a typed rotor-bar count is taken, saved and turns "Ecc." on.
+// The real settings dialog through its keys: no Type row (the module's type is fixed); Down
+// to the rotor bars, Enter opens their list, Down to "user", Enter, the count typed, Save
+// (the left key): the count is taken, saved and turns "Ecc." on.
 TEST_F(McaScreenTest, SettingsDialogTakesATypedRotorBarCount) {
     namespace pd = param_dialog_testing;
+    constexpr unsigned kRotorBarsRow = 52;
     ScreenModulMca& s = Open(0);
     s.settingsDialog = nullptr;
     bool typeRow = true;
     pd::TypedTexts typed;
     typed.Next({L"28"});
-    pd::Script<CGraphDialog> script({pd::look<CGraphDialog>([&](CGraphDialog& d) { typeRow = pd::has_row(d, 1); }),
-                                     pd::open<CGraphDialog>(52), pd::pick<CGraphDialog>(L"user"),
-                                     pd::save<CGraphDialog>()});
+    using Step = pd::Script<CGraphDialog>::Step;
+    std::vector<Step> steps{pd::look<CGraphDialog>([&](CGraphDialog& d) { typeRow = pd::has_row(d, 1); })};
+    // One Down a step (each key handled before the next step), no more once the row is reached.
+    const auto down_to_row = [&](CGraphDialog& d) {
+        if (d.submenu == nullptr && d.GetSelectedId() != kRotorBarsRow) ht::key(VK_DOWN);
+    };
+    const auto down_to_user = [&](CGraphDialog& d) {
+        if (d.submenu != nullptr && d.submenu->GetCellText(d.submenu->GetSelectedIndex()) != L"user") ht::key(VK_DOWN);
+    };
+    for (int i = 0; i < 12; ++i) steps.push_back(down_to_row);
+    steps.push_back([&](CGraphDialog& d) {
+        ASSERT_EQ(d.GetSelectedId(), kRotorBarsRow);
+        ht::key(VK_RETURN);
+    });
+    for (int i = 0; i < 8; ++i) steps.push_back(down_to_user);
+    steps.push_back([&](CGraphDialog& d) {
+        ASSERT_NE(d.submenu, nullptr);
+        ASSERT_EQ(d.submenu->GetCellText(d.submenu->GetSelectedIndex()), L"user");
+        ht::key(VK_RETURN);
+    });
+    steps.push_back(pd::save<CGraphDialog>());
+    pd::Script<CGraphDialog> script(std::move(steps));
     Press(VK_F7);
     EXPECT_TRUE(script.Finished());
     EXPECT_TRUE(script.boxes.empty()) << U(script.boxes.front());
     EXPECT_FALSE(typeRow);
+    EXPECT_EQ(typed.entries.size(), 1u);
     EXPECT_EQ(settings_records().mca.rotorBars, 28);
     ASSERT_NE(s.resultWnd, nullptr);
     EXPECT_TRUE(s.resultWnd->HasEccentricity());
