@@ -449,6 +449,9 @@ void HwModul::Setup() {
     }
     speedTrace_.assign(static_cast<std::size_t>(n), 0.0);
     hasSpeed_ = false;
+    ownTacho_.Configure(rate, source_->Settings().tachoSensor.pulsesPerRotation,
+                        source_->Settings().tachoSensor.minSpeedHz, 8, 10);
+    ownTacho_.Reset();
     RawFrameDecoder& d = assembler_.Decoder();
     SignalAnalysis::ModuleStepData data;
     data.stepLength = n;
@@ -540,6 +543,15 @@ void HwModul::UpdateSpeed() {
         moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(),
                                 static_cast<unsigned>(speedTrace_.size()), valid);
         hasSpeed_ = valid;
+    } else if (const std::uint8_t* level = assembler_.ModulePulses(); level != nullptr) {
+        // No speed source of the project (the recorder's run): the speed of the tacho pulses
+        // the unit sends, as the recording read back shows it, rather than none.
+        const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
+        for (std::size_t k = 0; k < n; ++k) {
+            bool pulse = false;
+            ownTacho_.Step(level[k] != 0, &pulse);
+            speedTrace_[k] = ownTacho_.Rate();
+        }
     }
     if (speedCheck_) {
         const int ch = speedCheck_->Channel();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dsp/channel/channel_hub.h"
+#include "dsp/tacho_counter.h"
 #include "measure/engine/meas_count_down.h"
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
@@ -229,6 +230,8 @@ private:
     bool pulseLevel_ = true;
     double dc_[4] = {};
     std::vector<double> speedTrace_;
+    // The tacho pulses' own speed, for a run without a speed source.
+    TachoCounter ownTacho_;
     bool hasSpeed_ = false;
     ModulContext faults_;
     bool acUse_[4] = {};
