@@ -189,8 +189,16 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     // The time axis reads the record's seconds with its unit, to the end of the 5 s, not the
     // numbers of the preview's points.
     EXPECT_TRUE(j.Shows(L"s")) << j.ScreenSummary();
-    EXPECT_TRUE(j.Shows(L"4.5")) << j.ScreenSummary();
-    EXPECT_FALSE(j.Shows(L"900")) << j.ScreenSummary();
+    const auto tick_in = [&](double from, double to) {
+        return j.FindText([&](const ScreenText& t) {
+                    wchar_t* end = nullptr;
+                    const double v = std::wcstod(t.text.c_str(), &end);
+                    return end != t.text.c_str() && *end == L'\0' && v >= from && v <= to;
+                })
+            .has_value();
+    };
+    EXPECT_TRUE(tick_in(4.0, 5.0)) << j.ScreenSummary();
+    EXPECT_FALSE(tick_in(5.5, 1e9)) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save Selection As"));
     ASSERT_TRUE(j.WaitForText(L"Enter the name."));
     j.Type(L"Part");

@@ -491,7 +491,7 @@ void LayerWndRecPreviewAll::RenderBase() {
         // range's start and its length over the points.
         w.xAxis.SetRange(0, static_cast<double>(reader.PointCount() - 1));
         w.xAxis.SetUnitFactor(secondsPerPoint);
-        w.xAxis.SetUnitOffset(startSeconds);
+        w.xAxis.SetUnitOffset(secondsPerPoint > 0.0 ? startSeconds / secondsPerPoint : 0.0);  // in points
         const double lo = *std::min_element(d->shownMin.begin(), d->shownMin.begin() + n);
         const double hi = *std::max_element(d->shownMax.begin(), d->shownMax.begin() + n);
         double factor = 1.0, offset = 0.0;
@@ -512,6 +512,7 @@ void LayerWndRecPreviewAll::RenderBase() {
         dc->SetTextColor(colours.textNotSelected);
         dc->SetBkMode(TRANSPARENT);
         w.DrawXAxis(*dc, w.plotRect);
+        dc->SelectObject(&theme::fontSmall);
         SignalWindow::DrawCornerTextBottomRight(*dc, seconds, w.plotRect);
     }
     if (!playing_ && !reader.ErrorText().empty()) {

@@ -545,13 +545,13 @@ void HwModul::UpdateSpeed() {
         hasSpeed_ = valid;
     } else if (const std::uint8_t* level = assembler_.ModulePulses(); level != nullptr) {
         // No speed source of the project (the recorder's run): the speed of the tacho pulses
-        // the unit sends, as the recording read back shows it, rather than none.
+        // the unit sends, as the recording read back shows it, for the screens to show.
         const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
         for (std::size_t k = 0; k < n; ++k) {
             bool pulse = false;
             ownTacho_.Step(level[k] != 0, &pulse);
-            speedTrace_[k] = ownTacho_.Rate();
         }
+        hub_.SetPulseSpeed(ownTacho_.Rate());
     }
     if (speedCheck_) {
         const int ch = speedCheck_->Channel();
