@@ -93,6 +93,7 @@ LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playi
         std::vector<std::uint8_t> frame(static_cast<std::size_t>(record->GetBlockBytes()));
         for (std::int64_t i = 0; i < record->Reader().BlockCount() / 5; ++i)
             if (frame.empty() || !record->ReadFrame(frame.data(), static_cast<std::uint32_t>(frame.size()))) break;
+            else record->AdvancePosition();
     }
     strip.SetActive(active, active);
     strip.Rebuild();

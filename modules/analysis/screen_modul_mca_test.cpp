@@ -80,6 +80,11 @@ TEST_F(McaScreenTest, ViewKeysAndTheStatusLine) {
 // The rotor view narrows to the band around the line frequency: the cursor, left at 0 Hz,
 // moves onto the strongest line of the band, so its read-out names a line the user sees.
 TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
+    // Two pole pairs at 50 Hz and 24.8 Hz: a slip, so the view narrows to the sidebands.
+    settings_records().mca = McaSettings::Defaults();
+    settings_records().mca.polePairs = 2;
+    settings_records().mca.lineFreq = 50.0f;
+    settings_records().mca.speedFreq = 24.8f;
     ScreenModulMca& s = Open(28);
     k2210::DataBufferMca* b = s.Buffer();
     ASSERT_NE(b, nullptr);
