@@ -80,15 +80,10 @@ TEST_F(McaScreenTest, ViewKeysAndTheStatusLine) {
 // The rotor view narrows to the band around the line frequency: the cursor, left at 0 Hz,
 // moves onto the strongest line of the band, so its read-out names a line the user sees.
 TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
-    // Two pole pairs at 50 Hz and 24.8 Hz: a slip, so the view narrows to the sidebands.
-    settings_records().mca = McaSettings::Defaults();
-    settings_records().mca.polePairs = 2;
-    settings_records().mca.lineFreq = 50.0f;
-    settings_records().mca.speedFreq = 24.8f;
     ScreenModulMca& s = Open(28);
     k2210::DataBufferMca* b = s.Buffer();
     ASSERT_NE(b, nullptr);
-    b->Evaluate(50.0, 24.8);
+    b->Evaluate(50.0, 49.6);  // one pole pair with a slip: the view narrows to 46 to 54 Hz
     k2210::DataBuffer* main = b->GetMainBuffer();
     ASSERT_NE(main, nullptr);
     double step = 0;
@@ -104,9 +99,11 @@ TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
         for (std::int32_t i = 0; i < n; ++i) y[i] = i == 0 ? 5.0 : 0.01;  // the DC line outside the band
         y[static_cast<std::int32_t>(std::lround(50.0 / step))] = 17.0;
         y[static_cast<std::int32_t>(std::lround(49.2 / step))] = 1.0;
+        main->GetView().Reset(n, step, 0.0);
         main->GetView().cursor = 0;
         main->BeginRecord(main->GetHeader(), false, false);
     }
+    ASSERT_GT(b->GetEvaluation().mainViewFrom, 40.0);
     Press(VK_F10);
     std::lock_guard lock(main->GetLock());
     const k2210::ViewBuffer& v = main->GetView();
