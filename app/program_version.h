@@ -4,4 +4,5 @@
 
 #include "modules/startup/qm7_app.h"
 
-inline constexpr ProgramVersion kProgramVersion{1, 0, 0, 0};
+// The build's project version, set in one place: the top CMakeLists.txt.
+inline const ProgramVersion kProgramVersion = build_version();

@@ -1,7 +1,7 @@
 // The recorder as a user works with it, on each key layout: a spectrum measured
 // live in the analyser; a new recording set to 5 s, recorded from the
-// simulated unit with its live graph and its duration in the status bar, shown
-// in the preview, its selection saved as a recording of its own; the recording
+// simulated unit with its live graph, the unit's speed and its duration in the status bar,
+// shown in the preview over the record's seconds, its selection saved as a recording of its own; the recording
 // played as the signal source gives the analyser the live spectrum again; the
 // exports to WAV (read by sox) and CSV (read by numpy) hold the recorded
 // signal; and leaving the recorder gives the source chosen before back.
@@ -161,6 +161,12 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"(00:00:05)") && j.ShowsKey(L"STOP"); }, 30s,
                           "the recording's duration in the status bar"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"AC1"); }, 20s, "the live graph's channel"));
+    // The Speed box reads the tacho the unit plays, not 0 Hz.
+    const auto played_speed = [&](const ScreenText& t) {
+        const double v = std::wcstod(t.text.c_str(), nullptr);
+        return std::fabs(v - *speed) < 0.5;
+    };
+    EXPECT_TRUE(j.WaitFor([&] { return j.FindText(played_speed).has_value(); }, 20s, "the played speed in the Speed box"));
     j.Step("recording");
     // The run ends by itself after 5 s: the preview with its selection.
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
@@ -179,6 +185,20 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
             return !reading;
         },
         60s, "the preview read whole"));
+    j.Step("preview read whole");
+    // The time axis reads the record's seconds with its unit, to the end of the 5 s, not the
+    // numbers of the preview's points.
+    EXPECT_TRUE(j.Shows(L"s")) << j.ScreenSummary();
+    const auto tick_in = [&](double from, double to) {
+        return j.FindText([&](const ScreenText& t) {
+                    wchar_t* end = nullptr;
+                    const double v = std::wcstod(t.text.c_str(), &end);
+                    return end != t.text.c_str() && *end == L'\0' && v >= from && v <= to;
+                })
+            .has_value();
+    };
+    EXPECT_TRUE(tick_in(4.0, 5.0)) << j.ScreenSummary();
+    EXPECT_FALSE(tick_in(5.5, 1e9)) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save Selection As"));
     ASSERT_TRUE(j.WaitForText(L"Enter the name."));
     j.Type(L"Part");

@@ -76,6 +76,10 @@ void pelto(shots::ShotContext& c, double speedHz) {
         p->SetBlockDouble(B::kShare4, 0.3);
         p->SetBlockDouble(B::kVelocityLimit, 1.2);
         p->GetHeader().SetSpeed(speedHz);
+        // The zone of the machine class the settings name (group 2, rigid): B under its limit.
+        p->GetHeader().Set(k2210::RecordHeader::kAlarmLevel, std::int32_t{2});
+        p->GetHeader().Set(k2210::RecordHeader::kCrossedLimit, 2.8f);
+        p->GetHeader().bytes[k2210::RecordHeader::kChannelCode] = 2;
         p->MarkNewRecord();
         // A velocity spectrum: the running speed and two harmonics over a little noise.
         if (k2210::DataBuffer* spectrum = p->GetPart(k2210::DataBufferPelto::PartSpectrum)) {

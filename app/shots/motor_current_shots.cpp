@@ -99,6 +99,8 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
                        peak(f, e.polePassLower, 1.3) + peak(f, e.polePassUpper, 0.9);
             }
         }
+        // The cursor on the supply line, where the result window puts it in this view.
+        if (step > 0.0) main->GetView().cursor = static_cast<std::int32_t>(std::lround(e.lineFrequency / step));
         k2210::RecordHeader h = main->GetHeader();
         h.SetSpeed(r.rotationFrequency);
         main->BeginRecord(h, true, false);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -86,15 +87,22 @@ LayerWndRecPreview* preview_strip(shots::ShotContext& c, bool active, bool playi
     auto& strip = c.Keep(std::make_unique<LayerWndRecPreview>());
     strip.Attach(record, &c.main, CRect(work.left, work.top, work.right, work.top + h), 1);
     strip.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    if (playing) record->StartReading(0);
+    if (playing && record->StartReading(0)) {
+        // Two seconds played, read frame by frame as a measurement reads them: the marker and
+        // the time have moved on from where the play started.
+        std::vector<std::uint8_t> frame(static_cast<std::size_t>(record->GetBlockBytes()));
+        for (std::int64_t i = 0; i < record->Reader().BlockCount() / 5; ++i)
+            if (frame.empty() || !record->ReadFrame(frame.data(), static_cast<std::uint32_t>(frame.size()))) break;
+            else record->AdvancePosition();
+    }
     strip.SetActive(active, active);
     strip.Rebuild();
     if (playing) record->StopReading();
     return &strip;
 }
 
-// The overview over the work area in arrow mode `mode`; mode 2 over a zoomed-in part, where
-// paging acts.
+// The overview over the work area in arrow mode `mode`: the whole record with its selection,
+// zoomed into the selection (mode 1), or zoomed and paged on (mode 2).
 void overview(shots::ShotContext& c, int mode) {
     shots::paint_background_with_keys(c);
     RecordFile* record = open_demo_record();
@@ -104,11 +112,18 @@ void overview(shots::ShotContext& c, int mode) {
     w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     record->Reader().WaitIdle();
     w.Rebuild();
-    if (mode == 2) {
+    if (mode >= 1) {
+        // Zoomed into the selection: the axis spans its seconds only.
         w.ZoomIn(0);
         record->Reader().WaitIdle();
         w.Rebuild();
-        w.ScrollSelectionRight(40);
+        w.ShrinkSelection(40);
+    }
+    if (mode == 2) {
+        // Paged on by half the zoomed range.
+        w.PageForward(0);
+        record->Reader().WaitIdle();
+        w.Rebuild();
     }
     for (int i = 0; i < mode; ++i) w.NextArrowMode();
     w.UpdateSoftButtons();
@@ -118,7 +133,7 @@ void overview(shots::ShotContext& c, int mode) {
 
 K2_SHOT("record_preview_active", with_soft_keys(), [](shots::ShotContext& c) { preview_strip(c, true, false); });
 K2_SHOT("record_preview_inactive", pc_window(), [](shots::ShotContext& c) { preview_strip(c, false, false); });
-K2_SHOT("record_preview_playing", pc_window(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
+K2_SHOT("record_preview_playing", with_soft_keys(), [](shots::ShotContext& c) { preview_strip(c, true, true); });
 // The engine build while the record plays: buttons 11 and 10 are the audio level keys, at the top
 // of the range (the hint shows the level plus 50).
 K2_SHOT("record_preview_engine_level", soft_keys_only(), [](shots::ShotContext& c) {

@@ -231,6 +231,10 @@ public:
     bool AnyTrigger() const { return anyTrigger_ != 0; }
     bool LevelTrigger() const { return levelTrigger_ != 0; }
     double StepSpeed() const { return stepSpeed_; }
+    // The speed the tacho pulses of the step give when no speed source measures one: shown
+    // (the recorder's Speed box), never fed to the processors.
+    double PulseSpeed() const { return pulseSpeed_; }
+    void SetPulseSpeed(double hz) { pulseSpeed_ = hz; }
     int BlockIndex() const { return blockIndex_; }
     const ModuleStepData& Data() const { return data_; }
     const ModuleSetup& Setup() const { return setup_; }
@@ -252,6 +256,7 @@ private:
     std::uint8_t anyTrigger_ = 0;
     std::uint8_t levelTrigger_ = 0;
     double stepSpeed_ = 0.0;
+    double pulseSpeed_ = 0.0;
     std::vector<std::unique_ptr<StreamCursor>> cursors_;
     std::vector<std::unique_ptr<ChannelWindow>> windows_;
     std::vector<std::unique_ptr<SignalAnalysis::ChannelChain>> chains_;

@@ -5,14 +5,17 @@
 #include "gui/framework/key_theme.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
-#include "platform/base/error_texts.h"
 #include "services/ui/rect_layout.h"
 
 namespace {
-constexpr DWORD kErrorFileNotFound = 2;
-// The system's text of E_FAIL, the result of a file that is there but is no picture.
-const wchar_t* const kUnspecifiedError = L"Unspecified error";
 constexpr int kSwipe = 10;
+
+// What went wrong, naming the file: a user who sees the gap knows which picture to put back.
+CString picture_error(const wchar_t* what, const std::wstring& file) {
+    CString text;
+    text.Format(what, k2210::file_name_of(file).c_str());
+    return text;
+}
 }  // namespace
 
 ImageWnd::ImageWnd()
@@ -27,10 +30,12 @@ void ImageWnd::Load(const CString& path, const CString& caption) {
     caption_ = caption;
     image_.Clear();
     const std::wstring file(path.GetString());
-    if (file.empty() || !k2210::file_exists(file)) {
-        errorText_ = win32_error_text(kErrorFileNotFound);
+    if (file.empty()) {
+        errorText_ = L"No picture file given";
+    } else if (!k2210::file_exists(file)) {
+        errorText_ = picture_error(L"The picture file %s is missing", file);
     } else if (!utils::load_picture(image_, utils::ImageFile{2, file})) {
-        errorText_ = kUnspecifiedError;
+        errorText_ = picture_error(L"The file %s is no picture that can be shown", file);
     } else {
         errorText_.Empty();
         FitIntoBounds();

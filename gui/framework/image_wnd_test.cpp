@@ -70,19 +70,20 @@ TEST_F(ImageWndTest, AMissingOrBrokenFileShowsItsErrorUnderTheCaptionAndALaterLo
     EXPECT_EQ(wnd_.caption(), CString(L"Pump bearing"));
     auto t = ht::texts(&wnd_);
     const auto* caption = ht::find_text(t, L"Pump bearing");
-    const auto* error = ht::find_text(t, L"The system cannot find the file specified.");
+    // Our own words, naming the file, not the system's phrase.
+    const auto* error = ht::find_text(t, L"The picture file missing.png is missing");
     ASSERT_NE(caption, nullptr);
     ASSERT_NE(error, nullptr);
     EXPECT_GE(error->rect.top, caption->rect.bottom);
 
     wnd_.Load(Path("not_a_picture.png"), L"Pump bearing");
-    EXPECT_FALSE(wnd_.error_text().IsEmpty());
+    EXPECT_EQ(wnd_.error_text(), CString(L"The file not_a_picture.png is no picture that can be shown"));
     EXPECT_FALSE(wnd_.has_picture());
 
     wnd_.Load(Path("wide.png"), L"Pump bearing");
     EXPECT_TRUE(wnd_.error_text().IsEmpty());
     t = ht::texts(&wnd_);
-    EXPECT_EQ(ht::find_text(t, L"The system cannot find the file specified."), nullptr);
+    EXPECT_EQ(ht::find_text(t, L"The picture file missing.png is missing"), nullptr);
 }
 
 TEST_F(ImageWndTest, ASwipeOfMoreThanTenPixelsAsksForTheNextOrPreviousPicture) {

@@ -99,6 +99,9 @@ bool ModalParamDlg::RunModal(bool alignRight) {
     if (panel) {
         KeyboardPanelKeys& keys = keyboard_panel_keys();
         keys.Push();
+        // Only the dialog's own keys: the function keys of the screen behind act not on it.
+        keys.ClearSideKeys();
+        keys.ClearBottomKeys();
         for (int k : {15, 10, 18}) keys.SetKey(k, nullptr, true, nullptr, nullptr);
         if (!readOnly) {
             for (int k : {11, 14, 12, 13}) keys.SetKey(k, nullptr, true, nullptr, nullptr);

@@ -354,3 +354,31 @@ TEST_F(ParamListTest, HomeWithThePanelEndsAndUpdatesTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key panel shows the dialog's keys only: the screen's own function keys behind it
+// ("Sort On", "Meas") act not on the dialog and come back when it ends.
+TEST_F(ParamListTest, ThePanelShowsOnlyTheDialogsKeysAndGivesTheScreensBack) {
+    StartPanel();
+    KeyboardPanelKeys& keys = keyboard_panel_keys();
+    const CString sort = L"Sort On", meas = L"Meas";
+    keys.SetKey(3, &sort, true, nullptr, nullptr);
+    keys.SetKey(6, &meas, true, nullptr, nullptr);
+    bool sortDuring = true, measDuring = true, saveDuring = false;
+    OptionDialog dlg;
+    dlg.steps = {[&](OptionDialog&) {
+                     sortDuring = keys.IsKeySet(3);
+                     measDuring = keys.IsKeySet(6);
+                     saveDuring = keys.IsKeySet(0);
+                 },
+                 [](OptionDialog&) { Key(VK_ESCAPE); }};
+    EXPECT_FALSE(dlg.RunModal(false));
+    EXPECT_FALSE(sortDuring);
+    EXPECT_FALSE(measDuring);
+    EXPECT_TRUE(saveDuring);
+    EXPECT_TRUE(keys.IsKeySet(3));
+    EXPECT_TRUE(keys.IsKeySet(6));
+}
+
+}  // namespace

@@ -329,7 +329,9 @@ void DisplayIconIso::Draw(CDC* dc, const CString& label, const CString& valueTex
     CFont* old = dc->SelectObject(&theme::fontSmall);
     dc->SetBkMode(TRANSPARENT);
     const int h = text_height(*dc);
-    if (inner_.Height() > 3 * h) {
+    // The standard's number only over a zone it names: alone it means nothing to a user.
+    const bool anyZone = !label.IsEmpty() || !valueText.IsEmpty() || zone != 0;
+    if (anyZone && inner_.Height() > 3 * h) {
         CRect r = work;
         dc->DrawText(CString(L"20816"), &r, DT_SINGLELINE | DT_RIGHT);
         work.top += h;

@@ -64,6 +64,7 @@ std::unique_ptr<k2210::DataBuffer> make_demo_buffer(const DemoBufferSpec& spec) 
     b->GetView().cursor = spec.count / 8;
     std::lock_guard g(b->GetLock());
     fill(*b, 0.0);
+    b->Refresh();  // the block minimum and maximum of the values just written
     b->BeginRecord(b->GetHeader(), false, false);
     b->GetHeader().SetAverages(spec.readings);
     return b;
@@ -72,5 +73,6 @@ std::unique_ptr<k2210::DataBuffer> make_demo_buffer(const DemoBufferSpec& spec) 
 void refill_demo_buffer(k2210::DataBuffer& buffer, double turn) {
     std::lock_guard g(buffer.GetLock());
     fill(buffer, turn);
+    buffer.Refresh();
     buffer.MarkChanged();
 }

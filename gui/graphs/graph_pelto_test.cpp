@@ -87,6 +87,22 @@ TEST_F(GraphPeltoTest, LevelBytesLightTheirBarsBesideTheirValues) {
     EXPECT_GE(g.BarRect(CGraphPelto::CornerTopLeft).top, g.ZoneIcon(false).OuterRect().bottom);
 }
 
+// Without a machine class there is no ISO zone: the icon names neither the standard nor a
+// class "not used".
+TEST_F(GraphPeltoTest, WithoutAMachineClassTheZoneIconStaysEmpty) {
+    Result({10, 10, 10, 10, 10, 10}, {1, 1, 1, 1});
+    k2210::RecordHeader& h = buffer->GetHeader();
+    h.Set<std::int32_t>(k2210::RecordHeader::kAlarmLevel, 0);
+    h.Set<float>(k2210::RecordHeader::kCrossedLimit, 0.0f);
+    h.bytes[k2210::RecordHeader::kChannelCode] = 0;
+    buffer->MarkNewRecord();
+    CGraphPelto g;
+    Show(g);
+    EXPECT_TRUE(g.View().ClassText().IsEmpty());
+    EXPECT_FALSE(Has(g, L"20816"));
+    EXPECT_FALSE(Has(g, L"not used"));
+}
+
 TEST_F(GraphPeltoTest, UnitsTypeImperialShowsTheVelocityInInchesPerSecond) {
     Result({10, 10, 10, 10, 10, 10}, {1, 1, 1, 1});
     instrument_globals().unitsType = 1;

@@ -192,7 +192,9 @@ CString PeltoView::LimitText() const {
 
 CString PeltoView::ClassText() const {
     const PeltoResult r = Result();
-    return r.present ? format_iso_class(&r.isoClass) : CString();
+    // No machine class chosen: no ISO zone to name ("20816 / not used" says nothing).
+    if (!r.present || (r.isoClass & 0x3F) == 0 || (r.isoClass & 0x3F) >= 5) return CString();
+    return format_iso_class(&r.isoClass);
 }
 
 int PeltoView::Zone() const {

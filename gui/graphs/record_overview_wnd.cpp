@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/units/unit.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
@@ -461,6 +462,13 @@ void LayerWndRecPreviewAll::RenderBase() {
     playing_ = reader.Busy();
     const std::int64_t n = reader.CopyToDisplay();
     const std::vector<std::uint8_t>& marks = reader.ShownMarks();
+    const CString seconds = k2210::units::S.ToCString();
+    const double startSeconds = static_cast<double>(reader.SpanDuration(0, loadedStart_)) / 1e7;
+    const double secondsPerPoint =
+        reader.PointCount() > 0
+            ? static_cast<double>(reader.SpanDuration(loadedStart_, loadedEnd_ + 1)) / 1e7 /
+                  static_cast<double>(reader.PointCount())
+            : 1.0;
     bool anyMark = false;
     for (std::int64_t i = 0; i < n && i < static_cast<std::int64_t>(marks.size()); ++i)
         if (marks[static_cast<std::size_t>(i)] == 1) anyMark = true;
@@ -479,7 +487,11 @@ void LayerWndRecPreviewAll::RenderBase() {
             colour = colours.signal[static_cast<std::size_t>(d->channel) % 4].colour;
         }
         if (n <= 0 || d->shownMin.size() < static_cast<std::size_t>(n)) continue;
+        // The axis counts the preview points but reads in seconds of the record: the loaded
+        // range's start and its length over the points.
         w.xAxis.SetRange(0, static_cast<double>(reader.PointCount() - 1));
+        w.xAxis.SetUnitFactor(secondsPerPoint);
+        w.xAxis.SetUnitOffset(secondsPerPoint > 0.0 ? startSeconds / secondsPerPoint : 0.0);  // in points
         const double lo = *std::min_element(d->shownMin.begin(), d->shownMin.begin() + n);
         const double hi = *std::max_element(d->shownMax.begin(), d->shownMax.begin() + n);
         double factor = 1.0, offset = 0.0;
@@ -500,6 +512,8 @@ void LayerWndRecPreviewAll::RenderBase() {
         dc->SetTextColor(colours.textNotSelected);
         dc->SetBkMode(TRANSPARENT);
         w.DrawXAxis(*dc, w.plotRect);
+        dc->SelectObject(&theme::fontSmall);
+        SignalWindow::DrawCornerTextBottomRight(*dc, seconds, w.plotRect);
     }
     if (!playing_ && !reader.ErrorText().empty()) {
         CString text;

@@ -13,7 +13,8 @@ namespace smart {
 
 namespace {
 
-CString value_text(double v, int digits, double*) { return format_value(v, digits, true, true, true, false); }
+// As a calculator shows a number: fixed while it stays short, else engineering notation.
+CString value_text(double v, int digits, double*) { return format_calculator_value(v, digits); }
 
 CString value_text(double v, int, int*) {
     // An int entry shows whole numbers; a value beyond the int range shows nothing rather than a wrapped number.

@@ -61,7 +61,7 @@ TEST_F(ValueEntryTest, AUnitPickedByTheUserRebuildsTheTitleAndRunsTheCallback) {
 TEST_F(ValueEntryTest, SetValueConvertsIntoTheShownUnitAndWritesOnlyTheText) {
     v.SetUnit(k2210::units::MmPerS);
     v.SetValue(0.0125, k2210::units::MPerS);
-    EXPECT_EQ(v.number.TextRef(), format_value(12.5, v.digits, true, true, true, false));
+    EXPECT_EQ(v.number.TextRef(), format_calculator_value(12.5, v.digits));
     EXPECT_DOUBLE_EQ(std::wcstod(v.number.TextRef().GetString(), nullptr), 12.5);
     EXPECT_EQ(v.number.value, 0.0);  // only the text is written
     v.SetValue(3.25, k2210::units::Empty);  // no unit: no conversion

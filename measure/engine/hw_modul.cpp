@@ -450,11 +450,9 @@ void HwModul::Setup() {
     speedTrace_.assign(static_cast<std::size_t>(n), 0.0);
     hasSpeed_ = false;
     tachoSpeed_ = !moduleSpeed_ && context_.pulse.useBinaryInput;
-    if (tachoSpeed_) {
-        const k2210::TachoSensor& t = source_->Settings().tachoSensor;
-        tacho_.Configure(rate, t.pulsesPerRotation, t.minSpeedHz, 8, 10);
-        tacho_.Reset();
-    }
+    tacho_.Configure(rate, source_->Settings().tachoSensor.pulsesPerRotation, source_->Settings().tachoSensor.minSpeedHz,
+                     8, 10);
+    tacho_.Reset();
     RawFrameDecoder& d = assembler_.Decoder();
     SignalAnalysis::ModuleStepData data;
     data.stepLength = n;
@@ -546,7 +544,10 @@ void HwModul::UpdateSpeed() {
         moduleSpeed_->GetSpeeds(false, speedTrace_.data(), pulseTrace_.data(),
                                 static_cast<unsigned>(speedTrace_.size()), valid);
         hasSpeed_ = valid;
-    } else if (const std::uint8_t* level = assembler_.ModulePulses(); tachoSpeed_ && level != nullptr) {
+    } else if (const std::uint8_t* level = assembler_.ModulePulses(); level != nullptr) {
+        // No speed source of the project: the speed of the tacho pulses the unit
+        // sends. It is the module's speed where the place takes its pulses from the
+        // binary input, and the screens' speed box in any case (the recorder's run).
         // The speed counts as known only while pulses come: without a tacho the
         // speed readings stay empty, as they were before any pulse.
         const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
@@ -554,10 +555,13 @@ void HwModul::UpdateSpeed() {
         for (std::size_t k = 0; k < n; ++k) {
             bool pulse = false;
             tacho_.Step(level[k] != 0, &pulse);
-            speedTrace_[k] = tacho_.Rate();
-            any = any || speedTrace_[k] > 0.0;
+            if (tachoSpeed_) {
+                speedTrace_[k] = tacho_.Rate();
+                any = any || speedTrace_[k] > 0.0;
+            }
         }
-        hasSpeed_ = any;
+        if (tachoSpeed_) hasSpeed_ = any;
+        hub_.SetPulseSpeed(tacho_.Rate());
     }
     if (speedCheck_) {
         const int ch = speedCheck_->Channel();

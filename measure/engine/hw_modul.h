@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "dsp/channel/channel_hub.h"
+#include "dsp/tacho_counter.h"
 #include "measure/engine/meas_count_down.h"
 #include "measure/engine/qm7_device.h"
 #include "measure/processors/data_processor.h"
 #include "measure/engine/engine_ticker.h"
-#include "dsp/tacho_counter.h"
 
 class SpeedCheck;
 namespace k2210 {
@@ -233,7 +233,8 @@ private:
     bool hasSpeed_ = false;
     // A place that names no speed source still has the board's tacho: its
     // pulses on the binary input give the module's speed (the run-up's speed
-    // points, the motor-current speed, the Pelto's phase reference).
+    // points, the motor-current speed, the Pelto's phase reference). Counted
+    // whenever pulses come, for the screens' speed box too (the recorder's run).
     bool tachoSpeed_ = false;
     TachoCounter tacho_;
     ModulContext faults_;

@@ -224,7 +224,7 @@ void RecordWriter::WriteStep(std::uint64_t time, std::int32_t, const RecordChann
             v.value = d.dcValues[c];
             if (flags) v.SetFlag(flags->dc[c]);
         }
-        if (buffer_->tacho.used) buffer_->tacho.value = hub_->StepSpeed();
+        if (buffer_->tacho.used) buffer_->tacho.value = hub_->StepSpeed() > 0.0 ? hub_->StepSpeed() : hub_->PulseSpeed();
         buffer_->recordedAmount = elapsed_;
         buffer_->maxDuration = maxDuration_;
         buffer_->startByte = triggered_ ? 0 : 1;  // waiting for the start

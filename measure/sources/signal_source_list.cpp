@@ -131,21 +131,6 @@ std::string unit_type_name(const Instrument& table) {
     return table.groupCount == 1 && settings_records().multiplexer.port >= 0 ? "K1700" : "K1630";
 }
 
-std::string make_version_text(int major, int minor, int build, int revision) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d%02d", major, minor);
-    std::string out = text;
-    if (build != 0 || revision != 0) {
-        std::snprintf(text, sizeof text, "%02d", build);
-        out += text;
-    }
-    if (revision != 0) {
-        std::snprintf(text, sizeof text, "%02d", revision);
-        out += text;
-    }
-    return out;
-}
-
 void set_program_version(int major, int minor, int build, int revision) {
     program_version_text() = host::from_utf8(make_version_text(major, minor, build, revision));
 }

@@ -37,9 +37,6 @@ bool change_brand(Instrument& table, std::uint8_t code);
 
 // --- description
 std::string unit_type_name(const Instrument& table);
-// "%02d%02d" of major and minor, then the third and the fourth number as
-// "%02d" when they are not zero (the third also when only the fourth is).
-std::string make_version_text(int major, int minor, int build, int revision);
 // Makes the global program version text (program_version_text) from the
 // program's version numbers, once at start-up.
 void set_program_version(int major, int minor, int build, int revision);

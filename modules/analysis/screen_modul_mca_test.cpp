@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -75,6 +76,42 @@ TEST_F(McaScreenTest, ViewKeysAndTheStatusLine) {
     s.ToggleCursor();
     EXPECT_NE(s.resultWnd->rotorView().showCursorText, before);
     EXPECT_EQ(s.resultWnd->spectrumView().showCursorText, s.resultWnd->rotorView().showCursorText);
+}
+
+// The rotor view narrows to the band around the line frequency: the cursor, left at 0 Hz,
+// moves onto the strongest line of the band, so its read-out names a line the user sees.
+TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
+    ScreenModulMca& s = Open(28);
+    k2210::DataBufferMca* b = s.Buffer();
+    ASSERT_NE(b, nullptr);
+    b->Evaluate(50.0, 49.6);  // one pole pair with a slip: the view narrows to 46 to 54 Hz
+    k2210::DataBuffer* main = b->GetMainBuffer();
+    ASSERT_NE(main, nullptr);
+    double step = 0;
+    {
+        std::lock_guard lock(main->GetLock());
+        step = main->GetOwnDefinition().GetAbscissaStep();
+        const std::int32_t n = main->GetOwnHeader().GetValueCount();
+        ASSERT_GT(step, 0.0);
+        ASSERT_GT(n * step, 60.0);
+        main->Resize(static_cast<std::uint32_t>(n));
+        double* y = main->GetArray(0);
+        ASSERT_NE(y, nullptr);
+        for (std::int32_t i = 0; i < n; ++i) y[i] = i == 0 ? 5.0 : 0.01;  // the DC line outside the band
+        y[static_cast<std::int32_t>(std::lround(50.0 / step))] = 17.0;
+        y[static_cast<std::int32_t>(std::lround(49.2 / step))] = 1.0;
+        main->GetView().Reset(n, step, 0.0);
+        main->GetView().cursor = 0;
+        main->BeginRecord(main->GetHeader(), false, false);
+    }
+    ASSERT_GT(b->GetEvaluation().mainViewFrom, 40.0);
+    Press(VK_F10);
+    std::lock_guard lock(main->GetLock());
+    const k2210::ViewBuffer& v = main->GetView();
+    EXPECT_GT(v.first, 0);
+    EXPECT_GE(v.cursor, v.first);
+    EXPECT_LE(v.cursor, v.last);
+    EXPECT_NEAR(v.cursor * step, 50.0, step);
 }
 
 // With the line frequency and the speed given no pre-run is needed: OK starts the run on a

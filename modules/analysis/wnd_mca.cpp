@@ -95,8 +95,19 @@ void WndMca::SetRange(CGraphSpectrum& view, double from, double to) {
     from_ = from;
     to_ = to;
     if (view.GetBuffer() == nullptr || !(to > from)) return;
-    std::lock_guard lock(view.GetBuffer()->GetLock());
+    k2210::DataBuffer& b = *view.GetBuffer();
+    std::lock_guard lock(b.GetLock());
     view.SetVisibleRangeByValue(from, to);
+    // A cursor left outside the view reads out a line nobody sees (f=0 under a 46 to 54 Hz
+    // view): it moves onto the strongest line shown.
+    k2210::ViewBuffer& v = b.GetView();
+    if (v.cursor >= v.first && v.cursor <= v.last) return;
+    const double* y = b.GetArray(0);
+    const std::int32_t first = std::max(v.first, 0), last = std::min(v.last, b.GetValueCount() - 1);
+    std::int32_t best = first;
+    for (std::int32_t i = first; y != nullptr && i <= last; ++i)
+        if (y[i] > y[best]) best = i;
+    v.cursor = best;
 }
 
 void WndMca::ShowRotor() {

@@ -49,6 +49,12 @@ TEST_F(UnitsPage, WithoutAFileItOpensOnDisplacementAndConvertsMicronsIntoMils) {
 
     Type(page.from.number, L"25.4");
     EXPECT_EQ(page.to[0].number.text, L"1");
+    // In metres a number as a calculator shows it, not "25.4e-06".
+    page.to[1].SetUnit(u::M);
+    Type(page.from.number, L"25.4");
+    EXPECT_EQ(page.to[1].number.text, L"0.0000254");
+    page.to[1].SetUnit(u::Empty);
+    page.to[1].Clear();
     EXPECT_EQ(Drawn(page.to[0].number), std::make_pair(std::wstring(L"1"), theme::calcDark));
     EXPECT_EQ(Drawn(page.quantity).first, L"Displacement / Length");
     for (int k = 1; k < UnitsLayer::kToCount; ++k) EXPECT_EQ(page.to[k].number.text, L"") << k;

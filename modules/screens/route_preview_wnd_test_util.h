@@ -36,6 +36,9 @@ struct Route {
 inline double newest_value(std::size_t k) { return 2.5 + 0.5 * static_cast<double>(k); }
 inline constexpr double kReference = 2.0;       // of the first measurement
 inline constexpr double kQuietReference = 4.5;  // of the never-measured one
+// The two readings' times, a week apart as a route is walked: 2026-03-07 and 2026-03-14, 09:30.
+inline constexpr std::uint64_t kOlderReading = 134173494000000000ull;
+inline constexpr std::uint64_t kNewerReading = 134179542000000000ull;
 
 inline void append_reading(k2210::CellRecord node, const std::wstring& folder, std::uint64_t time, double value,
                            std::uint32_t status) {
@@ -82,8 +85,8 @@ inline Route make_route(const std::wstring& parent, std::size_t count) {
         p.SaveTo(parent, name);
         for (std::size_t k = 0; k < count; ++k) {
             const k2210::CellRecord& node = *p.Find(r.measurements[k]);
-            append_reading(node, folder, 100, newest_value(k) - 1.0, 0);
-            append_reading(node, folder, 200, newest_value(k), k == 1 ? 0x100u : 0u);
+            append_reading(node, folder, kOlderReading, newest_value(k) - 1.0, 0);
+            append_reading(node, folder, kNewerReading, newest_value(k), k == 1 ? 0x100u : 0u);
         }
         k2210::ReferenceFile refs;
         if (refs.Create(k2210::join_path(folder, k2210::ReferenceFile::kFileName).c_str())) {

@@ -18,10 +18,8 @@
 #include "host/cstring.h"
 #include "host/instance_lock.h"
 #include "host/win_types.h"
+#include "platform/settings/instrument_globals.h"
 
-struct ProgramVersion {
-    int major = 0, minor = 0, build = 0, revision = 0;
-};
 
 class CQM7App {
 public:

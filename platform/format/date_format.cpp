@@ -24,6 +24,9 @@ SYSTEMTIME fields_of(const FILETIME& ft) {
     return st;
 }
 
+// The zero time is no time at all: a record, file or list row without one, never 1601.
+bool unset(const FILETIME& ft) { return ft.dwLowDateTime == 0 && ft.dwHighDateTime == 0; }
+
 }  // namespace
 
 void format_date_into(CString& target, int year, int month, int day) {
@@ -40,6 +43,7 @@ CString format_date(int year, int month, int day) {
     return s;
 }
 CString format_filetime_date(const FILETIME& ft) {
+    if (unset(ft)) return CString(kNoValueText);
     const SYSTEMTIME st = fields_of(ft);
     return format_date(st.wYear, st.wMonth, st.wDay);
 }
@@ -97,6 +101,7 @@ CString format_time_ms(int hour, int minute, int second, int millisecond) {
 }
 
 CString format_filetime_time(const FILETIME& ft) {
+    if (unset(ft)) return CString(kNoValueText);
     const SYSTEMTIME st = fields_of(ft);
     return format_time(st.wHour, st.wMinute, st.wSecond);
 }
@@ -113,6 +118,10 @@ CString format_datetime(int year, int month, int day, int hour, int minute, int 
     return s;
 }
 void FormatFileTime(CString& target, const FILETIME& ft) {
+    if (unset(ft)) {
+        target = kNoValueText;
+        return;
+    }
     const SYSTEMTIME st = fields_of(ft);
     format_datetime_into(target, st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
 }

@@ -22,6 +22,8 @@ CString format_systemtime_time(const SYSTEMTIME& st);
 
 CString format_datetime(int year, int month, int day, int hour, int minute, int second);
 void format_datetime_into(CString& target, int year, int month, int day, int hour, int minute, int second);
+// The zero FILETIME (no time set) gives "-" here, in format_filetime_date and in
+// format_filetime_time.
 CString FormatFileTime(const FILETIME& ft);
 void FormatFileTime(CString& target, const FILETIME& ft);
 CString format_systemtime(const SYSTEMTIME& st);

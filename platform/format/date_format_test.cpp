@@ -89,3 +89,12 @@ TEST_F(DateFormatTest, AxisLabels) {
 }
 
 }  // namespace
+
+// A time never set shows as no value, not as the first day the clock can count.
+TEST_F(DateFormatTest, TheZeroTimeShowsAsNoValue) {
+    EXPECT_EQ(FormatFileTime(FILETIME{}), CString(L"-"));
+    EXPECT_EQ(format_filetime_time(FILETIME{}), CString(L"-"));
+    EXPECT_EQ(format_filetime_date(FILETIME{}), CString(L"-"));
+    FILETIME one{1, 0};  // 100 ns after the zero: a time, however odd
+    EXPECT_NE(FormatFileTime(one), CString(L"-"));
+}

@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/format/format_settings.h"
@@ -117,6 +119,40 @@ CString format_value(double x, int digits, bool trim_zeros, bool small_exponent,
     CString s;
     format_value_into(s, x, digits, trim_zeros, small_exponent, small_full_digits, show_sign);
     return s;
+}
+
+CString format_calculator_value(double x, int digits) {
+    CString target;
+    if (is_no_value(x)) return CString(kNoValueText);
+    if (x == 0.0 || std::isnan(x)) {
+        assign_ascii(target, print_fixed(x, 0, false));
+        return target;
+    }
+    if (digits < 1) digits = 1;
+    const double a = std::fabs(x);
+    const int E = static_cast<int>(std::floor(std::log10(a)));
+    if (E >= -6 && E < 9) {
+        std::string s = print_fixed(x, std::max(0, digits - 1 - E), false);
+        if (s.find('.') != std::string::npos) trim_decimals(s);
+        assign_ascii(target, s);
+        return target;
+    }
+    int e = floor_div3_multiple(E);
+    double mantissa = e < -306 ? (x * 1e300) / std::pow(10.0, e + 300) : x / std::pow(10.0, e);
+    int decimals = std::max(0, digits - 1 - (E - e));
+    std::string m = print_fixed(mantissa, decimals, false);
+    // Rounding may carry the mantissa to 1000: one step of three up.
+    if (std::fabs(std::strtod(m.c_str(), nullptr)) >= 1000.0) {
+        e += 3;
+        mantissa /= 1000.0;
+        decimals = std::max(0, digits - 1);
+        m = print_fixed(mantissa, decimals, false);
+    }
+    if (m.find('.') != std::string::npos) trim_decimals(m);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%+d", e);
+    assign_ascii(target, m + tail);
+    return target;
 }
 
 void format_status_value_into(CString& target, double x) {

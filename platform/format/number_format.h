@@ -20,6 +20,12 @@ void format_value_into(CString& target, double x, int digits, bool trim_zeros, b
 CString format_value(double x, int digits, bool trim_zeros, bool small_exponent, bool small_full_digits,
                      bool show_sign);
 
+// A number a user reads in a calculator field: fixed notation with `digits` significant digits,
+// trailing zeros trimmed ("0.0000254", "1250"), while that stays short (1e-6 up to 1e9);
+// beyond, engineering notation with a plain exponent ("25.4E-9", "1.5E+12"). Both read back as
+// typed numbers. The no-value marker gives "-".
+CString format_calculator_value(double x, int digits);
+
 // Status lines: "precision status" digits, exponent below 0.001 when "small num visible".
 void format_status_value_into(CString& target, double x);
 CString format_status_value(double x);

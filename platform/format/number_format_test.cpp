@@ -122,3 +122,22 @@ TEST_F(NumberFormatTest, WrappersReadTheSettingsAtEveryCall) {
 }
 
 }  // namespace
+
+// Calculator fields: what a user reads and can type back, fixed while short, engineering beyond.
+TEST_F(NumberFormatTest, CalculatorValuesAreFixedWhileShortThenEngineering) {
+    const struct {
+        double x;
+        int digits;
+        const wchar_t* text;
+    } cases[] = {
+        {25.4e-6, 3, L"0.0000254"}, {0.0254, 3, L"0.0254"}, {1.0, 3, L"1"},         {-0.001, 3, L"-0.001"},
+        {1250.0, 3, L"1250"},       {0.0, 3, L"0"},         {1.5e-6, 3, L"0.0000015"}, {123456789.0, 3, L"123456789"},
+        {2.54e-8, 3, L"25.4E-9"},   {1.5e12, 3, L"1.5E+12"}, {-4.2e-10, 2, L"-420E-12"}, {9.9996e-7, 3, L"1E-6"},
+        {DBL_MAX, 3, L"-"},
+    };
+    for (const auto& c : cases) {
+        const CString text = format_calculator_value(c.x, c.digits);
+        EXPECT_EQ(text, CString(c.text)) << c.x;
+        if (c.x != DBL_MAX) EXPECT_NEAR(std::wcstod(text.GetString(), nullptr), c.x, std::fabs(c.x) * 1e-3) << c.x;
+    }
+}

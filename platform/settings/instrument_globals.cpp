@@ -1,5 +1,7 @@
 #include "platform/settings/instrument_globals.h"
 
+#include <cstdio>
+
 #include "host/codepage.h"
 #include "platform/base/logger.h"
 #include "platform/settings/board_table.h"
@@ -34,8 +36,30 @@ InstrumentGlobals& instrument_globals() {
     return globals;
 }
 
+ProgramVersion build_version() {
+    return {K2_VERSION_MAJOR + 0, K2_VERSION_MINOR + 0, K2_VERSION_BUILD + 0, K2_VERSION_REVISION + 0};
+}
+
+std::string make_version_text(int major, int minor, int build, int revision) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d", major, minor);
+    std::string out = text;
+    if (build != 0 || revision != 0) {
+        std::snprintf(text, sizeof text, "%02d", build);
+        out += text;
+    }
+    if (revision != 0) {
+        std::snprintf(text, sizeof text, "%02d", revision);
+        out += text;
+    }
+    return out;
+}
+
 std::wstring& program_version_text() {
-    static std::wstring text = L"0.0.0.0";
+    static std::wstring text = [] {
+        const ProgramVersion v = build_version();
+        return host::from_utf8(make_version_text(v.major, v.minor, v.build, v.revision));
+    }();
     return text;
 }
 

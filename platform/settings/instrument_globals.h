@@ -184,5 +184,13 @@ InstrumentGlobals& instrument_globals();
 // it before the settings are loaded; until then, and in a program that never
 // calls it, the formatters keep their own defaults.
 void install_formatter_settings();
-// "0.0.0.0" until start-up sets it from the program version.
+struct ProgramVersion {
+    int major = 0, minor = 0, build = 0, revision = 0;
+};
+// The version the program was built as (the build's project version).
+ProgramVersion build_version();
+// "%02d%02d" of major and minor, then the third and the fourth number as
+// "%02d" when they are not zero (the third also when only the fourth is).
+std::string make_version_text(int major, int minor, int build, int revision);
+// The text of the build's version until start-up sets it from the program version.
 std::wstring& program_version_text();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "host/codepage.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 
@@ -79,4 +82,16 @@ TEST_F(InstrumentGlobalsAnswers, GraphPropertiesThroughTheBase) {
     g.SetBalancerUnits(copy);
     EXPECT_TRUE(g.graphProperties.radiusUnit.Is(3, k2210::kPrefixNone));
     EXPECT_EQ(g.graphProperties.detectType, 2);  // only the units are taken
+}
+
+// The version shown and logged is the build's project version, never a placeholder, also in a
+// program that never sets it (the pictures, the tests).
+TEST(ProgramVersionText, IsTheBuildsProjectVersion) {
+    const ProgramVersion v = build_version();
+    EXPECT_EQ(std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build) + "." +
+                  std::to_string(v.revision),
+              K2_TEST_PROJECT_VERSION);
+    EXPECT_GT(v.major + v.minor + v.build + v.revision, 0);
+    EXPECT_EQ(program_version_text(), host::from_utf8(make_version_text(v.major, v.minor, v.build, v.revision)));
+    EXPECT_EQ(program_version_text().find(L"0.0.0.0"), std::wstring::npos);
 }
