@@ -80,7 +80,7 @@ std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string&
 }
 
 bool AnalyserSteps::OpenModuleMenu() {
-    if (layout_ == 2) return j_.PressKey(L"Project");
+    if (layout_ == 2) return j_.PressKey(moduleKey_);
     j_.Key(VK_F5);
     return true;
 }
