@@ -146,6 +146,65 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// A measurement's settings changed as a user changes them: a double tap on "Lines" opens its
+// choices (and leaves them open), 3200 chosen doubles the lines over the same range; the next run
+// measures with that line spacing, as its CSV export shows.
+TEST_P(JourneyAnalyser, AChangedLineCountIsUsedByTheNextRun) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    AnalyserSteps a(j, Layout());
+    double df = 0;
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Fan") && a.NewBasicMeasurement(L"ISO SPECTRUM", &df));
+
+    ASSERT_TRUE(j.PressKey(L"Meas"));
+    ASSERT_TRUE(j.DoubleTouch(L"Edit"));
+    // The soft keys' lists end their labels with a colon.
+    const std::wstring lines = Layout() == 2 ? L"Lines" : L"Lines:";
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(lines) && j.NumberAfter(L"df = ").has_value(); }, kStep,
+                          "the measurement's settings"));
+    ASSERT_TRUE(j.DoubleTouch(lines));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"3200") && j.Shows(L"25"); }, kStep, "the choices of Lines"));
+    j.Step("lines choices");
+    ASSERT_TRUE(j.DoubleTouch(L"3200"));
+    const double halved = df / 2;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const std::optional<double> shown = j.NumberAfter(L"df = ");
+            return !j.Shows(L"25600") && shown && std::fabs(*shown - halved) < 1e-9;
+        },
+        kStep, "Lines 3200 and half the line spacing in the settings"));
+    j.Step("lines changed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the changed measurement"));
+
+    ASSERT_TRUE(a.StartAndRead());
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"4/4"); }, 2 * kStep, "the run's four averages"));
+    EXPECT_LE(std::fabs(j.NumberAfter(L"f=").value_or(0) - kSpeed), halved) << j.ScreenSummary();
+    ASSERT_TRUE(a.Stop());
+    const std::optional<fs::path> csv = a.Export(L"Export to csv", L"Enter the csv file name", ".csv");
+    ASSERT_TRUE(csv.has_value());
+    std::string error;
+    const std::optional<std::string> spacing = RunNumpy(
+        "import numpy as np\n"
+        "d = np.genfromtxt(r'" + csv->string() + "', delimiter=';', skip_header=2, usecols=(0, 1),"
+        " encoding='utf-8-sig')\n"
+        "f = d[:, 0][~np.isnan(d[:, 0])]\n"
+        "print(np.median(np.diff(f)), len(f))\n",
+        &error);
+    ASSERT_TRUE(spacing.has_value()) << "numpy could not read " << *csv << ": " << error;
+    double step = 0;
+    int count = 0;
+    ASSERT_EQ(std::sscanf(spacing->c_str(), "%lf %d", &step, &count), 2) << *spacing;
+    EXPECT_NEAR(step, halved, 1e-6) << "the spectrum's line spacing after the change";
+    EXPECT_GE(count, 3200) << "the spectrum's lines after the change";
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(, JourneyAnalyser, ::testing::Values(0, 1, 2), layout_name);
 
 }  // namespace

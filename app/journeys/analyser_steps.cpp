@@ -80,7 +80,7 @@ std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string&
 }
 
 bool AnalyserSteps::OpenModuleMenu() {
-    if (layout_ == 2) return j_.PressKey(L"Project");
+    if (layout_ == 2) return j_.PressKey(moduleKey_);
     j_.Key(VK_F5);
     return true;
 }
@@ -115,9 +115,16 @@ bool AnalyserSteps::NewBasicMeasurement(const std::wstring& kind, double* df) {
     if (!j_.DoubleTouch(L"New Basic")) return false;
     if (!j_.WaitForText(kind)) return false;
     if (!j_.DoubleTouch(kind)) return false;
-    if (!j_.WaitFor([&] { return j_.NumberAfter(L"df = ").has_value(); }, kStep, "the measurement's parameters"))
+    // A spectrum's parameters show its line spacing; other kinds (a time signal, an overall value)
+    // have none to wait for.
+    if (df) {
+        if (!j_.WaitFor([&] { return j_.NumberAfter(L"df = ").has_value(); }, kStep, "the measurement's parameters"))
+            return false;
+        *df = *j_.NumberAfter(L"df = ");
+    } else if (!j_.WaitFor([&] { return j_.ShowsKey(L"Save") && !j_.Shows(kind); }, kStep,
+                           "the measurement's parameters")) {
         return false;
-    if (df) *df = *j_.NumberAfter(L"df = ");
+    }
     j_.Step("measurement parameters");
     if (!j_.PressKey(L"Save")) return false;
     if (!j_.WaitFor([&] { return j_.ShowsKey(L"START"); }, kStep, "START beside the new measurement")) return false;

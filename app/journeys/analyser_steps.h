@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/journeys/journey_test_util.h"
@@ -26,7 +27,9 @@ std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path& 
 
 class AnalyserSteps {
 public:
-    AnalyserSteps(Journey& j, int layout) : j_(j), layout_(layout) {}
+    // `moduleKey`: the key panel's caption of the module menu ("Set" in the octave analysis).
+    AnalyserSteps(Journey& j, int layout, std::wstring moduleKey = L"Project")
+        : j_(j), layout_(layout), moduleKey_(std::move(moduleKey)) {}
 
     // The module menu: a key of the key panel, F5 on the soft keys.
     bool OpenModuleMenu();
@@ -57,6 +60,7 @@ public:
 private:
     Journey& j_;
     int layout_;
+    std::wstring moduleKey_;
 };
 
 }  // namespace journey_testing

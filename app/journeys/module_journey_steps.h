@@ -101,4 +101,48 @@ inline std::string quoted(const fs::path& p) {
     return s + "'";
 }
 
+// In the recorder's list: a new recording under its proposed name (`name`, "Recorder01"), its
+// length set to `seconds` in its settings, recorded from the unit until it ends by itself; the
+// preview with its selection shows then.
+inline bool record_seconds(Journey& j, int layout, const std::wstring& name, int seconds) {
+    if (!open_module_menu(j, layout, L"Project") || !j.DoubleTouch(L"New")) return false;
+    if (!j.WaitForText(L"Enter the name.") || !j.WaitForText(name)) return false;
+    j.Key(VK_RETURN);
+    if (!j.WaitFor([&] { return !j.Shows(L"Enter the name.") && j.Shows(name); }, kStep, "the new recording in the list"))
+        return false;
+    j.Step("new recording");
+    j.Key(VK_RETURN);  // a recording without data opens on its settings
+    if (!j.WaitForText(L"Record Settings")) return false;
+    // The keypad's way through the rows: Length is the eleventh, its kinds a list of three.
+    for (int row = 0; row < 10; ++row) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    if (!j.WaitForText(L"seconds")) return false;
+    j.Key(VK_DOWN);  // "manually stopped", "minutes", "seconds"
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    if (!j.WaitForText(L"Length [seconds]")) return false;
+    j.Type(std::to_wstring(seconds));
+    j.Key(VK_RETURN);
+    if (!j.WaitFor([&] { return j.Shows(std::to_wstring(seconds)) && !j.ShowsPart(L"manually stopped"); }, kStep,
+                   "the length in the settings"))
+        return false;
+    j.Step("record settings");
+    if (!j.PressKey(L"Save") || !j.PressKey(L"START")) return false;
+    const std::wstring total = L"(00:00:" + std::wstring(seconds < 10 ? L"0" : L"") + std::to_wstring(seconds) + L")";
+    if (!j.WaitFor([&] { return j.ShowsPart(total) && j.ShowsKey(L"STOP"); }, kStep,
+                   "the recording's duration in the status bar"))
+        return false;
+    j.Step("recording");
+    return j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 2 * kStep, "the preview after the run");
+}
+
+// Back with Escape, one level a time (a set, its project list), to the launcher.
+inline bool back_to_launcher(Journey& j) {
+    for (int i = 0; i < 4 && !j.Shows(L"Bump Test"); ++i) {
+        j.Key(VK_ESCAPE);
+        testsupport::wait_until([&] { return j.Shows(L"Bump Test"); }, 3.0, 50ms);
+    }
+    return j.WaitForText(L"Bump Test");
+}
+
 }  // namespace journey_steps

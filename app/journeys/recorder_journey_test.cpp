@@ -114,7 +114,13 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
-    const std::string signal = read_text(signal_file(j));
+    // One tone locked to the speed: its RMS is known to far better than 0.1 %.
+    const std::string signal =
+        "[unit]\n"
+        "speed = 24.75\n"
+        "tacho = 1\n"
+        "order0 = 1 7.0 0\n";
+    write_text(signal_file(j), signal);
     const std::optional<double> speed = running_speed(signal);
     ASSERT_TRUE(speed.has_value()) << "no speed in " << signal_file(j);
 
@@ -283,7 +289,8 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
         if (v.size() >= 2) played += v[1] * v[1];
     for (const auto& v : signal_values(signal, "noise0"))
         if (!v.empty()) played += v[0] * v[0];
-    EXPECT_NEAR(csvG * 100.0, std::sqrt(played), 0.02 * std::sqrt(played)) << "the recording's RMS in mV";
+    EXPECT_NEAR(csvG * 100.0, std::sqrt(played), 0.001 * std::sqrt(played)) << "the recording's RMS in mV";
+    EXPECT_NEAR(wavMv, std::sqrt(played), 0.001 * std::sqrt(played)) << "the WAV's RMS in mV";
     const CommandOutput partOut = csvRead(partCsv);
     long partSamples = 0;
     double partG = 0;
@@ -293,6 +300,21 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     const double partSeconds = partSamples / 65536.0;
     EXPECT_GE(partSeconds, *selected - 0.01) << "the saved selection's length";
     EXPECT_LE(partSeconds, *selected + 8192.0 / 65536.0 + 0.01) << "the saved selection's length";
+
+    // While the recording is the source, a new recording still records the unit: the unit now
+    // plays the tone twice as strong, which the recording holds, not the 7 mV played back.
+    write_text(signal_file(j), "[unit]\nspeed = 24.75\ntacho = 1\norder0 = 1 14.0 0\n");
+    ASSERT_TRUE(record_seconds(j, Layout(), L"Recorder02", 2));
+    j.Step("recorded while a recording is the source");
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Recorder02") && j.Shows(L"Recorder01"); }, 20s, "the new recording listed"));
+    const fs::path secondCsv = disk / "csv" / "Recorder02.csv";
+    ASSERT_TRUE(exportTo(L"Recorder02", L"Export to csv", secondCsv));
+    const CommandOutput secondOut = csvRead(secondCsv);
+    long secondSamples = 0;
+    double secondG = 0;
+    ASSERT_EQ(std::sscanf(secondOut.text.c_str(), "%ld %lf", &secondSamples, &secondG), 2) << secondOut.text;
+    EXPECT_NEAR(secondG * 100.0, 14.0, 0.014) << "the second recording's RMS in mV: the unit's, not the playback's";
 
     // Leaving the recorder gives the source back: the recording plays in the analyser again.
     ASSERT_TRUE(BackToLauncher(j));

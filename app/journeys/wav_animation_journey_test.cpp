@@ -84,6 +84,17 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.Touch(L"Model"));
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.DoubleTouch(L"Tripod"));
+    // A double tap on the row leaves its list open: the list's entry (right of the row's value)
+    // then chooses.
+    std::vector<ScreenText> tripods;
+    for (const ScreenText& t : j.Texts())
+        if (t.text == L"Tripod") tripods.push_back(t);
+    if (tripods.size() > 1) {
+        const auto entry = std::max_element(tripods.begin(), tripods.end(), [](const ScreenText& a, const ScreenText& b) {
+            return a.rect.left < b.rect.left;
+        });
+        j.DoubleClick(entry->rect.CenterPoint());
+    }
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Channel for direction 3"); }, 20s, "the directions' channels"));
     j.Step("settings");
     ASSERT_TRUE(j.PressKey(L"Save"));

@@ -990,14 +990,23 @@ void MyCellBox::OnLButtonDown(UINT, CPoint p) {
     pressY_ = p.y;
     pressScroll_ = scroll_;
     pressed_ = true;
+    pressOnLockedRow_ = OnLockedRow(p);
     bool outside = false;
     const int i = HitTest(p.x, p.y, outside);
     if (!outside) Select(i, false);
 }
 
-void MyCellBox::OnLButtonDblClk(UINT, CPoint) {
+void MyCellBox::OnLButtonDblClk(UINT, CPoint p) {
     SetCapture();
     doubleClick_ = true;
+    pressOnLockedRow_ = OnLockedRow(p);
+}
+
+bool MyCellBox::OnLockedRow(CPoint p) const {
+    bool outside = false;
+    const int i = HitTest(p.x, p.y, outside);
+    const MyCell* cell = outside ? nullptr : GetCell(i);
+    return cell != nullptr && !cell->selectable;
 }
 
 void MyCellBox::OnMouseMove(UINT, CPoint p) {
@@ -1011,9 +1020,9 @@ void MyCellBox::OnMouseMove(UINT, CPoint p) {
 
 void MyCellBox::OnLButtonUp(UINT, CPoint) {
     if (GetCapture() == this) ReleaseCapture();
-    const bool activate = (pressed_ || doubleClick_) && scroll_ == pressScroll_ &&
+    const bool activate = (pressed_ || doubleClick_) && scroll_ == pressScroll_ && !pressOnLockedRow_ &&
                           (doubleClick_ || !activateOnDoubleClickOnly);
-    pressed_ = doubleClick_ = false;
+    pressed_ = doubleClick_ = pressOnLockedRow_ = false;
     if (!activate) return;
     if (activateAsEnter)
         OnKeyEnter();

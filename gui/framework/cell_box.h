@@ -215,6 +215,7 @@ public:
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;
     void OnLButtonDblClk(UINT flags, CPoint p) override;
+    bool OnLockedRow(CPoint p) const;
     void OnMouseMove(UINT flags, CPoint p) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint screen_point) override;
 
@@ -241,6 +242,9 @@ private:
     };
     int selected_ = -1;
     bool pressed_ = false, doubleClick_ = false;
+    // The press landed on a row that cannot be chosen (a menu item that is off): it chooses and
+    // runs nothing, not even the row selected before.
+    bool pressOnLockedRow_ = false;
     int pressX_ = 0, pressY_ = 0, pressScroll_ = 0;
     int contentHeight_ = 0, pageHeight_ = 0, scroll_ = 0;
     std::vector<CString>* reorderStore_ = nullptr;

@@ -249,6 +249,36 @@ TEST_F(CellBoxTest, ShortDragActivatesLongDragScrolls) {
                 main_->codes(cellbox::kMessage).back() != cellbox::kEnter);
 }
 
+// A tap or a double tap on a row that is off (a menu item not available now) runs nothing: not
+// that row, and not the row selected before it.
+TEST_F(CellBoxTest, ATapOnARowThatIsOffRunsNothing) {
+    for (const bool doubleOnly : {true, false}) {
+        MyCellBox box;
+        box.activateOnDoubleClickOnly = doubleOnly;
+        box.AppendCell(new MyTextCell(L"on", 1, true));
+        box.AppendCell(new MyTextCell(L"off", 2, false));
+        Create(box);
+        box.Select(0, false);
+        const CPoint off = box.CellRect(1).CenterPoint();
+        ht::double_click(&box, off);
+        ht::run_until_idle();
+        if (!doubleOnly) {
+            ht::mouse_down(&box, off);
+            ht::mouse_up(&box, off);
+            ht::run_until_idle();
+        }
+        for (WPARAM code : main_->codes(cellbox::kMessage)) EXPECT_NE(code, cellbox::kEnter) << doubleOnly;
+        EXPECT_EQ(box.GetSelectedIndex(), 0) << doubleOnly;
+        // The row that is on still runs by its double tap.
+        ht::double_click(&box, box.CellRect(0).CenterPoint());
+        ht::run_until_idle();
+        ASSERT_FALSE(main_->codes(cellbox::kMessage).empty());
+        EXPECT_EQ(main_->codes(cellbox::kMessage).back(), cellbox::kEnter) << doubleOnly;
+        box.DestroyWindow();
+        main_->got.clear();
+    }
+}
+
 TEST_F(CellBoxTest, RandomDragsAndWheelsKeepTheScrollInRange) {
     MyCellBox box;
     Fill(box, 30);

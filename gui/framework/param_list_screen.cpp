@@ -489,3 +489,12 @@ void ModalParamDlg::OnLButtonDown(UINT flags, CPoint p) {
     CloseSubmenu(false);
     MyListBox::OnLButtonDown(flags, p);
 }
+
+void ModalParamDlg::OnLButtonDblClk(UINT flags, CPoint p) {
+    if (readOnly) return;
+    // The first tap of a double tap opened the row's choices already: the second keeps them
+    // open rather than closing them again as a tap on the open row does.
+    bool outside = false;
+    if (submenu && HitTest(p.x, p.y, outside) == currentRow && !outside) return;
+    MyListBox::OnLButtonDblClk(flags, p);
+}

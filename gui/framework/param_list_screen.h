@@ -121,6 +121,7 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     void OnSetFocus(CWnd* old) override;
     void OnLButtonDown(UINT flags, CPoint p) override;
+    void OnLButtonDblClk(UINT flags, CPoint p) override;
 
 private:
     friend class ModalParamSubmenu;

@@ -127,6 +127,23 @@ TEST_F(ParamListTest, EnterTwiceOpensAndClosesAndEscapeEndsWithFalse) {
     EXPECT_FALSE(openAfterSecond);
 }
 
+// A double tap on a row (whose first tap opened the row's choices) leaves them open.
+TEST_F(ParamListTest, ADoubleTapOnARowLeavesItsChoicesOpen) {
+    StartPanel();
+    OptionDialog dlg;
+    bool afterDouble = false;
+    dlg.steps = {
+        [](OptionDialog& d) { ht::double_click(&d, d.CellRect(0).CenterPoint()); },
+        [&](OptionDialog& d) {
+            afterDouble = d.submenu != nullptr && d.submenu->IsWindowVisible();
+            Key(VK_ESCAPE);
+        },
+        [](OptionDialog&) { Key(VK_ESCAPE); },
+    };
+    EXPECT_FALSE(dlg.RunModal(false));
+    EXPECT_TRUE(afterDouble);
+}
+
 TEST_F(ParamListTest, TheTypingEntryOpensTheTextEntryWithTheRowsCaptionAndADecimalPoint) {
     StartSoftKeys();
     ParamTextEntry seen;

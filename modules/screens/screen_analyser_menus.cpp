@@ -674,6 +674,10 @@ void ScreenModulAnalyser::FillSidePanel3(MyListBox& menu) {
     const bool editable = actual && !m_isRoute && !single && !m_isOctave;
     add(menu, meas.Info, meas_id::kInfo, active);
     add(menu, k2210::limits_texts().Limits, meas_id::kLimits, active);
+    // An octave set begins empty and takes no template: its "New" (an octave measurement) is
+    // the only way to give it something to measure.
+    if (actual && !m_isRoute && !single && m_isOctave)
+        add(menu, k2210::menu_project_texts().New, meas_id::kNewAdvanced);
     if (editable) {
         // A new measurement needs no graph: in an empty set it is the only way to begin.
         add(menu, meas.NewBasic, meas_id::kNewBasic);
