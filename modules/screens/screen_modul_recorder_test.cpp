@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -366,8 +367,9 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     ASSERT_FALSE(s.engine);
     // The live graph drew the blocks it got.
     EXPECT_TRUE(liveDrawn);
-    // While it ran the last status item showed the recorded duration.
-    EXPECT_EQ(running.rfind("00:00:00", 0), 0u) << running;
+    // While it ran the last status item showed the recorded duration (how far the run got at the
+    // first look depends on the machine's load: a few seconds of the 30 blocks at most).
+    EXPECT_TRUE(std::regex_search(running, std::regex("^00:00:0[0-9]"))) << running;
     EXPECT_FALSE(s.m_liveGraph);
     ASSERT_TRUE(s.m_preview);
     EXPECT_EQ(s.m_recordFile.GetBlockCount(), 30u);
