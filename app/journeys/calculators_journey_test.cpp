@@ -1,7 +1,7 @@
 // The calculators as a user works them on the touch layout: the calculator menu
 // from the settings menu, the standard and scientific pages by their keys and by
 // the PC keyboard, the converter pages, whose results are checked against the
-// conversions, and the belt and gearbox pages against their formulas. The soft-key layouts do not offer the calculators.
+// conversions, and the belt, gearbox and bearing pages against their formulas. The soft-key layouts do not offer the calculators.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +191,37 @@ TEST_P(JourneyCalculators, EveryPageByItsKeysAndThePcKeyboard) {
     ASSERT_TRUE(j.WaitFor([&] { return shows_number(j, 25.0 * 20.0, 1e-6) && shows_number(j, 25.0 * 20.0 / 40.0, 1e-6); },
                           20s, "stage 1's mesh and output"));
     j.Step("gearbox");
+    ASSERT_TRUE(BackToMenu(j));
+
+    // The bearing: a geometry typed from its ball diameter; the race and the other entries are
+    // asked for in turn, then the four fault frequencies follow the formulas (inner race turning).
+    ASSERT_TRUE(OpenPage(j, L"Bearings Calculator"));
+    ASSERT_TRUE(j.WaitForText(L"Ball diameter (Bd)"));
+    ASSERT_TRUE(Enter(j, BoxLeftOf(j, L"Hz", 0), L"25"));
+    const std::optional<POINT> ball = under(j, L"Ball diameter (Bd)");
+    ASSERT_TRUE(ball.has_value());
+    ASSERT_TRUE(Enter(j, *ball, L"10"));
+    EXPECT_FALSE(j.ShowsPart(L"must be")) << j.ScreenSummary();
+    ASSERT_TRUE(j.WaitForText(L"inner"));
+    j.Key(VK_RETURN);  // the race: inner, the first row
+    ASSERT_TRUE(settled(j));
+    for (const wchar_t* typed : {L"8", L"50", L"15"}) {  // balls, pitch diameter, contact angle
+        j.Type(typed);
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(settled(j));
+        EXPECT_FALSE(j.ShowsPart(L"must be")) << j.ScreenSummary();
+    }
+    {
+        const double f = 25, nb = 8, ratio = 10.0 / 50.0 * std::cos(15.0 * M_PI / 180.0);
+        const double expected[] = {nb / 2 * f * (1 - ratio), nb / 2 * f * (1 + ratio),
+                                   50.0 / (2 * 10.0) * f * (1 - ratio * ratio), f / 2 * (1 - ratio)};
+        const char* names[] = {"BPFO", "BPFI", "BSF", "FTF"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(j.WaitFor([&] { return shows_number(j, expected[i], 0.005 * expected[i]); }, 20s,
+                                  names[i]))
+                << names[i] << " " << expected[i] << "\n" << j.ScreenSummary();
+    }
+    j.Step("bearing");
     ASSERT_TRUE(BackToMenu(j));
 
 

@@ -1,9 +1,11 @@
 // The run-up module as a user first meets it: a new set with a point that follows the speed,
 // started on a fresh instrument while the simulated machine runs up, its speed read along the
-// ramp, and stopped.
+// ramp, and stopped: the readings were saved as they came, and leaving the set asks nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cwctype>
 #include <optional>
@@ -13,10 +15,56 @@
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/journey_test_util.h"
 #include "app/journeys/module_journey_steps.h"
+#include "core/buffers/data_buffer.h"
+#include "project/analyser/project_analyser.h"
+#include "project/workspace/analyzer_set.h"
 
 namespace {
 
 using namespace journey_testing;
+namespace fs = std::filesystem;
+
+struct SavedReading {
+    double seconds = 0;  // from the first reading
+    double speed = 0;    // Hz
+};
+
+// The readings of the newest stretch of trend saved beside the set `setFolder` (its folders are
+// named by six numbers and more), read as the program's history opens them.
+std::vector<SavedReading> saved_readings(const fs::path& setFolder, std::string& why) {
+    std::vector<fs::path> stretches;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(setFolder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_directory() && std::count(name.begin(), name.end(), '_') >= 5) stretches.push_back(e.path());
+    }
+    if (stretches.empty()) {
+        why = "no stretch of trend in " + setFolder.string();
+        return {};
+    }
+    std::sort(stretches.begin(), stretches.end());
+    k2210::ProjectAnalyser trend;
+    if (trend.Open(setFolder.wstring(), stretches.back().filename().wstring(), true) != k2210::NoError ||
+        trend.Root() == nullptr) {
+        why = "the stretch " + stretches.back().string() + " does not open";
+        return {};
+    }
+    k2210::AnalyzerSet set;
+    if (!set.Open(&trend, trend.Find(trend.Root()->id), false) || !set.LoadData()) {
+        why = "the stretch's data do not load";
+        return {};
+    }
+    std::vector<SavedReading> out;
+    for (k2210::DataBuffer* b : set.GetCells())
+        for (const k2210::RecordInfo& r : b->GetRecords().records)
+            out.push_back({static_cast<double>(r.GetTime()) * 1e-7, r.values.empty() ? r.header.GetSpeed() : r.values[0]});
+    std::sort(out.begin(), out.end(), [](const SavedReading& a, const SavedReading& b) { return a.seconds < b.seconds; });
+    if (!out.empty()) {
+        const double first = out.front().seconds;
+        for (SavedReading& r : out) r.seconds -= first;
+    }
+    return out;
+}
 
 class JourneyRunup : public ::testing::TestWithParam<int> {
 protected:
@@ -93,14 +141,57 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
     for (std::size_t i = 0; i < speeds.size(); ++i) {
         EXPECT_GE(speeds[i], 0.99 * kFrom) << i;
         EXPECT_LE(speeds[i], 1.01 * kTo) << i;
-        if (i > 0) EXPECT_GE(speeds[i], speeds[i - 1] - 0.01 * kTo) << "a falling speed: " << ::testing::PrintToString(speeds);
+        if (i > 0) {
+            EXPECT_GE(speeds[i], speeds[i - 1] - 0.01 * kTo) << "a falling speed: " << ::testing::PrintToString(speeds);
+        }
     }
     ASSERT_TRUE(a.Stop());
     j.Step("stopped");
 
+    // A run-up saves its readings as they come ("Continual Saving"): leaving the set asks nothing.
+    j.Key(VK_ESCAPE);
+    bool asked = false;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            asked = j.ShowsPart(L"Save data?");
+            return asked || j.Shows(L"Set List");
+        },
+        kStep, "the set list or a question to save"));
+    j.Step("set list");
+    EXPECT_FALSE(asked) << j.ScreenSummary();
+
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
+
+    // The saved readings lie on the played ramp: each after the first within 1 % of the ramp's
+    // speed at its time (the ramp's start fitted to the readings on its way up), rising, the last
+    // at the end speed. The first reading, whose block begins with the stream, only lies on the
+    // ramp's way up below the second.
+    std::string why;
+    const std::vector<SavedReading> saved = saved_readings(j.DataFolder() / "QM7runup" / "Ramp", why);
+    ASSERT_GE(saved.size(), 4u) << why;
+    constexpr double kSlope = (kTo - kFrom) / 8.0;
+    std::vector<double> starts;  // the ramp's start each reading on the way up gives
+    for (const SavedReading& r : saved)
+        if (r.speed < 0.97 * kTo) starts.push_back(r.seconds - (r.speed - kFrom) / kSlope);
+    ASSERT_FALSE(starts.empty()) << "no reading on the way up";
+    double start = 0;  // the mean of the starts after the first reading's
+    for (std::size_t i = 1; i < starts.size(); ++i) start += starts[i] / static_cast<double>(starts.size() - 1);
+    if (starts.size() == 1) start = starts[0];
+    std::string all;
+    for (const SavedReading& r : saved) all += std::to_string(r.seconds) + "s " + std::to_string(r.speed) + "Hz; ";
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const double expected = std::clamp(kFrom + kSlope * (saved[i].seconds - start), kFrom, kTo);
+        if (i == 0) {
+            EXPECT_GE(saved[0].speed, 0.99 * kFrom) << all;
+            EXPECT_LT(saved[0].speed, saved[1].speed) << all;
+            continue;
+        }
+        EXPECT_NEAR(saved[i].speed, expected, 0.01 * expected) << i << ": " << all;
+        EXPECT_GE(saved[i].speed, saved[i - 1].speed - 0.01 * kTo) << i << ": " << all;
+    }
+    EXPECT_NEAR(saved.back().speed, kTo, 0.01 * kTo) << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyRunup, ::testing::Values(0, 1, 2), layout_name);

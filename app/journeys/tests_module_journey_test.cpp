@@ -111,15 +111,26 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     for (const wchar_t* key : {L"AC 1", L"AC 2", L"AC 3", L"AC 4", L"ALL", L"START", L"NEXT"})
         EXPECT_TRUE(j.ShowsKey(key)) << host::to_utf8(key) << " on layout " << Layout() << ": " << j.ScreenSummary();
 
-    // The PC keyboard on the ICP page (the soft-key layouts, whose keys the PC keys are):
-    // Right does not leave the page; F10, Tab and F2 switch the supply of AC 1, AC 2 and AC 4
-    // (the page's keys 0, 1 and 3), F3 that of all four.
-    if (Layout() != 2) {
+    // The PC keyboard on the ICP page. On the soft-key layouts the PC keys are the bar's keys:
+    // F10, Tab and F2 switch the supply of AC 1, AC 2 and AC 4 (the page's keys 0, 1 and 3), F3
+    // that of all four. On the touch layout the function keys press the key panel's keys in
+    // order (F2 its first key ... F11 its tenth): F2, F3 and F5 switch AC 1, AC 2 and AC 4, F6
+    // all four, while F10 (an empty panel key here) and Tab (no page key) do nothing. Right does
+    // not leave the page on either.
+    {
+        const bool panel = Layout() == 2;
         const std::array<bool, 4> before = IcpOn(j);
         ASSERT_TRUE(std::adjacent_find(before.begin(), before.end(), std::not_equal_to<>()) == before.end())
             << "a fresh bench supplies all channels alike";
         j.Key(VK_RIGHT);
-        const std::pair<int, int> channelKeys[] = {{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
+        if (panel) {
+            for (const UINT key : {VK_F10, VK_TAB, VK_RIGHT}) j.Key(key);  // Right waits for the two
+            EXPECT_EQ(IcpOn(j), before) << "F10 or Tab switched a supply on the touch layout";
+        }
+        const std::vector<std::pair<int, UINT>> channelKeys =
+            panel ? std::vector<std::pair<int, UINT>>{{0, VK_F2}, {1, VK_F3}, {3, VK_F5}}
+                  : std::vector<std::pair<int, UINT>>{{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
+        const UINT allKey = panel ? VK_F6 : VK_F3;
         for (const auto& [c, key] : channelKeys) {
             j.Key(key);
             std::array<bool, 4> expected = before;
@@ -130,11 +141,11 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
         }
         EXPECT_TRUE(j.Shows(L"Test 1 / 3")) << "Right left the page: " << j.ScreenSummary();
         const bool on = !before[0];
-        j.Key(VK_F3);
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by F3"));
-        j.Step("ICP all by F3");
-        j.Key(VK_F3);
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by F3 again"));
+        j.Key(allKey);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by its key"));
+        j.Step("ICP all by its key");
+        j.Key(allKey);
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by its key again"));
     }
 
     // The ICP check: the four channels read what the unit plays until STOP; Enter starts and

@@ -218,3 +218,26 @@ TEST_F(BearingPageTest, ADatabaseGeometryThatGivesNoNumberShowsNoResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A geometry typed from the ball diameter (or from the pitch diameter) is taken as typed; the
+// race and the other entries are asked for after it.
+TEST_F(BearingPageTest, AGeometryTypedFromEitherDiameterIsTakenAsTyped) {
+    for (const bool pitchFirst : {false, true}) {
+        SCOPED_TRACE(pitchFirst ? "pitch first" : "ball first");
+        UseRpm();
+        BearingsLayer& p = Open<BearingsLayer>();
+        Type(p.speed.number, L"1800");
+        if (pitchFirst)
+            Type(p.pitchDiameter.number, L"39.04", {Pressed(VK_RETURN), Typed(L"9"), Typed(L"7.94"), Typed(L"0")});
+        else
+            Type(p.ballDiameter.number, L"7.94", {Pressed(VK_RETURN), Typed(L"9"), Typed(L"39.04"), Typed(L"0")});
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : host::to_utf8(boxes.front().str()));
+        EXPECT_EQ(p.bearing.source, k2210::BearingByGeometry);
+        ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 717.0);
+        boxes.clear();
+    }
+}
+
+}  // namespace
