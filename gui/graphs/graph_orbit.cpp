@@ -347,7 +347,7 @@ void CGraphOrbit::DrawTimeViews() {
         CRect corner = w.plotRect;
         corner.bottom -= 2;
         const bool degrees = (k == 0 ? degreesUpper : degreesLower) != nullptr;
-        SignalWindow::DrawCornerTextBottomRight(dc, degrees ? CString(L"\u00B0") : xUnitText_, corner);
+        SignalWindow::DrawCornerTextBottomRight(dc, degrees ? PhaseUnitText() : xUnitText_, corner);
         w.DrawTopLeftNote(dc);
         dc.SelectObject(old);
         // Each window's read-out in its own label line.

@@ -187,6 +187,28 @@ TEST_F(OrbitGraphTest, ProbeViewCursorLabelsKeepClearOfTheUnit) {
     }
 }
 
+// Degrees on the time windows' axis: the corner names the phase unit the definition asks for, as
+// every graph's phase does.
+TEST_F(OrbitGraphTest, DegreeAxisNamesThePhaseUnit) {
+    OrbitRun run(0.0, 90.0);
+    ASSERT_TRUE(run.ok);
+    run.SetView(1);
+    {
+        std::lock_guard lock(run.Buffer()->GetLock());
+        run.Buffer()->GetMeasRecord().graphProperties.timeAxisUnit = 1;
+    }
+    CGraphOrbit g;
+    Show(g, run.Buffer());
+    g.BackBuffer().target()->clear_records();
+    g.Refresh();
+    int phaseUnits = 0;
+    for (const host::ui::DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        EXPECT_FALSE(r.kind == host::ui::DrawRecord::Text && r.text == L"\u00B0") << "a bare degree sign";
+        if (r.kind == host::ui::DrawRecord::Text && r.text == L"\u00B0\u1d42\u1d3f") ++phaseUnits;
+    }
+    EXPECT_EQ(phaseUnits, 2);
+}
+
 TEST_F(OrbitGraphTest, InTheOrbitViewXZoomAndScrollActOnTheOrbitAxis) {
     OrbitRun run(45.0, 135.0);
     ASSERT_TRUE(run.ok);

@@ -512,8 +512,11 @@ void LayerWndRecPreviewAll::RenderBase() {
         dc->SetTextColor(colours.textNotSelected);
         dc->SetBkMode(TRANSPARENT);
         w.DrawXAxis(*dc, w.plotRect);
+        // The unit at the end of the tick labels' row, below the curves it would hide.
         dc->SelectObject(&theme::fontSmall);
-        SignalWindow::DrawCornerTextBottomRight(*dc, seconds, w.plotRect);
+        const UINT align = dc->SetTextAlign(TA_TOP | TA_RIGHT);
+        dc->TextOut(w.plotRect.right - 1, w.plotRect.bottom + 6, seconds);
+        dc->SetTextAlign(align);
     }
     if (!playing_ && !reader.ErrorText().empty()) {
         CString text;
