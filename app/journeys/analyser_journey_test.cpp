@@ -26,10 +26,7 @@ const char* const kSignal =
     "tacho = 1\n"
     "order0 = 1 7.0 0\n";
 
-double ToneVelocity() {
-    const double acceleration = kToneMilliVolts / 100.0 * 9.80665;  // m/s^2
-    return acceleration / (2 * M_PI * kSpeed) * 1000.0;               // mm/s
-}
+double ToneVelocity() { return tone_velocity_mm_s(kToneMilliVolts, kSpeed); }
 
 class JourneyAnalyser : public ::testing::TestWithParam<int> {
 protected:

@@ -3,6 +3,7 @@
 // does not answer as a user expects.
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ void WriteSignalFile(const std::filesystem::path& data, const std::string& text)
 
 // The output of `script` run by a Python with numpy (the readers independent of the program);
 // nullopt when there is none or the script failed (its output in `error`).
+// The velocity RMS in mm/s of a sine the simulated unit plays as `milliVolts` RMS at
+// `hz`, through the default sensor's 100 mV/g.
+inline double tone_velocity_mm_s(double milliVolts, double hz) {
+    return milliVolts / 100.0 * 9.80665 / (2 * M_PI * hz) * 1000.0;
+}
+
 std::optional<std::string> RunNumpy(const std::string& script, std::string* error = nullptr);
 // The files under `folder` whose names end with `extension`, newest last.
 std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path& folder, const std::string& extension);

@@ -22,16 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace journey_testing;
 
-// Waits until the program has handled what it was given (a key, a box closing).
-bool settled(Journey& j) {
-    return j.WaitFor(
-        [&] {
-            bool idle = false;
-            return j.OnUi([&] { idle = host::ui::ui_idle(); }) && idle;
-        },
-        20s, "the program to handle its input");
-}
-
 // The number a shown text starts with, when it ends in `suffix` ("5.2mm/s", "30Hz").
 std::optional<double> number_before(Journey& j, const std::wstring& suffix) {
     for (const ScreenText& t : j.Texts()) {
@@ -95,7 +85,7 @@ protected:
         if (!j.DoubleTouch(icon)) return false;
         if (!j.WaitForText(settings)) return false;
         j.Step("settings");
-        if (!settled(j)) return false;
+        if (!j.Settled(20s)) return false;
         if (j.ShowsKey(L"Save")) {
             if (!j.PressKey(L"Save")) return false;
         } else {
@@ -118,7 +108,7 @@ protected:
     }
     bool ArrowsAndStop(Journey& j, const std::wstring& title) {
         for (int k : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) j.Key(k);
-        if (!settled(j)) return false;
+        if (!j.Settled(20s)) return false;
         EXPECT_TRUE(Measuring(j) && j.ShowsPart(title)) << "after the arrows: " << j.ScreenSummary();
         j.Step("arrows");
         if (!j.PressKey(L"STOP")) return false;
@@ -384,7 +374,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     j.Step("rotor bars choices");
     j.Key(VK_DOWN);
     j.Key(VK_RETURN);
-    ASSERT_TRUE(settled(j));
+    ASSERT_TRUE(j.Settled(20s));
     j.Type(L"28");
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"28"); }, 20s, "the typed rotor bars in their row"));
@@ -443,7 +433,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     };
     const std::wstring before = readout();
     for (int k : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) j.Key(k);
-    ASSERT_TRUE(settled(j));
+    ASSERT_TRUE(j.Settled(20s));
     EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();
     if (Layout() == 2) {
         ASSERT_TRUE(j.PressKey(L"Cursor"));

@@ -31,16 +31,6 @@ bool shows_number(Journey& j, double value, double tolerance) {
         .has_value();
 }
 
-// Waits until the program has handled what it was given.
-bool settled(Journey& j) {
-    return j.WaitFor(
-        [&] {
-            bool idle = false;
-            return j.OnUi([&] { idle = host::ui::ui_idle(); }) && idle;
-        },
-        20s, "the program to handle its input");
-}
-
 // The middle of the box under a label ("From" over its entry).
 std::optional<POINT> under(Journey& j, const std::wstring& label) {
     const auto l = j.FindText([&](const ScreenText& t) { return t.text == label; });
@@ -77,10 +67,10 @@ protected:
     // A value typed into the box at `at`: a tap opens its editor, the PC keyboard types, Enter.
     static bool Enter(Journey& j, POINT at, const std::wstring& text) {
         j.Click(at);
-        if (!settled(j)) return false;
+        if (!j.Settled(20s)) return false;
         j.Type(text);
         j.Key(VK_RETURN);
-        return settled(j);
+        return j.Settled(20s);
     }
     // A page of the calculator menu opened; the menu shows again when the page closes.
     static bool OpenPage(Journey& j, const std::wstring& page) {
@@ -204,11 +194,11 @@ TEST_P(JourneyCalculators, EveryPageByItsKeysAndThePcKeyboard) {
     EXPECT_FALSE(j.ShowsPart(L"must be")) << j.ScreenSummary();
     ASSERT_TRUE(j.WaitForText(L"inner"));
     j.Key(VK_RETURN);  // the race: inner, the first row
-    ASSERT_TRUE(settled(j));
+    ASSERT_TRUE(j.Settled(20s));
     for (const wchar_t* typed : {L"8", L"50", L"15"}) {  // balls, pitch diameter, contact angle
         j.Type(typed);
         j.Key(VK_RETURN);
-        ASSERT_TRUE(settled(j));
+        ASSERT_TRUE(j.Settled(20s));
         EXPECT_FALSE(j.ShowsPart(L"must be")) << j.ScreenSummary();
     }
     {

@@ -197,6 +197,15 @@ void Journey::RunProgram() {
 
 void Journey::Post(UINT msg, WPARAM wp, LPARAM lp) { host::ui::post_input(msg, wp, lp); }
 
+bool Journey::Settled(std::chrono::milliseconds timeout) {
+    return WaitFor(
+        [this] {
+            bool idle = false;
+            return OnUi([&] { idle = host::ui::ui_idle(); }) && idle;
+        },
+        timeout, "the program to handle its input");
+}
+
 void Journey::WaitForIdle() {
     // A user acts on what the screen shows once the program has done what it was doing: input
     // that came earlier would meet a screen half made (its keys not yet set).

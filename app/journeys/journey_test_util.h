@@ -131,6 +131,9 @@ public:
     void CloseWindow();
     // Waits for the program's thread to end; false (a failure) when it does not within `timeout`.
     bool WaitForEnd(std::chrono::milliseconds timeout = 2 * kStep);
+    // Waits until the program has handled what it was given (a key, a box closing); false when
+    // it did not within the step's time, or ended.
+    bool Settled(std::chrono::milliseconds timeout = kStep);
     bool Ended() const { return ended_.load(); }
     // The program's exit code (ExitInstance), once ended.
     int ExitCode() const { return exitCode_.load(); }
