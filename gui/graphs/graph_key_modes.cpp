@@ -7,6 +7,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_views.h"
 #include "gui/graphs/record_preview_wnd.h"
+#include "platform/base/product_identity.h"
 #include "platform/localisation/text_sections.h"
 
 namespace {
@@ -249,8 +250,9 @@ bool GraphKeyModeMachine::KeyNext(int n) { return Next(true, n); }
 bool GraphKeyModeMachine::CanCursorLeft() {
     if (keyMode_ == kPreviewMode) {
         LayerWndRecPreview* preview = target_.Preview();
-        // Not zoomed, the preview's left key raises the audio level (engine build only).
-        return preview != nullptr && (preview->IsZoomed() ? preview->CanScrollBack() : preview->CanRaiseVolume());
+        // Not zoomed, the preview's left key raises the audio level, and only the engine build has
+        // level keys.
+        return preview != nullptr && (preview->IsZoomed() || engine_build()) && preview->CanLeftKey();
     }
     return ActiveValid() && target_.ActiveGraph()->CanCursorLeft();
 }
@@ -258,7 +260,7 @@ bool GraphKeyModeMachine::CanCursorLeft() {
 bool GraphKeyModeMachine::CanCursorRight() {
     if (keyMode_ == kPreviewMode) {
         LayerWndRecPreview* preview = target_.Preview();
-        return preview != nullptr && (preview->IsZoomed() ? preview->CanScrollForward() : preview->CanLowerVolume());
+        return preview != nullptr && (preview->IsZoomed() || engine_build()) && preview->CanRightKey();
     }
     return ActiveValid() && target_.ActiveGraph()->CanCursorRight();
 }
