@@ -103,8 +103,7 @@ bool BatteryChecker::IsLow() {
 }
 
 bool BatteryChecker::ConfirmLowBattery(bool ask) {
-    Refresh();
-    if (!low_) return false;
+    if (!IsLow()) return false;
     const CString& text = k2210::messages_texts().BatteryLow;
     if (!ask) {
         CMsgDlg(text, msg_flags::kOk, 0, CString()).RunModal();
