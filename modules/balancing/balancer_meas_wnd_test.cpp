@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "core/files/file_time.h"
 #include "gui/framework/mem_bitmap.h"
+#include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
 #include "host/ui/testing.h"
 #include "modules/balancing/balancer_run.h"
@@ -117,11 +119,21 @@ TEST_F(BalancerMeasWndTest, PolarScaleRoundsUpAndTheFourthLabelFollowsThePhaseRa
     ASSERT_TRUE(Open(1));
     Show();
     BalancerPolarGraph& g = window->GetPanel(0)->polar;
+    // The vector's dot: a smooth filled disc of 10 pixels in the theme's red.
+    const auto dots = [&g] {
+        int n = 0;
+        for (const host::ui::DrawRecord& r : ht::drawing(&g))
+            if (r.filled && r.fill == theme::polarAccent && r.rect.right - r.rect.left <= 11 &&
+                r.rect.bottom - r.rect.top <= 11)
+                ++n;
+        return n;
+    };
     g.SetScale(0.0);
     g.SetVector(3.0, 10.0);
     g.Redraw();
     EXPECT_TRUE(g.ScaleLabel().IsEmpty());
     EXPECT_FALSE(g.DrewDot()) << "no scale: only the frame";
+    EXPECT_EQ(dots(), 0);
     EXPECT_EQ(g.BottomLabel(), CString(L"-90\u00B0"));
     format_settings::set_phase_range(1);
     g.SetScale(4.0);
@@ -129,6 +141,12 @@ TEST_F(BalancerMeasWndTest, PolarScaleRoundsUpAndTheFourthLabelFollowsThePhaseRa
     EXPECT_EQ(g.BottomLabel(), CString(L"270\u00B0"));
     EXPECT_NE(ht::find_text(ht::texts(&g), L"270\u00B0"), nullptr);
     EXPECT_TRUE(g.DrewDot());
+    EXPECT_EQ(dots(), 1);
+    g.SetVector(3.0, DBL_MAX);  // no phase: no dot
+    g.Redraw();
+    EXPECT_FALSE(g.DrewDot());
+    EXPECT_EQ(dots(), 0);
+    g.SetVector(3.0, 10.0);
     BalancerHistory h;
     h.largest = 7.0;
     g.SetHistory(&h);

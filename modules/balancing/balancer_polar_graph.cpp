@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <complex>
 
 #include "core/units/no_value.h"
 #include "gui/framework/ui_theme.h"
@@ -16,8 +15,6 @@
 namespace {
 
 bool has(double x) { return !k2210::is_no_value(x) && !std::isnan(x); }
-
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 
 }  // namespace
 
@@ -58,10 +55,8 @@ void BalancerPolarGraph::Draw(CDC& dc) {
     plot.DrawPolarChart(dc, rect, scale_, scaleLabel_, use270);
     if (scale_ > 0.0) {
         if (history_ != nullptr) plot.PlotHistory(dc, history_->convertedAmplitudes, history_->convertedPhases);
-        if (has(amplitude_) && has(phase_)) {
-            plot.PlotComplex(dc, std::polar(amplitude_, phase_ * kRadPerDeg), RGB(255, 0, 0), 255, 5);
-            drewDot_ = true;
-        }
+        plot.PlotVector(dc, amplitude_, phase_);
+        drewDot_ = has(amplitude_) && has(phase_);
     }
     dc.SelectObject(oldFont);
 }
