@@ -87,7 +87,7 @@ MyCellBox::~MyCellBox() {
                                 &ftEnter,          &ftEscape,        &ftCancel, &ftPageUp, &ftPageDown};
     for (const Ftion* f : own) keyboard_panel_keys().Forget(f);
     if (GetSafeHwnd()) DestroyWindow();
-    for (MyCell* c : cells_) delete c;
+    DeleteAllCells();
 }
 
 void MyCellBox::Notify(WPARAM code) const {
@@ -171,7 +171,7 @@ void MyCellBox::DeleteAllCells() {
 }
 
 void MyCellBox::RemoveAllCells() {
-    for (MyCell* c : cells_) delete c;
+    DeleteAllCells();
     cells_.clear();
     nextRow_ = nextColumn_ = 0;
     if (GetSafeHwnd() && redraw_) {
