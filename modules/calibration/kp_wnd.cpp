@@ -65,8 +65,8 @@ protected:
     bool HasData() const override { return buffer_ != nullptr && buffer_->HasValue(); }
 };
 
-// The twelve characters a value is given room for.
-const wchar_t* const kValueProbe = L"000000.00000";
+// A value is given room for twelve characters: eleven digits and the point.
+constexpr int kValueDigits = 11;
 
 }  // namespace
 
@@ -235,7 +235,7 @@ void KpWnd::Layout(int w, int h) {
             L = std::max(L, static_cast<int>(rows_[static_cast<std::size_t>(r)].MeasureLabel(dc).cx));
             U = std::max(U, static_cast<int>(rows_[static_cast<std::size_t>(r)].MeasureUnit(dc).cx));
         }
-        const CSize probe = measure_text(dc, kValueProbe);
+        const CSize probe = LabelValueUnitRow::MeasureValue(dc, kValueDigits);
         V = probe.cx;
         H = probe.cy;
         dc.SelectObject(old);
@@ -249,7 +249,7 @@ void KpWnd::Layout(int w, int h) {
         CFont* old = dc.SelectObject(font);
         mainL = rows_[static_cast<std::size_t>(main)].MeasureLabel(dc).cx;
         mainU = rows_[static_cast<std::size_t>(main)].MeasureUnit(dc).cx;
-        const CSize probe = measure_text(dc, kValueProbe);
+        const CSize probe = LabelValueUnitRow::MeasureValue(dc, kValueDigits);
         mainV = probe.cx;
         mainH = probe.cy;
         dc.SelectObject(old);
