@@ -27,7 +27,7 @@ int line_height(CDC& dc) {
 }  // namespace
 
 int angle_direction(double a, double b) {
-    const double d = std::fmod(b, 360.0) - std::fmod(a, 360.0);
+    const double d = wrap_angle_360(b) - wrap_angle_360(a);
     if (d > 0) return std::fabs(d) < 180.0 ? 1 : -1;
     return std::fabs(d) >= 180.0 ? 1 : -1;
 }

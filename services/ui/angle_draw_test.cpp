@@ -15,6 +15,9 @@ TEST(Angles, DirectionsWrapsAndPoints) {
     EXPECT_EQ(utils::angle_direction(20, 10), -1);
     EXPECT_EQ(utils::angle_direction(10, 200), -1);
     EXPECT_EQ(utils::angle_direction(350, 10), 1);
+    // Whole turns drop out first: 370 lies 10 degrees past 0.
+    EXPECT_EQ(utils::angle_direction(0, 370), 1);
+    EXPECT_EQ(utils::angle_direction(370, 0), -1);
     EXPECT_DOUBLE_EQ(utils::wrap_angle_360(-370), -10);
     EXPECT_FLOAT_EQ(utils::normalize_angle_360(-30), 330);
     EXPECT_FLOAT_EQ(utils::normalize_angle_360(720), 0);
