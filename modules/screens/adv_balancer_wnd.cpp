@@ -168,8 +168,7 @@ void AdvBalancerWnd::Relayout() {
     OnSize(0, r.Width(), r.Height());
 }
 
-smart::Display* AdvBalancerWnd::AddCaption(const CString& text, float left, float top, float right, float bottom,
-                                          UINT format) {
+smart::Display* AdvBalancerWnd::AddCaption(const CString& text, const GridRect& at, UINT format) {
     auto d = std::make_unique<smart::Display>();
     smart::Display::Style s;
     s.format = format | DT_SINGLELINE;
@@ -179,14 +178,14 @@ smart::Display* AdvBalancerWnd::AddCaption(const CString& text, float left, floa
     s.innerMargin = 10;
     d->Create(this, CRect(0, 0, 1, 1), s, text);
     smart::Display* raw = d.get();
-    Place(raw, left, top, right, bottom);
+    Place(raw, at.left, at.top, at.right, at.bottom);
     displays_.push_back(raw);
     children_.push_back(std::move(d));
     return raw;
 }
 
 template <class E>
-E* AdvBalancerWnd::AddEntry(float left, float top, float right, float bottom, const CString& title) {
+E* AdvBalancerWnd::AddEntry(const GridRect& at, const CString& title) {
     auto e = std::make_unique<E>();
     smart::Display::Style s;
     s.format = DT_VCENTER | DT_RIGHT | DT_SINGLELINE;
@@ -200,7 +199,7 @@ E* AdvBalancerWnd::AddEntry(float left, float top, float right, float bottom, co
     e->Create(this, CRect(0, 0, 1, 1), s, CString());
     e->SetEditText(title);
     E* raw = e.get();
-    Place(raw, left, top, right, bottom);
+    Place(raw, at.left, at.top, at.right, at.bottom);
     displays_.push_back(raw);
     children_.push_back(std::move(e));
     return raw;
@@ -260,18 +259,14 @@ void AdvBalancerWnd::FillChannelChoices() {
 
 void AdvBalancerWnd::BuildMeasurementView() {
     LayoutGrid grid(value_columns(), SplitEvenly(100.0f, 1.0f, 5.0f, kMeasurementRows));
-    const auto& cols = grid.columns();
-    const auto& rows = grid.rows();
+    const std::uint32_t allColumns = static_cast<std::uint32_t>(grid.columns().size() - 1);
     const auto& common = k2210::common_texts();
     const auto& bal = k2210::balancer_texts();
     const AdvBalancerSettings& s = project_->GetSettings();
     const unsigned run = CurrentRun();
     FillChannelChoices();
     auto label = [&](unsigned row, const CString& text) {
-        return AddCaption(text, cols[0], rows[row], cols[1], rows[row + 1], DT_VCENTER | DT_LEFT);
-    };
-    auto value = [&](unsigned column, unsigned row) {
-        return std::array<float, 4>{cols[column], rows[row], cols[column + 1], rows[row + 1]};
+        return AddCaption(text, grid.GetCellRect(0, row), DT_VCENTER | DT_LEFT);
     };
 
     if (project_->IsTrialRun(run)) {
@@ -280,18 +275,17 @@ void AdvBalancerWnd::BuildMeasurementView() {
             caption.Format(bal.TrialWeightInPlane.GetString(), static_cast<int>(run));
         else
             caption = bal.TrialWeight;
-        AddCaption(caption, cols[0], rows[0], cols[16] + (cols[17] - cols[16]), rows[1], DT_BOTTOM | DT_LEFT);
+        GridRect full;
+        grid.GetSpanRect(0, 0, allColumns, 1, full);
+        AddCaption(caption, full, DT_BOTTOM | DT_LEFT);
         const CString massLabel = common.Mass + L" " + bracketed(format_unit_name(&s.massUnit));
         const CString angleLabel = bal.Angle + L" " + bracketed(DirectionText());
         label(1, massLabel);
         label(2, angleLabel);
         label(3, k2210::balancer_basic_dlg_texts().RemoveTrial);
-        auto m = value(2, 1);
-        trialMass_ = AddEntry<smart::NumEntry<double>>(m[0], m[1], m[2], m[3], caption + L"\n" + massLabel);
-        auto a = value(2, 2);
-        trialAngle_ = AddEntry<smart::NumEntry<double>>(a[0], a[1], a[2], a[3], caption + L"\n" + angleLabel);
-        auto r = value(2, 3);
-        removeTrial_ = AddEntry<smart::SelectEntry<int>>(r[0], r[1], r[2], r[3],
+        trialMass_ = AddEntry<smart::NumEntry<double>>(grid.GetCellRect(2, 1), caption + L"\n" + massLabel);
+        trialAngle_ = AddEntry<smart::NumEntry<double>>(grid.GetCellRect(2, 2), caption + L"\n" + angleLabel);
+        removeTrial_ = AddEntry<smart::SelectEntry<int>>(grid.GetCellRect(2, 3),
                                                          caption + L"\n" + k2210::balancer_basic_dlg_texts().RemoveTrial);
         removeTrial_->valueText = &yes_no_text;
         removeTrial_->SetItems(kYesNo, 2);
@@ -319,8 +313,7 @@ void AdvBalancerWnd::BuildMeasurementView() {
         const k2210::Unit speedUnit = speed_unit_of(s);
         const CString speedLabel = common.Speed + L" " + bracketed(format_unit_name(&speedUnit));
         label(1, speedLabel);
-        auto v = value(2, 1);
-        speed_ = AddEntry<smart::NumEntry<double>>(v[0], v[1], v[2], v[3], speedLabel);
+        speed_ = AddEntry<smart::NumEntry<double>>(grid.GetCellRect(2, 1), speedLabel);
         speed_->hasValue = true;
         editOrder_.push_back(speed_);
     }
@@ -341,10 +334,8 @@ void AdvBalancerWnd::BuildMeasurementView() {
         const unsigned column = 2 + 2 * (i % kValueColumns);
         CString caption;
         caption.Format(L"%s %c", bal.Point.GetString(), static_cast<wchar_t>(L'A' + i));
-        pointCaptions_.push_back(AddCaption(caption, cols[column], rows[top], cols[column + 1], rows[top + 1],
-                                            DT_BOTTOM | DT_CENTER));
-        auto c = value(column, top + 1);
-        auto* channel = AddEntry<smart::SelectEntry<int>>(c[0], c[1], c[2], c[3],
+        pointCaptions_.push_back(AddCaption(caption, grid.GetCellRect(column, top), DT_BOTTOM | DT_CENTER));
+        auto* channel = AddEntry<smart::SelectEntry<int>>(grid.GetCellRect(column, top + 1),
                                                           caption + L" - " + k2210::meas_dlg_texts().Channel);
         channel->valueText = &channel_choice_text;
         channel->SetItems(channelChoices_.data(), static_cast<int>(channelChoices_.size()));
@@ -360,10 +351,9 @@ void AdvBalancerWnd::BuildMeasurementView() {
             return true;
         });
         channels_.push_back(channel);
-        auto a = value(column, top + 2);
-        auto* amplitude = AddEntry<smart::NumEntry<double>>(a[0], a[1], a[2], a[3], caption + L" - " + amplitudeLabel);
-        auto p = value(column, top + 3);
-        auto* phase = AddEntry<smart::NumEntry<double>>(p[0], p[1], p[2], p[3], caption + L" - " + phaseLabel);
+        auto* amplitude =
+            AddEntry<smart::NumEntry<double>>(grid.GetCellRect(column, top + 2), caption + L" - " + amplitudeLabel);
+        auto* phase = AddEntry<smart::NumEntry<double>>(grid.GetCellRect(column, top + 3), caption + L" - " + phaseLabel);
         amplitude->hasValue = phase->hasValue = true;
         amplitudes_.push_back(amplitude);
         phases_.push_back(phase);
@@ -381,8 +371,7 @@ void AdvBalancerWnd::BuildMeasurementView() {
 
 void AdvBalancerWnd::BuildResultView() {
     LayoutGrid grid(value_columns(), SplitEvenly(100.0f, 1.0f, 5.0f, kResultRows));
-    const auto& cols = grid.columns();
-    const auto& rows = grid.rows();
+    const std::uint32_t allColumns = static_cast<std::uint32_t>(grid.columns().size() - 1);
     const auto& common = k2210::common_texts();
     const auto& bal = k2210::balancer_texts();
     const AdvBalancerSettings& s = project_->GetSettings();
@@ -400,11 +389,14 @@ void AdvBalancerWnd::BuildResultView() {
     unsigned row = 0;
     // Each caption row is two grid rows high; rows that no longer fit are left out.
     auto fits = [&](unsigned height) { return row + height <= kResultRows; };
-    auto caption = [&](const CString& text) {
-        return AddCaption(text, cols[0], rows[row], cols[1], rows[row + 2], DT_VCENTER | DT_LEFT);
+    auto at = [&](unsigned column, unsigned columns) {
+        GridRect r;
+        grid.GetSpanRect(column, row, columns, 2, r);
+        return r;
     };
+    auto caption = [&](const CString& text) { return AddCaption(text, at(0, 1), DT_VCENTER | DT_LEFT); };
     auto cell = [&](unsigned column) {
-        auto* d = AddCaption(CString(), cols[column], rows[row], cols[column + 1], rows[row + 2], DT_VCENTER | DT_RIGHT);
+        auto* d = AddCaption(CString(), at(column, 1), DT_VCENTER | DT_RIGHT);
         d->StyleRef().backColor = RGB(255, 255, 255);
         d->StyleRef().textColor = RGB(0, 0, 0);
         d->StyleRef().frameWidth = 5;
@@ -416,7 +408,7 @@ void AdvBalancerWnd::BuildResultView() {
     for (unsigned c = 0; c < planes; ++c) {
         CString t;
         t.Format(L"%s %d", bal.Plane.GetString(), static_cast<int>(c + 1));
-        AddCaption(t, cols[2 + 2 * c], rows[row], cols[3 + 2 * c], rows[row + 2], DT_BOTTOM | DT_CENTER);
+        AddCaption(t, at(2 + 2 * c, 1), DT_BOTTOM | DT_CENTER);
     }
     row += 2;
     masses_.assign(std::max(solutions, 1u), {});
@@ -433,12 +425,11 @@ void AdvBalancerWnd::BuildResultView() {
     if (fits(4)) {
         const int detection = s.detection != 0 ? s.detection : DefaultDetection();
         AddCaption(bal.ResidualVibrations + L" " + bracketed(format_unit_name(&s.amplitudeUnit) + L" " + format_detector(detection)),
-                   cols[0], rows[row], cols[17], rows[row + 2], DT_BOTTOM | DT_LEFT);
+                   at(0, allColumns), DT_BOTTOM | DT_LEFT);
         row += 2;
         caption(bal.Point);
         for (unsigned p = 0; p < points; ++p)
-            AddCaption(CString(static_cast<wchar_t>(L'A' + firstPoint + p)), cols[2 + 2 * p], rows[row], cols[3 + 2 * p],
-                       rows[row + 2], DT_BOTTOM | DT_CENTER);
+            AddCaption(CString(static_cast<wchar_t>(L'A' + firstPoint + p)), at(2 + 2 * p, 1), DT_BOTTOM | DT_CENTER);
         row += 2;
     }
     residuals_.assign(solutions, {});

@@ -17,6 +17,7 @@
 
 #include "core/buffers/buffer_factory.h"
 #include "gui/framework/ftion.h"
+#include "gui/framework/layout_grid.h"
 #include "gui/framework/static_display.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "modules/balancing/adv_balancer_run_calculation.h"
@@ -148,9 +149,10 @@ private:
     void BuildMeasurementView();
     void BuildResultView();
     void FillValues();
-    smart::Display* AddCaption(const CString& text, float left, float top, float right, float bottom, UINT format);
+    // Both placed on a rectangle of the view's layout grid, in percent of the window.
+    smart::Display* AddCaption(const CString& text, const GridRect& at, UINT format);
     template <class E>
-    E* AddEntry(float left, float top, float right, float bottom, const CString& title);
+    E* AddEntry(const GridRect& at, const CString& title);
     void Place(CWnd* w, float left, float top, float right, float bottom);
     void Relayout();
     bool Measuring();

@@ -292,6 +292,28 @@ TEST_F(AdvBalancerWndTest, TheResultViewPagesThroughMoreThanEightPoints) {
         }
     };
     shown(0);
+    {
+        // Every value cell is two grid rows high, a row's cells share their top, and plane 1's
+        // masses stand in the column of point A.
+        const auto rect = [](smart::Display* d) {
+            CRect r;
+            d->GetWindowRect(&r);
+            return r;
+        };
+        const auto& residuals = w.ResidualEntries()[0];
+        const CRect a = rect(residuals[0]);
+        EXPECT_GT(a.Height(), 0);
+        for (smart::Display* d : residuals) {
+            EXPECT_EQ(rect(d).top, a.top);
+            EXPECT_NEAR(rect(d).Height(), a.Height(), 1);
+        }
+        EXPECT_LT(rect(residuals[0]).right, rect(residuals[1]).left);
+        ASSERT_FALSE(w.MassEntries().empty());
+        const CRect mass = rect(w.MassEntries()[0][0]);
+        EXPECT_EQ(mass.left, a.left);
+        EXPECT_EQ(mass.right, a.right);
+        EXPECT_NEAR(mass.Height(), a.Height(), 1);
+    }
     Press(VK_F2);
     shown(8);
     Press(VK_F2);
