@@ -490,7 +490,7 @@ bool WavAnimationWnd::FillKeyPanel() {
     if (GraphsHaveKeys()) {
         // The graph pages; none of the animation's keys stays behind on the panel.
         for (int k : {16, 17, 18}) keys.DisableKey(k);
-        fill_analyser_graph_keys_from(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
+        fill_analyser_graph_keys(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
         if (screen->keyPage != 1) {
             // The arrows' up and down: the previous and next waveform.
             for (auto [k, key] : {std::pair{11, GraphKeySource::kPreviousGraph}, {14, GraphKeySource::kNextGraph}})
