@@ -579,7 +579,7 @@ bool WavAnimationWnd::OnBackKey() {
 
 bool WavAnimationWnd::CanStartMeasurement() {
     std::vector<k2210::DataBuffer*> cells;
-    workspace_.GetValidCells(cells);
+    workspace_.GetSavingCells(cells);
     return !cells.empty();
 }
 
@@ -597,7 +597,7 @@ void WavAnimationWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
         instrument().CopyBoardConfig(place);
         workspace_.UpdateActualPoint(place);
     }
-    workspace_.GetValidCells(out);
+    workspace_.GetSavingCells(out);
     runStartCounts_.clear();
     for (k2210::DataBuffer* b : out) runStartCounts_.emplace_back(b, b->GetRecordCounter());
     if (graphs_) graphs_->RefreshAll(true);
