@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gui/framework/ui_helpers.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/signal_window.h"
@@ -375,7 +376,7 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
     CFont* oldFont = dc.SelectObject(&theme::fontSmall);
     const int labelWidth = 5 + static_cast<int>(dc.GetTextExtent(CString(L"+8888.8")).cx);
     const int barHeight = std::max(0, std::min(static_cast<int>(plotRect.Height()) - 10, theme::workHeight / 2));
-    const int barTop = plotRect.CenterPoint().y - barHeight / 2;
+    const int barTop = rect_centre_y(plotRect) - barHeight / 2;
     const int barLeft = captionRect.left + labelWidth;
     flatBarRect = CRect(barLeft, barTop, barLeft + colourBarWidth, barTop + barHeight);
     if (barHeight > 0 && colourBarWidth > 0) {
@@ -392,7 +393,7 @@ void SignalWindowFlat::DrawFlatCascade(CDC& dc, const std::vector<CascadeLine>& 
         const int oldBk = dc.SetBkMode(TRANSPARENT);
         DrawYAxisTicks(dc, colourAxis, flatBarRect.left);
         const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
-        dc.TextOut(flatBarRect.CenterPoint().x, flatBarRect.bottom + 2, CString(L"[dB]"));
+        dc.TextOut(rect_centre_x(flatBarRect), flatBarRect.bottom + 2, CString(L"[dB]"));
         dc.SetTextAlign(oldAlign);
         dc.SetBkMode(oldBk);
         dc.SetTextColor(oldText);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/framework/ui_helpers.h"
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/pt2cursor.h"
@@ -250,9 +251,15 @@ TEST_F(CascadePainterTest, FlatCascadeRowsCellsAndBar) {
     EXPECT_GT(bar.Height(), 0);
     EXPECT_EQ(At(bar.CenterPoint().x, bar.top + 1), top);
     EXPECT_EQ(At(bar.CenterPoint().x, bar.bottom - 2), colour_scale::colour(1));
+    // The bar sits on the plot's vertical centre; "[dB]" is centred below it.
+    EXPECT_EQ(bar.top, rect_centre_y(w.plotRect) - bar.Height() / 2);
     bool dbText = false;
     for (const auto& r : canvas.Records())
-        if (r.kind == host::ui::DrawRecord::Text && r.text == L"[dB]") dbText = true;
+        if (r.kind == host::ui::DrawRecord::Text && r.text == L"[dB]") {
+            dbText = true;
+            EXPECT_NEAR(r.rect.left + r.rect.Width() / 2, rect_centre_x(bar), 1);
+            EXPECT_GE(r.rect.top, bar.bottom);
+        }
     EXPECT_TRUE(dbText);
 
     // Two lines: the second row stacks on the first; an empty cascade keeps the bar's height.

@@ -45,6 +45,14 @@ void CGraphDynamic::UpdateTimeAxis(SignalWindowDynamic& window) {
     UpdateTimeAxisFor(window, ViewRec().step, xUnitText_);
 }
 
+void CGraphDynamic::DrawTriggerMark(SignalWindowDynamic& window) {
+    if (buffer_ == nullptr) return;
+    const k2210::DataBuffer::Marker marker = buffer_->GetMarker();
+    const k2210::ViewBuffer& v = ViewRec();
+    if (!marker.on || marker.index < v.first || marker.index > v.last) return;
+    window.DrawTopTick(m_memDC, marker.index);
+}
+
 void CGraphDynamic::DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex,
                                    double sampleStep) {
     if (spec == nullptr || buffer_ == nullptr || (spec->kind != 2 && spec->kind != 3)) return;

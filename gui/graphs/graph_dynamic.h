@@ -34,6 +34,9 @@ public:
     // sampleStep: seconds a sample; 0 takes the view's step.
     void DrawTimeWindow(SignalWindowDynamic& window, const TimeWindowSpec* spec, int endIndex, double sampleStep = 0.0);
     static void WidenWindowAround(k2210::ViewBuffer& view, int centre, int low, int high);
+    // The trigger of the record: a short tick in the trigger colour at the top of the plot,
+    // over the trigger sample when it is visible; nothing for a record without a trigger.
+    void DrawTriggerMark(SignalWindowDynamic& window);
 
 protected:
     bool Holds() const { return buffer_ != nullptr && buffer_->HasValue(); }

@@ -225,7 +225,7 @@ void CGraphTime::DrawLinear(const double* values, int n) {
     linearWindow.SelectClip(dc);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
     linearWindow.DrawValues(dc, pen, values, first, last);
-    DrawMarkerLine(linearWindow);
+    DrawTriggerMark(linearWindow);
     linearWindow.DrawFlagTicks(dc, &graph_colors().tachoPen, PulseFlags(), first, last);
     DrawRevolutionMarks(linearWindow);
     // The bearing fault periods of the first channel's bearing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "core/defs/definition_builders.h"
@@ -320,7 +321,7 @@ TEST(TimeGraphAxis, ASpeedControlledBlockShownWholeEndsOnARoundValue) {
 namespace {
 
 // A triggered record from the time processor: the graph counts its time from
-// the trigger and marks it with a line in the trigger colour.
+// the trigger and marks it with a short tick in the trigger colour.
 TEST(TimeGraphTrigger, TheProcessorsTriggerIsTimeZeroAndMarked) {
     processor_testing::Rig rig(4096, 1, 25);
     rig.Sine(100.0, 1.0);
@@ -339,9 +340,17 @@ TEST(TimeGraphTrigger, TheProcessorsTriggerIsTimeZeroAndMarked) {
     g.Refresh();
     EXPECT_DOUBLE_EQ(g.LinearWindow().xAxis.GetUnitOffset(), -256.0);
     EXPECT_EQ(b->GetView().cursor, 256);  // the cursor goes to the trigger once
+    // The mark is a short tick at the top of the plot over the trigger sample, off the curve below.
+    const SignalWindowDynamic& w = g.LinearWindow();
+    const int x = w.XPixel(256), top = w.plotRect.top;
     int marks = 0;
     for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
-        if ((r.kind == DrawRecord::Line || r.kind == DrawRecord::Polyline) && r.color == graph_colors().trigger) ++marks;
+        if ((r.kind == DrawRecord::Line || r.kind == DrawRecord::Polyline) && r.color == graph_colors().trigger) {
+            ++marks;
+            EXPECT_LE(std::abs((r.rect.left + r.rect.right) / 2 - x), 2) << r.rect.left;
+            EXPECT_GE(r.rect.top, top - 2);
+            EXPECT_LE(r.rect.bottom, top + 27);
+        }
     EXPECT_GE(marks, 1);
 }
 

@@ -273,7 +273,7 @@ void ScreenModulAnalysis::StartMeasurement(bool resume) {
         std::vector<const k2210::DataCellTypeParam*> definitions;
         for (k2210::DataBuffer* b : MeasurementBuffers()) definitions.push_back(&b->GetDefinition());
         // True: the pre-run measures (its end starts the measurement) or could not run.
-        if (StartWithPreRun(definitions, false, false, false, k2210::UnitValue())) return;
+        if (StartSpeedCheck(definitions, false, false, false, k2210::UnitValue())) return;
     }
     PrepareBoards();
     // Taken only now: the module's preparation may have made its buffers afresh.
@@ -337,7 +337,7 @@ void ScreenModulAnalysis::StopMeasurement() {
         engine.reset();
     }
     AfterRunEnd();
-    FinishPreRun();
+    FinishSpeedCheck();
     RefreshKeys();
     UpdateStatusLine();
     main_log().Log(0, L"Meas stopped");

@@ -105,7 +105,7 @@ void ScreenModulPelto::OnGlobalSettingsChanged() {
     ScreenModulAnalysis::OnGlobalSettingsChanged();
 }
 
-void ScreenModulPelto::AfterPreRun(bool) {
+void ScreenModulPelto::StoreRunSpeed(bool) {
     pelto.speedKnown = detectedSpeed.value.HasUnit();
     pelto.speedHz = detected_value_hz(detectedSpeed);
     if (!(pelto.speedHz > 0.0)) pelto.speedKnown = false;

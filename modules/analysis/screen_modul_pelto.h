@@ -33,7 +33,7 @@ public:
     void Close(bool forced) override;
 
     // --- ScreenModul
-    void AfterPreRun(bool finished) override;
+    void StoreRunSpeed(bool finished) override;
 
     // --- ScreenModulAnalysis
     void OpenSettingsDialog() override;

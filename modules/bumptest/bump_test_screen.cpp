@@ -704,7 +704,7 @@ void ScreenModulBumpTest::FillKeyPanel() {
     }
     // The graph pages first: their START/STOP key and pairs, then the screen's own keys.
     if (InSpectrumView()) {
-        fill_graph_keys_from(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
+        fill_graph_keys(*this, spectrumKeys_.get(), recordPreview.get(), keyPage, 0);
     } else if (measuring) {
         // The trigger setting's "press Stop" needs its key, as the info line says.
         keys.SetKey(0, &k2210::buttons_texts().Stop, true, nullptr, &backCmd_);

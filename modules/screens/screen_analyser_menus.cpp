@@ -365,8 +365,8 @@ void ScreenModulAnalyser::FillKeyPanel() {
         // screen's own keys below them.
         if (!m_graphKeys) m_graphKeys.reset(new GraphKeys(*this));
         // The trend shows stored readings: nothing to start there, as on the soft keys.
-        fill_analyser_graph_keys_from(*this, m_graphKeys.get(), m_graphWnd->GetPreview(), keyPage,
-                                      InTrendView() ? kGraphKeysNoStart : 0);
+        fill_analyser_graph_keys(*this, m_graphKeys.get(), m_graphWnd->GetPreview(), keyPage,
+                                 InTrendView() ? kGraphKeysNoStart : 0);
     } else {
         keys.ClearSideKeys();
     }

@@ -46,13 +46,6 @@ bool ask_stop_meas(const CString& caption, const std::vector<CString>& lines) {
     return static_cast<unsigned>(box.RunModal()) == msg_flags::kStopMeas;
 }
 
-// The measurements of the set that are switched on for measuring (its valid flag), in set order.
-std::vector<k2210::DataBuffer*> saving_cells(k2210::AnalyzerWorkspace& workspace) {
-    std::vector<k2210::DataBuffer*> out;
-    workspace.GetValidCells(out);
-    return out;
-}
-
 bool is_manual_entry(const k2210::DataBuffer& b) { return b.GetDefinition().IsManualEntry(); }
 
 bool is_image(const k2210::DataBuffer& b) {
@@ -72,7 +65,8 @@ std::uint64_t filetime_now() {
 
 bool ScreenModulAnalyser::AddSetCellsToEngine() {
     if (!engine) return false;
-    const std::vector<k2210::DataBuffer*> cells = saving_cells(m_workspace);
+    std::vector<k2210::DataBuffer*> cells;
+    m_workspace.GetSavingCells(cells);
     const auto& m = k2210::messages_texts();
     for (k2210::DataBuffer* b : cells) {
         std::int32_t status = 0;
@@ -335,9 +329,12 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
     if (!stopped && !continueRun && !RequireSetLoaded()) stopped = true;
     CurrentProjectPath() = m_workspace.GetTreePath();
     if (!stopped && !continueRun) {
+        // The measurements switched on for measuring: the ones this run clears and measures.
+        std::vector<k2210::DataBuffer*> saving;
+        m_workspace.GetSavingCells(saving);
         // A route point measured before: go on, stop, or never ask again.
         bool holdsData = m_workspace.SetHasData(false);
-        for (k2210::DataBuffer* b : saving_cells(m_workspace)) holdsData = holdsData || b->HasValue();
+        for (k2210::DataBuffer* b : saving) holdsData = holdsData || b->HasValue();
         if (m_isRoute && !testing && !AlwaysContinue() && holdsData) {
             const k2210::AnalyzerSet* set = m_workspace.GetActualSet();
             CMsgDlg box(CString(), msg_flags::kContinue | msg_flags::kStopMeas | msg_flags::kAlwaysContinue, 0,
@@ -348,6 +345,9 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
         }
         if (!stopped && AsksSaveSet() && !m_workspace.AskSaveSet(true)) stopped = true;
         if (!stopped) {
+            // Asked anew: a discarded change may have reloaded the set.
+            saving.clear();
+            m_workspace.GetSavingCells(saving);
             m_measureEmptyOnly = false;
             if (m_graphWnd) {
                 std::vector<CGraph*> graphs;
@@ -363,7 +363,7 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
                     m_measureEmptyOnly = static_cast<unsigned>(box.RunModal()) == msg_flags::kMeasureEmpty;
                 }
             }
-            for (k2210::DataBuffer* b : saving_cells(m_workspace)) {
+            for (k2210::DataBuffer* b : saving) {
                 if (m_measureEmptyOnly && b->HasValue()) continue;
                 std::lock_guard lock(b->GetLock());
                 b->Clear();
@@ -376,8 +376,8 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
                 stopped = true;
             } else {
                 std::vector<const k2210::DataCellTypeParam*> definitions;
-                for (k2210::DataBuffer* b : saving_cells(m_workspace)) definitions.push_back(&b->GetDefinition());
-                if (StartWithPreRun(definitions, false, false, false, k2210::UnitValue())) return;
+                for (k2210::DataBuffer* b : saving) definitions.push_back(&b->GetDefinition());
+                if (StartSpeedCheck(definitions, false, false, false, k2210::UnitValue())) return;
             }
         }
     }
@@ -484,10 +484,11 @@ void ScreenModulAnalyser::ConfigureBoards() {
         for (BoardEntry& board : table.boards) board.modeValue = board.working.trig;
 }
 
-void ScreenModulAnalyser::StoreRunSpeed(bool flag) {
-    // The set keeps no entered speed of its own: the pre-run's result stays in detectedSpeed,
-    // which the run's definitions read.
-    (void)flag;
+void ScreenModulAnalyser::StoreRunSpeed(bool afterPreRun) {
+    // The speed found becomes the set's entered speed; one measured by a pre-run is
+    // temporary and goes with the end of the run.
+    if (detectedSpeed.value.HasUnit() && m_workspace.GetActualSet() != nullptr)
+        m_workspace.GetSpeedReference().SetValue(detectedSpeed.value, afterPreRun);
 }
 
 void ScreenModulAnalyser::OnMeasurementEnd(bool advance) {
@@ -507,8 +508,14 @@ void ScreenModulAnalyser::OnMeasurementEnd(bool advance) {
     if (HasPreRun()) {
         // The speed pre-run ended: its results taken over and, when they were all found,
         // the run started with them (nothing of a fresh start is asked again).
-        FinishPreRun();
-    } else if (m_multiRecords) {
+        FinishSpeedCheck();
+        RefreshKeys();
+        UpdateStatusLine();
+        return;
+    }
+    // A speed that a pre-run measured held for this run only.
+    m_workspace.GetSpeedReference().ClearEntered();
+    if (m_multiRecords) {
         SaveSetData();
         if (m_multiRecords->Next()) {
             StartMeasurement(true);
@@ -605,7 +612,9 @@ void ScreenModulAnalyser::AskManualValues(bool& allManual) {
         if (active != 0) m_graphWnd->SelectGraphById(active);
         return;
     }
-    for (k2210::DataBuffer* b : saving_cells(m_workspace)) {
+    std::vector<k2210::DataBuffer*> saving;
+    m_workspace.GetSavingCells(saving);
+    for (k2210::DataBuffer* b : saving) {
         if (!is_manual_entry(*b) && !is_image(*b)) {
             allManual = false;
             continue;
@@ -646,7 +655,9 @@ void ScreenModulAnalyser::EnterManualValue(const CString& caption, k2210::DataBu
 
 void ScreenModulAnalyser::CheckRouteResults() {
     bool streamError = false, overload = false, lowSpeed = false, noSpeed = false, highSpeed = false;
-    for (k2210::DataBuffer* b : saving_cells(m_workspace)) {
+    std::vector<k2210::DataBuffer*> saving;
+    m_workspace.GetSavingCells(saving);
+    for (k2210::DataBuffer* b : saving) {
         if (!b->HasValue()) continue;
         const std::uint32_t status = b->GetHeader().GetStatus();
         if (status & 0x8000) streamError = true;

@@ -555,8 +555,17 @@ TEST_F(AnalyserPreRunTest, ThePreRunMeasuresWhileTheScreenGoesOnThenTheRunStarts
     EXPECT_NEAR(s.detectedSpeed.value.GetValue(), 25.0, 1.0);
     EXPECT_TRUE(s.detectedSpeed.measured);
     EXPECT_EQ(s.speedPreRun, nullptr);
+    // The set runs with the speed found, shown on the status line, and holds it for this run only.
+    const k2210::UnitValue& entered = s.m_workspace.GetSpeedReference().GetActive();
+    ASSERT_TRUE(entered.HasUnit());
+    EXPECT_NEAR(entered.GetValue(), s.detectedSpeed.value.GetValue(), 1e-9);
+    EXPECT_TRUE(s.m_workspace.GetSpeedReference().IsFirstEntered());
+    EXPECT_EQ(screen_analyser_testing::U(s.SpeedReadouts()).rfind("Speed: 2", 0), 0u)
+        << screen_analyser_testing::U(s.SpeedReadouts());
     StopRun(s);
     EXPECT_FALSE(s.HasPreRun());
+    EXPECT_FALSE(s.m_workspace.GetSpeedReference().HasActive());
+    EXPECT_EQ(screen_analyser_testing::U(s.SpeedReadouts()), "");
 }
 
 // STOP while the pre-run measures is answered at once (the engine stops on the key) and

@@ -254,8 +254,6 @@ namespace {
 
 using GK = GraphKeySource;
 
-GraphKeySource* key_source(CWnd* graph) { return dynamic_cast<GraphKeySource*>(graph); }
-
 void graph_key(KeyboardPanelKeys& keys, int index, const CString& caption, GraphKeySource& g, GK::Key key) {
     Ftion* command = g.GraphCommand(key);
     keys.SetKey(index, &caption, command && g.GraphKeyEnabled(key), nullptr, command);
@@ -347,11 +345,7 @@ void fill_preview_keys(Screen& screen, LayerWndRecPreview* preview) {
     preview->SetActive(true, preview->IsFocused());
 }
 
-void fill_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags) {
-    fill_graph_keys_from(screen, key_source(graph), preview, page, flags);
-}
-
-void fill_graph_keys_from(Screen& screen, GraphKeySource* g, LayerWndRecPreview* preview, int page, int flags) {
+void fill_graph_keys(Screen& screen, GraphKeySource* g, LayerWndRecPreview* preview, int page, int flags) {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     if (page == 1) {
         fill_preview_keys(screen, preview);
@@ -391,12 +385,7 @@ void fill_graph_keys_from(Screen& screen, GraphKeySource* g, LayerWndRecPreview*
     }
 }
 
-void fill_analyser_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags) {
-    fill_analyser_graph_keys_from(screen, key_source(graph), preview, page, flags);
-}
-
-void fill_analyser_graph_keys_from(Screen& screen, GraphKeySource* g, LayerWndRecPreview* preview, int page,
-                                   int flags) {
+void fill_analyser_graph_keys(Screen& screen, GraphKeySource* g, LayerWndRecPreview* preview, int page, int flags) {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
     if (page == 1) {
         fill_preview_keys(screen, preview);

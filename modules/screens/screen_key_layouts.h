@@ -13,7 +13,7 @@
 class LayerWndRecPreview;
 
 // What a graph window offers the key pages: one command and one enabling predicate per key.
-// A graph window of a screen implements it; GetGraphWnd's window is asked for it.
+// A screen hands the key source of its graph window (the window's own commands, or the screen's).
 class GraphKeySource {
 public:
     enum Key {
@@ -49,15 +49,12 @@ public:
 // Flags of fill_graph_keys and fill_analyser_graph_keys.
 inline constexpr int kGraphKeysNoStart = 1;  // key 0 stays empty (no START or STOP)
 
-// The graph page `page` (0 to 4) of a graph screen on the key panel.
-void fill_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags);
-// The same for a screen whose one graph is no key source itself: the screen hands its own.
-void fill_graph_keys_from(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page, int flags);
+// The graph page `page` (0 to 4) of a graph screen on the key panel, for the commands of its graph
+// window (null: the page is cleared).
+void fill_graph_keys(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page, int flags);
 // The same for the analyser and waveform-animation windows.
-void fill_analyser_graph_keys(Screen& screen, CWnd* graph, LayerWndRecPreview* preview, int page, int flags);
-// The same for a screen that hands its graph window's commands itself (the analyser).
-void fill_analyser_graph_keys_from(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page,
-                                   int flags);
+void fill_analyser_graph_keys(Screen& screen, GraphKeySource* graph, LayerWndRecPreview* preview, int page,
+                              int flags);
 // The recording-preview page: cursor and channel pairs, the audio level, mute.
 void fill_preview_keys(Screen& screen, LayerWndRecPreview* preview);
 // The shape and waveform animation keys, mode 0 to 2; `animationRunning` picks the start or

@@ -121,7 +121,7 @@ void ScreenModul::StopRefreshTimer() {
 
 // ------------------------------------------------------------ pre-run
 
-bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypeParam*>& measurements, bool force,
+bool ScreenModul::StartSpeedCheck(const std::vector<const k2210::DataCellTypeParam*>& measurements, bool force,
                                   bool askManually, bool linearSpeed, const k2210::UnitValue& presetSpeed) {
     detectedSpeed = DetectedValue{};
     detectedLineFrequency = DetectedValue{};
@@ -134,7 +134,7 @@ bool ScreenModul::StartWithPreRun(const std::vector<const k2210::DataCellTypePar
         // missing (a detection that could not be set up, its box shown) keeps the
         // measurement from starting.
         preRun->Apply(detectedSpeed, detectedLineFrequency);
-        AfterPreRun(false);
+        StoreRunSpeed(false);
         UpdateStatusLine();
         return !preRun->AllPresent();
     }
@@ -169,7 +169,7 @@ void ScreenModul::PollPreRun() {
         engine->Stop(0, false);
 }
 
-void ScreenModul::FinishPreRun() {
+void ScreenModul::FinishSpeedCheck() {
     if (!speedPreRun) return;
     StopRefreshTimer();
     // Closed first: nothing of the run points into the detection's buffers while its
@@ -183,7 +183,7 @@ void ScreenModul::FinishPreRun() {
     const std::unique_ptr<SpeedDetection> preRun = std::move(speedPreRun);
     preRun->Apply(detectedSpeed, detectedLineFrequency);
     if (!GetSafeHwnd()) return;  // closed while asking: nothing more starts
-    AfterPreRun(true);
+    StoreRunSpeed(true);
     const bool present = preRun->AllPresent();
     // The detection's dialogs had the keys.
     if (GetSafeHwnd()) SetFocus();

@@ -10,8 +10,8 @@
 //
 // The module screens supply the measurement itself: StartMeasurement,
 // ContinueMeasurement, StopMeasurement (the main dialog calls it when the
-// engine's thread reports the end of a run; it calls FinishPreRun, which ends
-// a pre-run), ConfigureBoards and AfterPreRun.
+// engine's thread reports the end of a run; it calls FinishSpeedCheck, which ends
+// a pre-run), ConfigureBoards and StoreRunSpeed.
 // User-interface thread only.
 #pragma once
 
@@ -103,8 +103,9 @@ public:
     // The end of a run (the engine's thread reported it, or the stop key).
     virtual void StopMeasurement() = 0;
     virtual void ConfigureBoards();
-    // After the pre-run's results were stored: false when nothing had to run.
-    virtual void AfterPreRun(bool /*finished*/) {}
+    // Takes the speed check's results (detectedSpeed, detectedLineFrequency) for the run;
+    // afterPreRun: they were measured by a pre-run (false when nothing had to run).
+    virtual void StoreRunSpeed(bool /*afterPreRun*/) {}
 
     // --- runs
     // A new engine (engineMaker's, else the program's).
@@ -124,15 +125,15 @@ public:
     // Detects what the measurements need before they start. The detection measures on
     // `engine` while the refresh timer polls it (PollPreRun), so the screen keeps drawing
     // and answering keys, and a stop ends it early; its end is a StopMeasurement whose
-    // FinishPreRun starts the run. False: nothing had to be measured (the results stored,
+    // FinishSpeedCheck starts the run. Either way StoreRunSpeed gets the results. False: nothing had to be measured (the results stored,
     // the caller starts at once). True: the caller must not start now (a pre-run measures,
     // or it could not start, its box shown, or a value is missing).
-    bool StartWithPreRun(const std::vector<const k2210::DataCellTypeParam*>& measurements, bool force,
+    bool StartSpeedCheck(const std::vector<const k2210::DataCellTypeParam*>& measurements, bool force,
                          bool askManually, bool linearSpeed, const k2210::UnitValue& presetSpeed);
     // The pre-run's engine closed, its results taken over and, when every needed value was
     // found, the measurement started (StartMeasurement(true)); nothing without a pre-run.
     // The module screens call it from their StopMeasurement.
-    void FinishPreRun();
+    void FinishSpeedCheck();
     bool HasPreRun() const { return speedPreRun != nullptr; }
     // On a refresh tick: a pre-run whose detections have their results, whose engine's
     // thread ended or whose time ran out has its engine stopped; the screen's tick then

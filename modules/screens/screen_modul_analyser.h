@@ -183,7 +183,7 @@ public:
     void StopMeasurement() override;
     void ConfigureBoards() override;
     void RequestStop();
-    void StoreRunSpeed(bool flag);
+    void StoreRunSpeed(bool afterPreRun) override;
     void OnMeasurementEnd(bool advance);
     bool ExportTxt();
     void AskManualValues(bool& allManual);

@@ -906,7 +906,7 @@ void ScreenModulQRB::FillCommonKeys() {
 
 void ScreenModulQRB::FillGraphKeys() {
     KeyboardPanelKeys& keys = keyboard_panel_keys();
-    fill_graph_keys_from(*this, graphKeys_.get(), nullptr, keyPage, 0);
+    fill_graph_keys(*this, graphKeys_.get(), nullptr, keyPage, 0);
     if (keyPage != 0) return;
     FillCommonKeys();
     const auto& q = k2210::qrb_texts();

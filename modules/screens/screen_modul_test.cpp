@@ -137,7 +137,7 @@ public:
         if (engine) return true;
         std::vector<const k2210::DataCellTypeParam*> list;
         for (const auto& d : definitions) list.push_back(&d);
-        if (StartWithPreRun(list, false, false, false, k2210::UnitValue())) return true;
+        if (StartSpeedCheck(list, false, false, false, k2210::UnitValue())) return true;
         StartMeasurement(false);
         return true;
     }
@@ -183,9 +183,9 @@ public:
         StopRefreshTimer();
         engine.reset();
         LeaveMeasKeys();
-        FinishPreRun();
+        FinishSpeedCheck();
     }
-    void AfterPreRun(bool finished) override { afterPreRuns.push_back(finished); }
+    void StoreRunSpeed(bool finished) override { afterPreRuns.push_back(finished); }
 };
 
 k2210::DataCellTypeParam mcsa(float lineFrequency, float speed) {

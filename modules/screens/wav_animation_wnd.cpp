@@ -490,7 +490,7 @@ bool WavAnimationWnd::FillKeyPanel() {
     if (GraphsHaveKeys()) {
         // The graph pages; none of the animation's keys stays behind on the panel.
         for (int k : {16, 17, 18}) keys.DisableKey(k);
-        fill_analyser_graph_keys_from(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
+        fill_analyser_graph_keys(*screen, graphKeys_.get(), nullptr, screen->keyPage, 0);
         if (screen->keyPage != 1) {
             // The arrows' up and down: the previous and next waveform.
             for (auto [k, key] : {std::pair{11, GraphKeySource::kPreviousGraph}, {14, GraphKeySource::kNextGraph}})
@@ -579,7 +579,7 @@ bool WavAnimationWnd::OnBackKey() {
 
 bool WavAnimationWnd::CanStartMeasurement() {
     std::vector<k2210::DataBuffer*> cells;
-    workspace_.GetValidCells(cells);
+    workspace_.GetSavingCells(cells);
     return !cells.empty();
 }
 
@@ -597,7 +597,7 @@ void WavAnimationWnd::GetMeasurements(std::vector<k2210::DataBuffer*>& out) {
         instrument().CopyBoardConfig(place);
         workspace_.UpdateActualPoint(place);
     }
-    workspace_.GetValidCells(out);
+    workspace_.GetSavingCells(out);
     runStartCounts_.clear();
     for (k2210::DataBuffer* b : out) runStartCounts_.emplace_back(b, b->GetRecordCounter());
     if (graphs_) graphs_->RefreshAll(true);

@@ -430,12 +430,6 @@ bool AnalyzerWorkspace::IsSetModified() const { return set_ && set_->IsModified(
 
 AnalyzerSet::Cells* AnalyzerWorkspace::GetSetCells() const { return set_ ? &set_->GetCells() : nullptr; }
 
-void AnalyzerWorkspace::GetPermanentCells(std::vector<DataBuffer*>& out) const {
-    if (!set_) return;
-    for (DataBuffer* b : set_->GetCells())
-        if (b->GetNode().payload.measurement.valid != 0) out.push_back(b);
-}
-
 CellRecord* AnalyzerWorkspace::GetActualPoint() const { return set_ ? set_->GetPlace() : nullptr; }
 
 void AnalyzerWorkspace::UpdateActualPoint(const MeasPlaceRecord& place) {

@@ -112,10 +112,18 @@ public:
     bool ClearSetData(bool plainSet, ErrorList& errors);
     AnalyzerSet::Cells* GetSetCells() const;
     AnalyzerSet* GetActualSet() const { return set_.get(); }
-    void GetPermanentCells(std::vector<DataBuffer*>& out) const;
-    CellRecord* GetActualPoint() const;
     // Appends the actual set's measurements whose valid flag is set, in the set's order.
+    // That flag is the measurement's measure (and saving) flag: a measurement dropped from
+    // the set while it holds data stays with the flag cleared, to be neither measured nor
+    // saved again; the buffers keep no flag of their own. The three names are the three
+    // questions the callers ask of the same flag.
     void GetValidCells(std::vector<DataBuffer*>& out) const;
+    // The measurements a run clears, measures and saves (the analyser's and the waveform
+    // animation's start).
+    void GetSavingCells(std::vector<DataBuffer*>& out) const { GetValidCells(out); }
+    // The permanent measurements (the speed reference's and the engine runner's).
+    void GetPermanentCells(std::vector<DataBuffer*>& out) const { GetValidCells(out); }
+    CellRecord* GetActualPoint() const;
     void UpdateActualPoint(const MeasPlaceRecord& place);
     DataBuffer* AddCell(MeasRecord& payload, std::uint32_t afterId, const std::wstring& name,
                         const GraphProperties* settings);
