@@ -245,6 +245,19 @@ void Journey::Key(UINT vk) {
     Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
+void Journey::HoldKey(UINT vk, int repeats) {
+    WaitForIdle();
+    Note("key 0x" + [vk] {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", vk);
+        return std::string(hex);
+    }() + " held for " + std::to_string(repeats) + " repeats");
+    Post(WM_KEYDOWN, vk, 1);
+    // A repeat has the previous-state bit (30) set, as the keyboard sends it.
+    for (int i = 0; i < repeats; ++i) Post(WM_KEYDOWN, vk, static_cast<LPARAM>(0x40000001u));
+    Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
 void Journey::Type(const std::wstring& text) {
     WaitForIdle();
     Note("text \"" + host::to_utf8(text) + "\"");

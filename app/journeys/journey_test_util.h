@@ -77,6 +77,9 @@ public:
     // A key down and up (the keypad's F13 to F24, the PC's keys); Enter, Escape, Backspace and
     // Tab also give their characters, as a keyboard does.
     void Key(UINT vk);
+    // A key held down: its press, `repeats` auto-repeats (as a keyboard sends them while held),
+    // its release.
+    void HoldKey(UINT vk, int repeats);
     // Text typed on a PC keyboard: letters and digits as their keys and characters, the rest as
     // characters.
     void Type(const std::wstring& text);
