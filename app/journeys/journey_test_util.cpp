@@ -344,6 +344,21 @@ bool Journey::DoubleTouch(const std::wstring& text, std::chrono::milliseconds ti
     return at.has_value();
 }
 
+namespace {
+
+std::vector<ScreenText> screen_texts(const std::vector<host::ui::DrawRecord>& records) {
+    std::vector<ScreenText> out;
+    for (const auto& r : records) {
+        if (r.kind != host::ui::DrawRecord::Text) continue;
+        std::wstring text = one_line(r.text);
+        if (text.empty()) continue;
+        out.push_back(ScreenText{std::move(text), r.rect, r.color});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<ScreenText> Journey::Texts() {
     // Read when the program rests with nothing left to paint: between the paints of one change
     // (a parent's background, then its children) the screen shows a state nobody is meant to see.
@@ -360,14 +375,13 @@ std::vector<ScreenText> Journey::Texts() {
     };
     if (!testsupport::wait_until([&] { return ended_.load() || read(true); }, scaled(kStep).count() / 1000.0, 2ms))
         read(false);
-    std::vector<ScreenText> out;
-    for (const auto& r : records) {
-        if (r.kind != host::ui::DrawRecord::Text) continue;
-        std::wstring text = one_line(r.text);
-        if (text.empty()) continue;
-        out.push_back(ScreenText{std::move(text), r.rect, r.color});
-    }
-    return out;
+    return screen_texts(records);
+}
+
+std::vector<ScreenText> Journey::TextsNow() const {
+    if (!started_ || ended_) return {};
+    const host::ui::Surface& screen = host::ui::desktop_surface();
+    return screen_texts(screen.records_in(CRect(0, 0, screen.width(), screen.height())));
 }
 
 std::optional<ScreenText> Journey::FindText(const std::function<bool(const ScreenText&)>& match) {

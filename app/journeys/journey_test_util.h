@@ -97,6 +97,9 @@ public:
     // --- reading what the screen shows now (what the program painted so far: the harness never
     // makes it paint, which inside a busy wait would change what it does)
     std::vector<ScreenText> Texts();
+    // The texts shown this moment, read without waiting for the program to rest (the screen's
+    // records take their own lock): what a busy wait shows while it lasts, its "Loading..." box.
+    std::vector<ScreenText> TextsNow() const;
     std::optional<ScreenText> FindText(const std::function<bool(const ScreenText&)>& match);
     bool Shows(const std::wstring& text);
     // Whether a text on the screen holds `part`.

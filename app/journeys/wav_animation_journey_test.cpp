@@ -14,6 +14,7 @@
 
 #include "app/journeys/module_journey_steps.h"
 #include "modules/screens/wav_animation_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -151,6 +152,37 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     j.Step("animation");
     ASSERT_TRUE(j.PressKey(L"Stop Animation"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 20s, "the animation stopped"));
+
+    // The waveforms saved, then their trend: "Loading..." shows while the trend loads and is
+    // gone after (its picture painted over, not left behind).
+    ASSERT_TRUE(j.PressKey(L"View"));
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the waveforms again"));
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Saving") && total_rms(j).size() == 3; }, 30s, "the data saved"));
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    std::optional<ScreenText> loading;
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] {
+            for (const ScreenText& t : j.TextsNow())
+                if (t.text.rfind(L"Loading", 0) == 0) loading = t;
+            return loading.has_value();
+        },
+        10.0, 1ms))
+        << "no \"Loading...\" box while the trend loads";
+    ASSERT_TRUE(j.Settled());
+    j.Step("trend");
+    EXPECT_FALSE(j.ShowsPart(L"Loading")) << j.ScreenSummary();
+    EXPECT_FALSE(j.FindText([](const ScreenText& t) { return t.text.rfind(L"Loading", 0) == 0; }).has_value());
+    // The trend holds the saved waveforms: the channels' tones as before (in the order the
+    // graphs stand, which Position changed on the key panel).
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the trend's waveforms"));
+    std::vector<double> trend = total_rms(j), played;
+    for (double mv : kChannelMv) played.push_back(mv / 100.0 * 9806.65 / (2.0 * M_PI * kToneHz));
+    std::sort(trend.begin(), trend.end());
+    std::sort(played.begin(), played.end());
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(trend[c], played[c], 0.01 * played[c]) << "the trend's waveforms";
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
