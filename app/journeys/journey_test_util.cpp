@@ -92,6 +92,13 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
 
 std::string layout_name(const ::testing::TestParamInfo<int>& info) { return "layout" + std::to_string(info.param); }
 
+std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
+    return n;
+}
+
 Journey::Journey(JourneyOptions options) : options_(std::move(options)) {
     pictures_ = picture_folder();
     work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());

@@ -175,4 +175,8 @@ private:
 // The display sizes and layouts journeys run on, as gtest parameters.
 std::string layout_name(const ::testing::TestParamInfo<int>& info);
 
+// How many pixels of two pictures differ (all of them when the sizes differ): whether
+// something moved on the screen, an animation.
+std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b);
+
 }  // namespace journey_testing

@@ -27,14 +27,6 @@ protected:
     }
 };
 
-// How many pixels of the two pictures differ.
-std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
-    return n;
-}
-
 // The unit's signal while the roving sensor sits on one direction: the reference on channel 1 at
 // 100 mV, the direction's response on channel 2, both at the 50 Hz running speed.
 struct Played {

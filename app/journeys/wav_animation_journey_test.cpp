@@ -35,13 +35,6 @@ protected:
     }
 };
 
-std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
-    return n;
-}
-
 // The "totRMS=" read-outs of the time graphs, top to bottom.
 std::vector<double> total_rms(Journey& j) {
     std::vector<std::pair<int, double>> found;
