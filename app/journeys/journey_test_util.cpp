@@ -92,6 +92,13 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
 
 std::string layout_name(const ::testing::TestParamInfo<int>& info) { return "layout" + std::to_string(info.param); }
 
+std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
+    return n;
+}
+
 Journey::Journey(JourneyOptions options) : options_(std::move(options)) {
     pictures_ = picture_folder();
     work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
@@ -245,6 +252,19 @@ void Journey::Key(UINT vk) {
     Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
+void Journey::HoldKey(UINT vk, int repeats) {
+    WaitForIdle();
+    Note("key 0x" + [vk] {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X", vk);
+        return std::string(hex);
+    }() + " held for " + std::to_string(repeats) + " repeats");
+    Post(WM_KEYDOWN, vk, 1);
+    // A repeat has the previous-state bit (30) set, as the keyboard sends it.
+    for (int i = 0; i < repeats; ++i) Post(WM_KEYDOWN, vk, static_cast<LPARAM>(0x40000001u));
+    Post(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+}
+
 void Journey::Type(const std::wstring& text) {
     WaitForIdle();
     Note("text \"" + host::to_utf8(text) + "\"");
@@ -331,6 +351,21 @@ bool Journey::DoubleTouch(const std::wstring& text, std::chrono::milliseconds ti
     return at.has_value();
 }
 
+namespace {
+
+std::vector<ScreenText> screen_texts(const std::vector<host::ui::DrawRecord>& records) {
+    std::vector<ScreenText> out;
+    for (const auto& r : records) {
+        if (r.kind != host::ui::DrawRecord::Text) continue;
+        std::wstring text = one_line(r.text);
+        if (text.empty()) continue;
+        out.push_back(ScreenText{std::move(text), r.rect, r.color});
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<ScreenText> Journey::Texts() {
     // Read when the program rests with nothing left to paint: between the paints of one change
     // (a parent's background, then its children) the screen shows a state nobody is meant to see.
@@ -347,14 +382,13 @@ std::vector<ScreenText> Journey::Texts() {
     };
     if (!testsupport::wait_until([&] { return ended_.load() || read(true); }, scaled(kStep).count() / 1000.0, 2ms))
         read(false);
-    std::vector<ScreenText> out;
-    for (const auto& r : records) {
-        if (r.kind != host::ui::DrawRecord::Text) continue;
-        std::wstring text = one_line(r.text);
-        if (text.empty()) continue;
-        out.push_back(ScreenText{std::move(text), r.rect, r.color});
-    }
-    return out;
+    return screen_texts(records);
+}
+
+std::vector<ScreenText> Journey::TextsNow() const {
+    if (!started_ || ended_) return {};
+    const host::ui::Surface& screen = host::ui::desktop_surface();
+    return screen_texts(screen.records_in(CRect(0, 0, screen.width(), screen.height())));
 }
 
 std::optional<ScreenText> Journey::FindText(const std::function<bool(const ScreenText&)>& match) {

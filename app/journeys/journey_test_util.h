@@ -77,6 +77,9 @@ public:
     // A key down and up (the keypad's F13 to F24, the PC's keys); Enter, Escape, Backspace and
     // Tab also give their characters, as a keyboard does.
     void Key(UINT vk);
+    // A key held down: its press, `repeats` auto-repeats (as a keyboard sends them while held),
+    // its release.
+    void HoldKey(UINT vk, int repeats);
     // Text typed on a PC keyboard: letters and digits as their keys and characters, the rest as
     // characters.
     void Type(const std::wstring& text);
@@ -94,6 +97,9 @@ public:
     // --- reading what the screen shows now (what the program painted so far: the harness never
     // makes it paint, which inside a busy wait would change what it does)
     std::vector<ScreenText> Texts();
+    // The texts shown this moment, read without waiting for the program to rest (the screen's
+    // records take their own lock): what a busy wait shows while it lasts, its "Loading..." box.
+    std::vector<ScreenText> TextsNow() const;
     std::optional<ScreenText> FindText(const std::function<bool(const ScreenText&)>& match);
     bool Shows(const std::wstring& text);
     // Whether a text on the screen holds `part`.
@@ -168,5 +174,9 @@ private:
 
 // The display sizes and layouts journeys run on, as gtest parameters.
 std::string layout_name(const ::testing::TestParamInfo<int>& info);
+
+// How many pixels of two pictures differ (all of them when the sizes differ): whether
+// something moved on the screen, an animation.
+std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b);
 
 }  // namespace journey_testing

@@ -1,7 +1,8 @@
 // The recorder as a user works with it, on each key layout: a spectrum measured
 // live in the analyser; a new recording set to 5 s, recorded from the
 // simulated unit with its live graph, the unit's speed and its duration in the status bar,
-// shown in the preview over the record's seconds, its selection saved as a recording of its own; the recording
+// shown in the preview over the record's seconds, a selection made there by the arrow keys saved as a
+// recording of its own (its blocks and its RMS); the recording
 // played as the signal source gives the analyser the live spectrum again; the
 // exports to WAV (read by sox) and CSV (read by numpy) hold the recorded
 // signal; and leaving the recorder gives the source chosen before back.
@@ -177,8 +178,8 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     // The run ends by itself after 5 s: the preview with its selection.
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
     j.Step("preview");
-    const std::optional<double> selected = j.NumberAfter(L"Length: 00:00:");
-    ASSERT_TRUE(selected.has_value()) << "the selection's length: " << j.ScreenSummary();
+    const std::optional<double> firstLength = j.NumberAfter(L"Length: 00:00:");
+    ASSERT_TRUE(firstLength.has_value()) << "the selection's length: " << j.ScreenSummary();
 
     // The preview reads the recording in steps: the user waits until its graphs are whole.
     ASSERT_TRUE(j.WaitFor(
@@ -205,6 +206,25 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     };
     EXPECT_TRUE(tick_in(4.0, 5.0)) << j.ScreenSummary();
     EXPECT_FALSE(tick_in(5.5, 1e9)) << j.ScreenSummary();
+    // The selection made by the arrows: Up held shortens it, Left held moves it towards the
+    // start. A held key acts on every fourth repeat and goes faster the longer it is held, so the
+    // change is well beyond the recording's blocks of 8192 samples (0.125 s).
+    const std::optional<double> firstStart = j.NumberAfter(L"Cursor: 00:00:");
+    ASSERT_TRUE(firstStart.has_value()) << "the selection's start: " << j.ScreenSummary();
+    j.HoldKey(VK_UP, 200);
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"Length: 00:00:").value_or(*firstLength) < *firstLength - 0.5; },
+                          20s, "the selection shortened by Up"));
+    j.HoldKey(VK_LEFT, 160);
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"Cursor: 00:00:").value_or(*firstStart) < *firstStart - 0.3; },
+                          20s, "the selection moved by Left"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("selection by the arrows");
+    const std::optional<double> selected = j.NumberAfter(L"Length: 00:00:");
+    const std::optional<double> selectedStart = j.NumberAfter(L"Cursor: 00:00:");
+    ASSERT_TRUE(selected.has_value() && selectedStart.has_value()) << j.ScreenSummary();
+    EXPECT_GE(*selected, 1.0) << "a selection is never shorter than a second";
+    EXPECT_GE(*selectedStart, 0.0);
+    EXPECT_LE(*selectedStart + *selected, 5.0 + 0.001) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save Selection As"));
     ASSERT_TRUE(j.WaitForText(L"Enter the name."));
     j.Type(L"Part");
@@ -292,14 +312,27 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     EXPECT_NEAR(csvG * 100.0, std::sqrt(played), 0.001 * std::sqrt(played)) << "the recording's RMS in mV";
     EXPECT_NEAR(wavMv, std::sqrt(played), 0.001 * std::sqrt(played)) << "the WAV's RMS in mV";
     const CommandOutput partOut = csvRead(partCsv);
+    ASSERT_EQ(partOut.status, 0) << partOut.text;
     long partSamples = 0;
     double partG = 0;
     ASSERT_EQ(std::sscanf(partOut.text.c_str(), "%ld %lf", &partSamples, &partG), 2) << partOut.text;
-    // The recording is kept in blocks of 8192 samples: the saved part holds every block the
-    // selection touches, at most one more than its length.
+    // The recording is kept in blocks of 8192 samples (1/8 s): the saved part holds every block
+    // the selection touches, from the one of its start to the one of its end (the screen's
+    // milliseconds may fall either side of a block's edge).
+    EXPECT_EQ(partSamples % 8192, 0) << "whole blocks";
+    const auto block = [](double t) { return static_cast<long>(std::floor(t * 8.0)); };
+    const double selectedEnd = *selectedStart + *selected;
+    const long fewest = block(selectedEnd - 0.002) - block(*selectedStart + 0.001) + 1;
+    const long most = block(selectedEnd + 0.002) - block(*selectedStart - 0.001) + 1;
+    EXPECT_GE(partSamples / 8192, fewest) << "the saved selection's blocks, from " << *selectedStart << " s for "
+                                          << *selected << " s";
+    EXPECT_LE(partSamples / 8192, most) << "the saved selection's blocks, from " << *selectedStart << " s for "
+                                        << *selected << " s";
+    // The part holds no whole number of the tone's periods: its RMS may differ from the tone's by
+    // up to 1 / (4 pi f T) besides the 0.1 %.
     const double partSeconds = partSamples / 65536.0;
-    EXPECT_GE(partSeconds, *selected - 0.01) << "the saved selection's length";
-    EXPECT_LE(partSeconds, *selected + 8192.0 / 65536.0 + 0.01) << "the saved selection's length";
+    const double partSlack = 0.001 + 1.0 / (4.0 * M_PI * *speed * partSeconds);
+    EXPECT_NEAR(partG * 100.0, std::sqrt(played), partSlack * std::sqrt(played)) << "the saved selection's RMS in mV";
 
     // While the recording is the source, a new recording still records the unit: the unit now
     // plays the tone twice as strong, which the recording holds, not the 7 mV played back.

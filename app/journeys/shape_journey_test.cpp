@@ -1,17 +1,20 @@
 // The shape animation as a user makes it, on each key layout: a model put into
-// the models folder (as from the PC), a new QRB project on it, one direction
-// measured on the simulated unit against the reference and saved (its response
-// is what the unit plays: twice the reference, 30 degrees behind), and the
-// animation plays: the model moves on the screen.
+// the models folder (as from the PC), a new QRB project on it, every direction
+// but the reference measured on the simulated unit and saved (the unit plays,
+// for each, the response the roving sensor meets there against the reference:
+// its own amplitude and phase), each direction's line on the screen against
+// what was played, the reference refused as a measurement of its own, and the
+// animation plays them: the model moves; afterwards each direction chosen again
+// shows what was stored for it.
 #include <gtest/gtest.h>
 
 #include <json/json.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/journeys/module_journey_steps.h"
-#include "modules/shape/shape_fixture_test_util.h"
-
+#include "modules/screens/wav_animation_test_util.h"
 namespace {
 
 using namespace journey_steps;
@@ -24,29 +27,48 @@ protected:
     }
 };
 
-// How many pixels of the two pictures differ.
-std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
-    return n;
+// The unit's signal while the roving sensor sits on one direction: the reference on channel 1 at
+// 100 mV, the direction's response on channel 2, both at the 50 Hz running speed.
+struct Played {
+    int direction;
+    double mv, degrees;
+};
+const Played kPlayed[] = {{2, 200.0, -30.0}, {3, 50.0, 60.0}, {4, 150.0, 120.0}};
+
+std::string signal_for(const Played& p) {
+    return "[unit]\nspeed = 50\ntacho = 1\norder0 = 1 100 0\norder1 = 1 " + std::to_string(p.mv) + " " +
+           std::to_string(p.degrees) + "\n";
 }
 
-TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresADirectionAndAnimates) {
+// "Enter Direction", the number typed, Enter: the direction is the current one.
+bool ChooseDirection(Journey& j, int direction) {
+    if (!j.PressKey(L"Enter Direction") || !j.WaitForText(L"Direction number")) return false;
+    j.Type(std::to_wstring(direction));
+    j.Key(VK_RETURN);
+    return j.WaitFor([&] { return !j.Shows(L"Direction number"); }, 20s, "the direction chosen");
+}
+
+// The line of `direction` ("2: A = 2 mm/s, P = -30°, f = 50 Hz") against what was played there:
+// its amplitude against the reference's and its phase.
+void ExpectDirectionLine(Journey& j, const Played& p) {
+    const std::wstring head = std::to_wstring(p.direction) + L": A = ";
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(head) && j.ShowsPart(L"f = 50 Hz"); }, 10s,
+                          "direction " + std::to_string(p.direction) + "'s line"));
+    EXPECT_NEAR(j.NumberAfter(head).value_or(0.0), p.mv / 100.0, 0.01 * p.mv / 100.0)
+        << "direction " << p.direction << ": " << j.ScreenSummary();
+    const double phase = j.NumberAfter(L"P = ").value_or(1e9);
+    EXPECT_LE(std::fabs(std::remainder(phase - p.degrees, 360.0)), 0.5)
+        << "direction " << p.direction << ": " << j.ScreenSummary();
+}
+
+TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresEveryDirectionAndAnimates) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
-    // The machine in front of the user: the reference point and the measured one move at 50 Hz,
-    // the second twice as much and 30 degrees later.
-    write_text(signal_file(j),
-               "[unit]\n"
-               "speed = 50\n"
-               "tacho = 1\n"
-               "order0 = 1 100 0\n"
-               "order1 = 1 200 -30\n");
     fs::create_directories(j.DataFolder() / "models");
-    write_text(j.DataFolder() / "models" / "Machine.model",
-               Json::writeString(Json::StreamWriterBuilder(), WriteModelJson(shape_fixture::MachineModel())));
+    // A tripod: directions 1 to 3 at its top, 4 at a foot; 1 is the frequency response's reference.
+    wav_animation_testing::WriteModelFile((j.DataFolder() / "models" / "Machine.model").wstring(),
+                                          wav_animation_testing::TripodModel(4));
 
     // A new project: its name proposed, then its model from the models folder.
     ASSERT_TRUE(open_module(j, L"QRB"));
@@ -65,32 +87,41 @@ TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresADirectionAndAnimates) {
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Enter Direction"); }, 30s, "the project's model"));
     j.Step("model");
 
-    // Direction 2 (1 is the frequency response's reference), measured by Enter and saved.
-    ASSERT_TRUE(j.PressKey(L"Enter Direction"));
-    ASSERT_TRUE(j.WaitForText(L"Direction number"));
-    j.Type(L"2");
+    // Every direction but the reference, each with the sensor's signal there, measured by Enter
+    // and saved; its line then reads what was played.
+    for (const Played& p : kPlayed) {
+        SCOPED_TRACE("direction " + std::to_string(p.direction));
+        write_text(signal_file(j), signal_for(p));
+        ASSERT_TRUE(ChooseDirection(j, p.direction));
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save"); }, 60s, "the direction's measurement to be saved"));
+        j.Step("measured " + std::to_string(p.direction));
+        ASSERT_TRUE(j.PressKey(L"Save"));
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 30s, "the model after the save"));
+        ExpectDirectionLine(j, p);
+    }
+    j.Step("all measured");
+    // The reference itself is no measurement of its own.
+    ASSERT_TRUE(ChooseDirection(j, 1));
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Direction number"); }, 20s, "the direction chosen"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Reference direction selected."); }, 20s, "the notice"));
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save"); }, 60s, "the direction's measurement to be saved"));
-    j.Step("measured");
-    ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 30s, "the model after the save"));
-    j.Step("saved");
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Reference direction selected."); }, 20s, "the notice closed"));
 
-    // The animation: the model moves.
+    // The animation: the model moves (its directions' arrows hidden meanwhile); stopped, each
+    // direction chosen again shows what is stored for it, which the animation played.
     ASSERT_TRUE(j.PressKey(L"Start Animation"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Stop Animation"); }, 20s, "the animation running"));
     const host::ui::Image first = j.Screenshot();
     EXPECT_TRUE(j.WaitFor([&] { return changed_pixels(first, j.Screenshot()) > 50; }, 20s, "the model to move"));
     j.Step("animation");
-    // The direction's line: its response to the reference at the animation's frequency.
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"2: A = ") && j.ShowsPart(L"f = 50 Hz"); }, 10s,
-                          "direction 2's line"));
-    EXPECT_NEAR(j.NumberAfter(L"A = ").value_or(0.0), 2.0, 0.02) << j.ScreenSummary();
-    EXPECT_NEAR(j.NumberAfter(L"P = ").value_or(0.0), -30.0, 0.5) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Stop Animation"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 20s, "the animation stopped"));
+    for (const Played& p : kPlayed) {
+        SCOPED_TRACE("stored direction " + std::to_string(p.direction));
+        ASSERT_TRUE(ChooseDirection(j, p.direction));
+        ExpectDirectionLine(j, p);
+    }
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

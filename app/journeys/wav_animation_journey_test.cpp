@@ -2,7 +2,10 @@
 // start setting: a tripod model put into the models folder (as from the PC), a
 // new project whose settings take the model (a channel per direction), the
 // time waveforms measured on the simulated unit read what it plays on each
-// channel, and the animation plays them: the model moves on the screen.
+// channel, and the animation plays them: the model moves on the screen. Saved,
+// their trend loads under a "Loading..." box that goes when it is done; the
+// project left and opened again keeps its model, its trend the saved waveforms,
+// and animates them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 
 #include "app/journeys/module_journey_steps.h"
 #include "modules/screens/wav_animation_test_util.h"
+#include "testsupport/wait_until.h"
 
 namespace {
 
@@ -33,13 +37,6 @@ protected:
         return o;
     }
 };
-
-std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) n += a.pixels()[i] != b.pixels()[i];
-    return n;
-}
 
 // The "totRMS=" read-outs of the time graphs, top to bottom.
 std::vector<double> total_rms(Journey& j) {
@@ -151,6 +148,66 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     j.Step("animation");
     ASSERT_TRUE(j.PressKey(L"Stop Animation"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 20s, "the animation stopped"));
+
+    // The waveforms saved, then their trend: "Loading..." shows while the trend loads and is
+    // gone after (its picture painted over, not left behind).
+    ASSERT_TRUE(j.PressKey(L"View"));
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the waveforms again"));
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Saving") && total_rms(j).size() == 3; }, 30s, "the data saved"));
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    std::optional<ScreenText> loading;
+    EXPECT_TRUE(testsupport::wait_until(
+        [&] {
+            for (const ScreenText& t : j.TextsNow())
+                if (t.text.rfind(L"Loading", 0) == 0) loading = t;
+            return loading.has_value();
+        },
+        10.0, 1ms))
+        << "no \"Loading...\" box while the trend loads";
+    ASSERT_TRUE(j.Settled());
+    j.Step("trend");
+    EXPECT_FALSE(j.ShowsPart(L"Loading")) << j.ScreenSummary();
+    EXPECT_FALSE(j.FindText([](const ScreenText& t) { return t.text.rfind(L"Loading", 0) == 0; }).has_value());
+    // The trend holds the saved waveforms: the channels' tones as before (in the order the
+    // graphs stand, which Position changed on the key panel).
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the trend's waveforms"));
+    std::vector<double> trend = total_rms(j), played;
+    for (double mv : kChannelMv) played.push_back(mv / 100.0 * 9806.65 / (2.0 * M_PI * kToneHz));
+    std::sort(trend.begin(), trend.end());
+    std::sort(played.begin(), played.end());
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(trend[c], played[c], 0.01 * played[c]) << "the trend's waveforms";
+
+    // Back from the trend (Escape), the project left (Escape again) and opened again from the
+    // list: it opens on its settings, which kept the model; kept as they are, the trend holds
+    // the saved waveforms, and the animation plays them.
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.Settled());
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Project List") && j.Shows(L"01"); }, 20s, "the project list"));
+    j.Step("project left");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Vibration Scale [%]") && j.Shows(L"Tripod"); }, 20s,
+                          "the reopened project's settings with its model"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"3 time T:") && !j.ShowsPart(L"Vibration Scale [%]"); }, 20s,
+                          "the reopened project's waveforms"));
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 30s, "the reopened project's trend"));
+    j.Step("reopened");
+    std::vector<double> reopened = total_rms(j);
+    std::sort(reopened.begin(), reopened.end());
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(reopened[c], played[c], 0.01 * played[c]) << "the reopened project's waveforms";
+    ASSERT_TRUE(j.PressKey(L"View"));
+    ASSERT_TRUE(j.PressKey(L"Start Animation"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Stop Animation"); }, 20s, "the reopened animation running"));
+    const host::ui::Image still = j.Screenshot();
+    EXPECT_TRUE(j.WaitFor([&] { return changed_pixels(still, j.Screenshot()) > 50; }, 20s, "the reopened model to move"));
+    j.Step("reopened animation");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

@@ -113,8 +113,12 @@ protected:
         screen_->RefreshKeys();
         ht::run_until_idle();
         {
+            // Chosen in the project list by Enter, as the user opens it.
             ds::DialogScript quiet({});
-            EXPECT_TRUE(screen_->OpenProject(CString(name.c_str())));
+            EXPECT_TRUE(screen_->ProjectListShown());
+            if (screen_->listPanel) screen_->listPanel->SelectByText(name.c_str());
+            Press(VK_RETURN);
+            EXPECT_TRUE(screen_->ProjectOpen());
             EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
         }
         ht::run_until_idle();
@@ -162,7 +166,7 @@ TEST_F(QrbMeasTest, EnterMeasuresTheDirectionAndF2StoresIt) {
     EXPECT_FALSE(s.CanSave());
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
         EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
     }
     ASSERT_NE(s.engine, nullptr);
@@ -175,7 +179,7 @@ TEST_F(QrbMeasTest, EnterMeasuresTheDirectionAndF2StoresIt) {
     EXPECT_NEAR(amplitude, 2.0, 0.05);
     EXPECT_NEAR(s.binder->Buffer().GetHeader().GetSpeed(), 25.0, 0.1);
 
-    ASSERT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_FALSE(s.CanSave());
     EXPECT_EQ(s.displayMode, 0);
     EXPECT_TRUE(s.project.IsMeasured(1));
@@ -209,7 +213,7 @@ TEST_F(QrbMeasTest, AnEndedRunRestartsTheAnimationThatRanBefore) {
     ASSERT_TRUE(s.AnimationRunning());
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
         EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
     }
     ASSERT_NE(s.engine, nullptr);
@@ -233,7 +237,7 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
     }
     ASSERT_NE(s.engine, nullptr);
     ht::advance(100);
@@ -254,7 +258,7 @@ TEST_F(QrbMeasTest, EscapeWhileMeasuringStopsTheRun) {
     s.FillKeyPanel();
     EXPECT_EQ(keyboard_panel_keys().GetCommand(4), nullptr);
     key_panel_shown() = false;
-    ASSERT_TRUE(s.OnBackKey());
+    Press(VK_ESCAPE);
     RunToEnd(s, 5000);
     EXPECT_EQ(s.engine, nullptr);
 }
@@ -268,7 +272,7 @@ TEST_F(QrbMeasTest, TheMeasuredDirectionStaysSelectedWhileTheRunGoes) {
     s.CloseAllPanels();
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
     }
     ASSERT_NE(s.engine, nullptr);
     ASSERT_TRUE(s.OpenSidePanel1());
@@ -276,7 +280,7 @@ TEST_F(QrbMeasTest, TheMeasuredDirectionStaysSelectedWhileTheRunGoes) {
     ASSERT_TRUE(s.ModelHasKeys());
     const std::string point = s.modelWindow->SuggestedVertex();
     for (std::int32_t vk : {VK_RIGHT, VK_LEFT, VK_DOWN, VK_UP}) {
-        s.OnArrowKey(vk);
+        Press(vk);
         EXPECT_EQ(s.modelWindow->SelectedDirection(), 1) << vk;
         EXPECT_FALSE(s.PointChosen()) << vk;
     }
@@ -290,10 +294,10 @@ TEST_F(QrbMeasTest, TheMeasuredDirectionStaysSelectedWhileTheRunGoes) {
     ASSERT_EQ(s.engine, nullptr);
     ASSERT_TRUE(s.CanSave());
     s.SetDisplayMode(3);
-    ASSERT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_EQ(s.project.GetMeasuredDirections(), std::set<std::uint32_t>{1u});
     // Once the run is over the arrows move on again.
-    s.OnArrowKey(VK_RIGHT);
+    Press(VK_RIGHT);
     EXPECT_NE(s.modelWindow->SelectedDirection(), 1);
 }
 
@@ -304,7 +308,7 @@ TEST_F(QrbMeasTest, ClosingTheProjectWhileMeasuringEndsTheRunFirst) {
     ScreenModulQRB& s = Open(L"Close");
     s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
     ds::DialogScript quiet({});
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     ASSERT_NE(s.engine, nullptr);
     ht::advance(100);
     s.CloseProject(true);
@@ -323,7 +327,7 @@ TEST_F(QrbMeasTest, AnIcpErrorStopsTheRunWhenTheSettingAsksSo) {
     ScreenModulQRB& s = Open(L"Icp");
     s.project.measCell.payload.measurement.definition.params.aps.avgnum = 1000000;
     ds::DialogScript quiet({});
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     ASSERT_NE(s.engine, nullptr);
     RunToEnd(s, 20000);
     EXPECT_EQ(s.engine, nullptr);
@@ -338,7 +342,7 @@ TEST_F(QrbMeasTest, AnIcpErrorShowsButTheRunGoesOnWhenTheSettingIsOff) {
     icpFault_ = true;
     ScreenModulQRB& s = Open(L"IcpOff");
     ds::DialogScript quiet({});
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     ASSERT_NE(s.engine, nullptr);
     ASSERT_FALSE(s.engine->Moduls().empty());
     HwModul& m = *s.engine->Moduls()[0];
@@ -368,11 +372,11 @@ TEST_F(QrbMeasTest, ASaveKeepsTheSensorsAndBoardsSoTheNextRunAsksNothing) {
     ScreenModulQRB& s = Open(L"Again");
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(s.OnOkKey());
+        Press(VK_RETURN);
     }
     RunToEnd(s);
     ASSERT_TRUE(s.CanSave());
-    ASSERT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     ASSERT_TRUE(s.project.IsMeasured(1));
     const std::vector<k2210::Sensor>& sensors = s.project.GetSensors();
     ASSERT_EQ(sensors.size(), 1u);
@@ -391,7 +395,7 @@ TEST_F(QrbMeasTest, ASaveKeepsTheSensorsAndBoardsSoTheNextRunAsksNothing) {
     t.ShowDirection(-1);
     {
         ds::DialogScript quiet({});
-        ASSERT_TRUE(t.OnOkKey());
+        Press(VK_RETURN);
         EXPECT_TRUE(quiet.seen.empty()) << ::testing::PrintToString(texts(quiet.seen));
     }
     ASSERT_NE(t.engine, nullptr);
@@ -435,9 +439,9 @@ TEST_F(QrbMeasTest, TheTurnedSaveStoresThePhaseTurnedBy180AndOnlyOnce) {
         FakeResult(s, 2.0, c.phase);
         ASSERT_TRUE(s.CanSave());
         // Escape with the key panel off turns the next save.
-        ASSERT_TRUE(s.OnBackKey());
+        Press(VK_ESCAPE);
         ASSERT_TRUE(s.phaseShift180);
-        ASSERT_TRUE(s.OnF2Key());
+        Press(VK_F2);
         EXPECT_FALSE(s.phaseShift180) << c.phase;
         EXPECT_EQ(s.displayMode, c.modeAfter) << c.phase;
         EXPECT_DOUBLE_EQ(StoredPhase(s, 1), c.stored) << c.phase;
@@ -603,7 +607,7 @@ TEST_F(QrbMeasTest, AFrequencyResponseProjectRefusesItsReferenceDirection) {
     ScreenModulQRB& s = Open(L"Fresp");
     ASSERT_NE(s.binder, nullptr);
     ASSERT_EQ(s.modelWindow->SelectedDirection(), static_cast<std::int32_t>(s.project.header.referenceDirection));
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     EXPECT_EQ(s.engine, nullptr);
     const auto boxes = dialogs_->Messages();
     ASSERT_EQ(boxes.size(), 1u);
@@ -639,7 +643,7 @@ TEST_F(QrbMeasTest, ChangedSensorsRefuseOrAskBeforeTheStart) {
         board = original;
         c.change(board);
         ds::DialogScript script({ds::box(c.answer)});
-        ASSERT_TRUE(s.OnOkKey()) << c.what;
+        Press(VK_RETURN);
         EXPECT_TRUE(script.Finished()) << c.what;
         EXPECT_EQ(texts(script.Boxes()), std::vector<std::string>{c.box}) << c.what;
         EXPECT_EQ(s.engine != nullptr, c.starts) << c.what;

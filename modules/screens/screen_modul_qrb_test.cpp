@@ -678,7 +678,7 @@ TEST_F(QrbScreenTest, TheKeyPanelOffersTheModelPagesAndTheCommonKeys) {
     EXPECT_EQ(PanelKey(5), "Graph Properties");
     EXPECT_EQ(PanelKey(6), "View");
     EXPECT_EQ(PanelKey(9), "MENU");
-    s.OnBackKey();
+    Press(VK_ESCAPE);
     EXPECT_FALSE(s.ProjectOpen());
     EXPECT_FALSE(s.phaseShift180);
     s.FillKeyPanel();

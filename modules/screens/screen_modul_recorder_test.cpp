@@ -174,7 +174,7 @@ TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     for (BoardEntry& b : instrument().boards) b.SetKind(BoardEntry::kMath);
     {
         ds::DialogScript script({ds::box(msg_flags::kYes)});
-        s.OnOkKey();
+        Press(VK_RETURN);
     }
     ASSERT_TRUE(s.IsMeasuring());
     s.RefreshKeys();
@@ -445,7 +445,7 @@ TEST_F(RecorderScreenTest, SaveSelectionAsCopiesTheSelectedBlocks) {
     ASSERT_EQ(from, 1);
     ASSERT_EQ(to, 2);
     ds::DialogScript script({ds::type(L"Taken"), ds::box(msg_flags::kOk), ds::type(L"Part")});
-    EXPECT_TRUE(s.OnF2Key());
+    Press(VK_F2);
     EXPECT_EQ(Texts(script.Entries()), (std::vector<std::string>{"> Enter the name.||Demo_", "> Enter the name.||Taken"}));
     EXPECT_EQ(Texts(script.Boxes()), (std::vector<std::string>{"Invalid name.|", "Selection saved|"}));
 
@@ -473,10 +473,10 @@ TEST_F(RecorderScreenTest, PreviewKeysMoveTheSelectionAndSwitchTheMode) {
     ASSERT_TRUE(s.m_preview);
     Settle(s);
     const std::int64_t start = s.m_preview->SelStart();
-    EXPECT_TRUE(s.OnArrowKey(VK_RIGHT));
+    Press(VK_RIGHT);
     EXPECT_GT(s.m_preview->SelStart(), start);
     EXPECT_EQ(s.m_preview->ArrowMode(), 0);
-    EXPECT_TRUE(s.OnTabKey());
+    Press(VK_TAB);
     EXPECT_EQ(s.m_preview->ArrowMode(), 1);
     // The status: name, start and the duration of all blocks.
     EXPECT_EQ(Status(s).rfind("Demo - ", 0), 0u);
@@ -514,7 +514,7 @@ TEST_F(RecorderScreenTest, PreviewArrowKeysOfTheKeyPanelFollowTheArrowMode) {
         for (const Key& k : keys)
             EXPECT_EQ(keyboard_panel_keys().record(k.index).enabled, k.can[mode]()) << "key " << k.index << " mode "
                                                                                     << mode;
-        s.OnTabKey();
+        Press(VK_TAB);
     }
     EXPECT_EQ(modes.front(), 0);
     EXPECT_EQ(modes[1], 1);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/buffers/time_buffers.h"
 #include "core/datafile/record_header.h"
@@ -338,7 +339,7 @@ TEST_F(WavAnimationWndTest, LeavingAProjectWithUnsavedDataAsksToSaveIt) {
 
     // Cancelled: the project stays open with its data.
     dialogs_->answers = {0x200000};
-    screen_->OnExitKey();
+    Press(VK_F9);
     ASSERT_EQ(dialogs_->asked.size(), 1u);
     EXPECT_EQ(U(dialogs_->asked[0].text), "Save data?");
     EXPECT_EQ(screen_->projectWnd.get(), w);
@@ -346,7 +347,7 @@ TEST_F(WavAnimationWndTest, LeavingAProjectWithUnsavedDataAsksToSaveIt) {
 
     // Saved: the project closes and its data is on disk.
     dialogs_->answers = {static_cast<int>(msg_buttons::kYes)};
-    screen_->OnExitKey();
+    Press(VK_F9);
     EXPECT_EQ(screen_->projectWnd, nullptr);
     k2210::ProjectAnalyser saved;
     ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
@@ -463,7 +464,7 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     w->OnMenuItem(WavAnimationWnd::kViewTrend);
     EXPECT_TRUE(w->InTrendView());
     EXPECT_EQ(Menu(*w)[3], "View Actual+");
-    EXPECT_TRUE(w->OnBackKey());
+    Press(VK_ESCAPE);
     EXPECT_FALSE(w->InTrendView());
     EXPECT_EQ(w->Animation().Buffers().at(1), Cells()[0]);
 
@@ -473,17 +474,27 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     EXPECT_FALSE(w->GraphsHaveKeys());
     EXPECT_FALSE(w->Graphs()->IsWindowVisible());
     // F2 plays, back stops (the time returns to 0); back again is not the window's.
-    EXPECT_TRUE(w->OnF2Key());
+    Press(VK_F2);
     EXPECT_TRUE(w->AnimationView()->IsAnimating());
-    EXPECT_TRUE(w->OnBackKey());
+    Press(VK_ESCAPE);
     EXPECT_FALSE(w->AnimationView()->IsAnimating());
     EXPECT_EQ(w->AnimationView()->Time(), 0.0);
-    EXPECT_FALSE(w->OnBackKey());
     const int mode = w->AnimationView()->ArrowMode();
-    EXPECT_TRUE(w->OnTabKey());
+    Press(VK_TAB);
     EXPECT_NE(w->AnimationView()->ArrowMode(), mode);
-    EXPECT_TRUE(w->OnArrowKey(VK_UP));
-    EXPECT_FALSE(w->OnF3Key());
+    // Up in the new arrow mode acts on the view (turns or zooms it).
+    const auto view = [&] {
+        const qrb::AnimationWnd& a = *w->AnimationView();
+        return std::vector<double>{a.Azimuth(), a.Elevation(), a.Scale(), a.ShiftX(), a.ShiftY()};
+    };
+    const std::vector<double> viewBefore = view();
+    Press(VK_UP);
+    EXPECT_NE(view(), viewBefore);
+    // F3 has nothing to act on in the animation's view.
+    dialogs_->asked.clear();
+    Press(VK_F3);
+    EXPECT_TRUE(w->AnimationShown());
+    EXPECT_TRUE(dialogs_->asked.empty());
 
     // The key panel: the animation's page, "Project" and "View".
     KeyboardPanelKeys& keys = keyboard_panel_keys();
@@ -500,6 +511,12 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     ASSERT_TRUE(w->FillKeyPanel());
     EXPECT_EQ(keys.GetCommand(3), nullptr) << "the animation's start key is gone with its view";
     EXPECT_EQ(U(keys.GetKeyText(8)), "View");
+
+    // Back with the animation stopped is not the window's: the screen leaves the project.
+    EXPECT_TRUE(w->OpenThirdPanel());
+    ASSERT_TRUE(w->AnimationShown());
+    Press(VK_ESCAPE);
+    EXPECT_EQ(screen_->projectWnd, nullptr);
 }
 
 // A run on the math board: OK measures the three waveforms, and the model moves with them.
@@ -559,7 +576,7 @@ TEST_F(WavAnimationRunTest, OkMeasuresEveryDirectionAndTheModelMovesWithIt) {
         return e;
     };
     w->SetView(0);
-    screen_->OnOkKey();
+    Press(VK_RETURN);
     ASSERT_TRUE(screen_->IsMeasuring()) << Said();
     // The run shows the waveforms.
     EXPECT_EQ(w->View(), 1);
@@ -582,12 +599,12 @@ TEST_F(WavAnimationRunTest, OkMeasuresEveryDirectionAndTheModelMovesWithIt) {
     // still offers to save it: a cancel keeps the project open, Yes saves and closes it.
     dialogs_->asked.clear();
     dialogs_->answers = {0x200000};
-    screen_->OnExitKey();
+    Press(VK_F9);
     ASSERT_EQ(dialogs_->asked.size(), 1u) << Said();
     EXPECT_EQ(U(dialogs_->asked[0].text), "Save data?");
     EXPECT_EQ(screen_->projectWnd.get(), w);
     dialogs_->answers = {static_cast<int>(msg_buttons::kYes)};
-    screen_->OnExitKey();
+    Press(VK_F9);
     EXPECT_EQ(screen_->projectWnd, nullptr);
     k2210::ProjectAnalyser saved;
     ASSERT_EQ(saved.Open(Folder(), L"Anim", false), k2210::NoError);
