@@ -274,8 +274,9 @@ void CGraph::DrawTitle() {
             else titleRight_ = progressText_.IsEmpty() ? speedText_ : progressText_;
         }
     }
-    // The border file's name for a few seconds, in the title row's font: left of the right-hand
-    // text when the row has room between the two, else in that text's place while it shows.
+    // The border file's name for a few seconds, in the caption font: left of the right-hand text
+    // when the row has room between the two, else in that text's place while it shows; never
+    // printed over it.
     CRect message = titleRect_;
     if (message.Height() <= 0) message.bottom = message.top + titleHeight_;
     bool rightShown = !titleRight_.IsEmpty();
@@ -283,7 +284,9 @@ void CGraph::DrawTitle() {
         const int gap = 8;
         const int left = titleLeft_.IsEmpty() ? 0 : m_memDC.GetTextExtent(titleLeft_).cx + gap;
         const int right = rightShown ? m_memDC.GetTextExtent(titleRight_).cx + gap : 0;
+        CFont* titleFont = m_memDC.SelectObject(&theme::fontLarge);
         const int width = m_memDC.GetTextExtent(timedMessage_).cx;
+        m_memDC.SelectObject(titleFont);
         if (rightShown && message.Width() - right - left >= width) message.right -= right;
         else rightShown = false;
     }
@@ -295,7 +298,9 @@ void CGraph::DrawTitle() {
         const int oldMode = m_memDC.SetBkMode(OPAQUE);
         const COLORREF oldBk = m_memDC.SetBkColor(graph_colors().background);
         const COLORREF oldText = m_memDC.SetTextColor(warning_colour());
+        CFont* oldFont = m_memDC.SelectObject(&theme::fontLarge);
         m_memDC.DrawText(timedMessage_, &message, 0x826);
+        m_memDC.SelectObject(oldFont);
         m_memDC.SetTextColor(oldText);
         m_memDC.SetBkColor(oldBk);
         m_memDC.SetBkMode(oldMode);
