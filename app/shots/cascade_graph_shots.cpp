@@ -1,6 +1,7 @@
 // The spectrum views graph over a history of 200 stored spectra saved by the
-// trend saving: the 3-D cascade with the depth by time, speed and record in
-// either order, and the spectrograph.
+// trend saving over a run-up and a coast-down with a pause in the saving: the
+// 3-D cascade with the depth by time, speed and record in either order, and the
+// spectrograph.
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,12 @@
 
 namespace {
 
+// The machine runs up to 30 Hz by reading 120 and coasts down again; the saving
+// paused for a minute after reading 60. By speed the coast-down's spectra sit
+// between the run-up's, by record the pause leaves no gap.
+double run_up_and_down(int k) { return 20.0 + 10.0 * (k <= 120 ? k / 120.0 : (200 - k) / 80.0); }
+std::uint64_t with_pause(int k) { return static_cast<std::uint64_t>(k <= 60 ? k : k + 60); }
+
 // One history for every shot, in a folder of this process that goes with it.
 struct ShotHistory {
     std::filesystem::path folder;
@@ -25,7 +32,8 @@ struct ShotHistory {
         folder = std::filesystem::temp_directory_path(ec) / ("k2_shots_cascade_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder, ec);
         std::filesystem::create_directories(folder, ec);
-        history = spectrum_history::make_history(host::from_utf8(folder.string()), 200, 400);
+        history = spectrum_history::make_history(host::from_utf8(folder.string()), 200, 400, false,
+                                                 {run_up_and_down, with_pause});
     }
     ~ShotHistory() {
         history.reset();

@@ -219,6 +219,13 @@ void key_mode(shots::ShotContext& c, int mode) {
             }
     }
     if (host == nullptr) return;
+    // Moving is offered once the view is zoomed: the spectrum zoomed in on its first half, as mode 2's
+    // arrows leave it.
+    if (mode == 3)
+        if (CGraph* g = host->GetActiveGraph(); g != nullptr && g->CanZoomXIn()) {
+            g->ZoomXIn();
+            g->Refresh();
+        }
     for (int i = 0; i < GraphKeyModeMachine::kModes && host->KeyMode() != mode; ++i) host->KeyModes().NextMode();
     host->KeyModes().UpdateKeys();
     capture(c);

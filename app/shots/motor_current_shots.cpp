@@ -193,6 +193,12 @@ void show_dials(shots::ShotContext& c, unsigned count) {
     for (int i = 0; i < 15; ++i) p.Redraw();
 }
 
+// Also on the small instrument screen, where the spectrum and the result share 600 rows.
+const std::vector<shots::ScreenSize>& mca_sizes() {
+    static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0], shots::all_sizes()[1]};
+    return sizes;
+}
+
 }  // namespace
 
 K2_SHOT("dials_1", pc_size(), [](shots::ShotContext& c) { show_dials(c, 1); });
@@ -200,5 +206,5 @@ K2_SHOT("dials_3", pc_size(), [](shots::ShotContext& c) { show_dials(c, 3); });
 K2_SHOT("dials_6", pc_size(), [](shots::ShotContext& c) { show_dials(c, 6); });
 K2_SHOT("ultrasound_panel_values", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, false); });
 K2_SHOT("ultrasound_panel_icp_error", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, true); });
-K2_SHOT("motor_current_graph_three_phases", pc_size(), [](shots::ShotContext& c) { show_mca(c, true); });
-K2_SHOT("motor_current_graph_one_phase", pc_size(), [](shots::ShotContext& c) { show_mca(c, false); });
+K2_SHOT("motor_current_graph_three_phases", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, true); });
+K2_SHOT("motor_current_graph_one_phase", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, false); });

@@ -1,7 +1,8 @@
 // The animation window on our machine fixture (frame, motor and pump), its
 // directions moving as sines, at a moment of the deflected shape, with the
 // parameter legend and the soft keys of each arrow mode (on the instrument's
-// screen; the PC window's key panel is the screen's to fill).
+// screen; the PC window's key panel is the screen's to fill), after the arrows
+// acted in that mode: zoomed out a step, moved, turned, the swing enlarged.
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,12 @@ void animation_window(shots::ShotContext& c, int mode) {
     w.Zoom(CRect(theme::workArea).Width() > 900 ? 1.2 : 1.4);
     w.SetTime(0.009);
     for (int i = 0; i < mode; ++i) w.NextArrowMode();
+    switch (mode) {
+        case 0: w.KeyDown(); break;
+        case 1: w.KeyLeft(), w.KeyLeft(), w.KeyUp(); break;
+        case 2: w.KeyLeft(), w.KeyLeft(); break;
+        default: w.KeyUp(), w.KeyUp(); break;
+    }
     w.UpdateSoftKeys();
 }
 

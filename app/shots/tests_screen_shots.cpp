@@ -126,6 +126,16 @@ void status_values(shots::ShotContext& c, unsigned page) {
     finish(s, c);
 }
 
+// The strobe page with its flash set by the arrows: ten hertz up, then three RPM.
+void strobo_values(shots::ShotContext& c) {
+    ScreenModulTests& s = start(c, true, 1);
+    auto& strobo = page_of<TestScreenStrobo>(s);
+    strobo.ShowSnapshot(report());
+    for (int i = 0; i < 10; ++i) strobo.OnKeyLeft();
+    for (int i = 0; i < 3; ++i) strobo.OnKeyUp();
+    finish(s, c);
+}
+
 void strobo_tacho(shots::ShotContext& c) {
     ScreenModulTests& s = start(c, true, 1);
     auto& strobo = page_of<TestScreenStrobo>(s);
@@ -180,7 +190,7 @@ K2_SHOT("tests_calib_dc_values", pc_window(), dc_values);
 K2_SHOT("tests_temperature_idle", pc_window(), [](shots::ShotContext& c) { idle(c, true, 0); });
 K2_SHOT("tests_temperature_values", pc_window(), [](shots::ShotContext& c) { status_values(c, 0); });
 K2_SHOT("tests_strobo_idle", pc_window(), [](shots::ShotContext& c) { idle(c, true, 1); });
-K2_SHOT("tests_strobo_values", pc_window(), [](shots::ShotContext& c) { status_values(c, 1); });
+K2_SHOT("tests_strobo_values", pc_window(), strobo_values);
 K2_SHOT("tests_strobo_tacho", pc_window(), strobo_tacho);
 K2_SHOT("tests_calib_battery_idle", pc_window(), [](shots::ShotContext& c) { idle(c, true, 5); });
 K2_SHOT("tests_calib_battery_values", pc_window(), [](shots::ShotContext& c) { status_values(c, 5); });

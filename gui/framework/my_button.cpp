@@ -173,19 +173,35 @@ void CMyButton::OnPaint() {
         dc.FillRect(&client, key_theme::key_background());
     if (!enabled) return;
     CFont* old = dc.GetCurrentFont();
+    // The characters under the caption (a digit's ".-e") stand below it, never on it: where the
+    // space under the centred caption is too small for them the caption moves up.
+    CRect r = labelRect_;
+    CSize second(0, 0);
+    // Keys that name no font for them show those characters in the hint font, as the key panel does.
+    CFont* secondFont = state_.secondFont ? state_.secondFont : key_theme::hint_font();
+    if (!state_.secondText.IsEmpty()) {
+        if (secondFont) dc.SelectObject(secondFont);
+        second = dc.GetTextExtent(state_.secondText);
+        const int room = static_cast<int>(r.top - client.top);
+        const int short_by = static_cast<int>(r.bottom + second.cy - (client.bottom - 1));
+        if (!label_.IsEmpty() && short_by > 0) r.OffsetRect(0, -std::min(short_by, std::max(0, room)));
+    }
     if (!label_.IsEmpty()) {
         if (labelFont_) dc.SelectObject(labelFont_);
         dc.SetTextColor(small_layout() ? static_cast<COLORREF>(instrument_globals().buttonTextColor & 0xFFFFFF)
                                        : key_theme::key_text_colour());
         dc.SetBkMode(TRANSPARENT);
-        CRect r = labelRect_;
-        dc.DrawText(shownLabel_, &r, DT_CENTER | DT_VCENTER);
+        CRect shown = r;
+        dc.DrawText(shownLabel_, &shown, DT_CENTER | DT_VCENTER);
     }
     if (!state_.secondText.IsEmpty()) {
-        if (state_.secondFont) dc.SelectObject(state_.secondFont);
-        dc.SetTextAlign(TA_BASELINE | TA_CENTER);
+        if (secondFont) dc.SelectObject(secondFont);
+        dc.SetTextAlign(TA_TOP | TA_CENTER);
         dc.SetBkMode(TRANSPARENT);
-        dc.TextOut((labelRect_.left + labelRect_.right) / 2, (labelRect_.bottom + client.bottom) / 2, state_.secondText);
+        const int below = label_.IsEmpty() ? r.top : r.bottom;
+        const int top = below + std::max(0, (static_cast<int>(client.bottom) - below - static_cast<int>(second.cy)) / 2);
+        dc.TextOut((r.left + r.right) / 2, top, state_.secondText);
+        dc.SetTextAlign(TA_TOP | TA_LEFT);
     }
     if (old) dc.SelectObject(old);
 }

@@ -272,18 +272,34 @@ void CGraph::DrawTitle() {
         if (HasData()) {
             if (!progressText_.IsEmpty() && !speedText_.IsEmpty()) titleRight_ = progressText_ + L";" + speedText_;
             else titleRight_ = progressText_.IsEmpty() ? speedText_ : progressText_;
-            CRect rr = titleRect_;
-            m_memDC.DrawText(titleRight_, &rr, 0x826);
         }
+    }
+    // The border file's name for a few seconds, in the caption font: left of the right-hand text
+    // when the row has room between the two, else in that text's place while it shows; never
+    // printed over it.
+    CRect message = titleRect_;
+    if (message.Height() <= 0) message.bottom = message.top + titleHeight_;
+    bool rightShown = !titleRight_.IsEmpty();
+    if (!timedMessage_.IsEmpty()) {
+        const int gap = 8;
+        const int left = titleLeft_.IsEmpty() ? 0 : m_memDC.GetTextExtent(titleLeft_).cx + gap;
+        const int right = rightShown ? m_memDC.GetTextExtent(titleRight_).cx + gap : 0;
+        CFont* titleFont = m_memDC.SelectObject(&theme::fontLarge);
+        const int width = m_memDC.GetTextExtent(timedMessage_).cx;
+        m_memDC.SelectObject(titleFont);
+        if (rightShown && message.Width() - right - left >= width) message.right -= right;
+        else rightShown = false;
+    }
+    if (rightShown) {
+        CRect rr = titleRect_;
+        m_memDC.DrawText(titleRight_, &rr, 0x826);
     }
     if (!timedMessage_.IsEmpty()) {
         const int oldMode = m_memDC.SetBkMode(OPAQUE);
         const COLORREF oldBk = m_memDC.SetBkColor(graph_colors().background);
         const COLORREF oldText = m_memDC.SetTextColor(warning_colour());
         CFont* oldFont = m_memDC.SelectObject(&theme::fontLarge);
-        CRect r = titleRect_;
-        if (r.Height() <= 0) r.bottom = r.top + titleHeight_;
-        m_memDC.DrawText(timedMessage_, &r, 0x826);
+        m_memDC.DrawText(timedMessage_, &message, 0x826);
         m_memDC.SelectObject(oldFont);
         m_memDC.SetTextColor(oldText);
         m_memDC.SetBkColor(oldBk);

@@ -258,15 +258,23 @@ void CGraphFresp::DrawWindowFrame(SignalWindowProporcional& w, const CString& xU
 }
 
 void CGraphFresp::DrawCoherenceScale(SignalWindowProporcional& coh) {
-    // 0, 0.5 and 1 inside the right edge of the overlay, in the coherence colour.
+    // 0, 0.5 and 1 inside the right edge of the overlay, in the coherence colour; a label at the
+    // height of the frequency unit in the bottom-right corner (DrawWindowFrame) stands left of it.
     CDC& dc = m_memDC;
     CFont* old = dc.SelectObject(&theme::fontSmall);
     dc.SetTextColor(graph_colors().signalGeneralLight.colour);
+    const CSize unit = dc.GetTextExtent(xUnitText_);
+    const CRect unitBox(coh.plotRect.right - 1 - unit.cx, coh.plotRect.bottom - 3 - unit.cy, coh.plotRect.right - 1,
+                        coh.plotRect.bottom - 3);
     for (double c : {0.0, 0.5, 1.0}) {
         const int y = coh.YPixel(c);
         CString t = c == 0.0 ? CString(L"0") : c == 1.0 ? CString(L"1") : CString(L"0.5");
         const CSize s = dc.GetTextExtent(t);
-        dc.TextOut(coh.plotRect.right - s.cx - 3, std::clamp(y - s.cy / 2, coh.plotRect.top, coh.plotRect.bottom - s.cy), t);
+        const int top = std::clamp(y - s.cy / 2, coh.plotRect.top, coh.plotRect.bottom - s.cy);
+        CRect box(coh.plotRect.right - s.cx - 3, top, coh.plotRect.right - 3, top + s.cy);
+        CRect both;
+        if (!xUnitText_.IsEmpty() && both.IntersectRect(&box, &unitBox)) box.OffsetRect(unitBox.left - 4 - box.right, 0);
+        dc.TextOut(box.left, box.top, t);
     }
     dc.SelectObject(old);
     dc.SetTextColor(textColour_);

@@ -25,6 +25,7 @@
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
+#include "services/ui/angle_draw.h"
 #include "testsupport/setup_python.h"
 
 namespace {
@@ -687,6 +688,42 @@ TEST_F(SpectrumGraphDemo, TheBuffersChannelMarksShowOverTheAmplitudeView) {
     EXPECT_TRUE(marked);
     std::lock_guard lock(buffer->GetLock());
     buffer->GetItemMap().clear();
+}
+
+// The cursor on the running speed: its line runs behind the "SPEED" name and its value, which stand
+// on the plot's ground drawn after it, so that the line never strikes them through.
+TEST_F(SpectrumGraphDemo, TheCursorLineRunsBehindTheFaultFrequencyNames) {
+    board_table_testing::SavedBoardTable table;
+    table.Save();
+    instrument().InitCnt(1, 1);
+    k2210::BearingGeometry* g = instrument().ChannelItem(0);
+    ASSERT_NE(g, nullptr);
+    g->source = 1;
+    g->data.Nb = 9;
+    g->data.Bd = 7.94;
+    g->data.Pd = 39.04;
+    buffer->GetMeasRecord().graphProperties.bearingFaults = 1;
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const auto all = graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+    const COLORREF cursor = utils::pen_object_color(&graph_colors().cursorPen);
+    std::size_t line = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].kind == host::ui::DrawRecord::Line && all[i].color == cursor && all[i].rect.Width() <= 1 &&
+            all[i].rect.Height() > 100)
+            line = i;
+    ASSERT_LT(line, all.size()) << "no vertical cursor line";
+    int crossed = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const host::ui::DrawRecord& t = all[i];
+        if (t.kind != host::ui::DrawRecord::Text || (t.text != L"SPEED" && t.text != L"25.0")) continue;
+        if (t.rect.left > all[line].rect.left || t.rect.right <= all[line].rect.left) continue;
+        ++crossed;
+        EXPECT_GT(i, line) << host::to_utf8(t.text);
+        EXPECT_TRUE(t.filled && t.fill == graph_colors().background) << host::to_utf8(t.text);
+    }
+    EXPECT_EQ(crossed, 2);  // the name and its value, both across the cursor's column
+    table.Restore();
 }
 
 TEST_F(SpectrumGraphDemo, BearingMarkersNeedABearingOnTheFirstChannel) {

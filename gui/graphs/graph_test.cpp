@@ -1030,13 +1030,25 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     Place(g, b);
     EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
     {
-        // Over the title in the caption font.
+        // In the title row in the caption font, clear of every other text there (the right-hand
+        // progress and speed first of all).
         const DrawRecord* shown = FindText(g, L"upper.txt");
         ASSERT_NE(shown, nullptr);
         LOGFONTW caption{};
         theme::fontLarge.GetLogFont(&caption);
         EXPECT_EQ(shown->font_weight, caption.lfWeight);
         EXPECT_EQ(shown->font_face, std::wstring(caption.lfFaceName));
+        int others = 0;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+            const int middle = (r.rect.top + r.rect.bottom) / 2;
+            if (r.kind != DrawRecord::Text || r.text == L"upper.txt" || middle < shown->rect.top ||
+                middle > shown->rect.bottom)
+                continue;
+            ++others;
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(&r.rect, &shown->rect)) << host::to_utf8(r.text);
+        }
+        EXPECT_GT(others, 0);  // the title's own texts
     }
     EXPECT_TRUE(g.BordersCrossed());
     EXPECT_GE(g.StatusText().Find(L"Borders crossed"), 0) << g.StatusText().GetString();

@@ -379,7 +379,9 @@ void SignalWindowDynamic::DrawMarkerLabel(CDC& dc, double x, const CString& name
     const COLORREF oldColour = dc.SetTextColor(gc.faultFreqs);
     CPen* oldPen = dc.SelectObject(&gc.faultFreqsDotPen);
     CFont* oldFont = dc.SelectObject(&theme::fontSmall);
-    BkScope bk(dc, TRANSPARENT);
+    // On the plot's own ground: a cursor or grid line drawn before runs behind the name, not through it.
+    BkScope bk(dc, OPAQUE);
+    const COLORREF oldBk = dc.SetBkColor(gc.background);
     const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
     const int g = XPixel(x);
     // A level holds a name and a value line.
@@ -397,6 +399,7 @@ void SignalWindowDynamic::DrawMarkerLabel(CDC& dc, double x, const CString& name
     utils::draw_line_with_pen(dc, utils::SmoothPen{gc.faultFreqs, 150, 1.0f, true}, POINT{g, plotRect.bottom},
                               POINT{g, h});
     dc.SetTextAlign(oldAlign);
+    dc.SetBkColor(oldBk);
     dc.SelectObject(oldFont);
     dc.SelectObject(oldPen);
     dc.SetTextColor(oldColour);

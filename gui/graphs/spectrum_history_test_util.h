@@ -44,9 +44,15 @@ struct History {
     std::uint64_t first = 0, last = 0;
 };
 
+// Reading k at kStart + seconds(k) seconds with speed(k); without them one a second, speed rising.
+struct Timing {
+    double (*speed)(int reading) = reading_speed;
+    std::uint64_t (*seconds)(int reading) = nullptr;
+};
+
 // Null when the project cannot be made or reopened.
 inline std::unique_ptr<History> make_history(const std::wstring& folder, int count, int lines,
-                                             bool withOverall = false) {
+                                             bool withOverall = false, Timing timing = {}) {
     auto h = std::make_unique<History>();
     {
         k2210::ProjectAnalyser p;
@@ -82,8 +88,9 @@ inline std::unique_ptr<History> make_history(const std::wstring& folder, int cou
         for (int i = 0; i < lines; ++i) v[i] = line_value(k, i, lines);
         k2210::RecordHeader header;
         header.SetCellId(static_cast<std::int32_t>(live->GetCellNumber()));
-        header.SetTime(kStart + kStep * static_cast<std::uint64_t>(k));
-        header.SetSpeed(reading_speed(k));
+        const std::uint64_t second = timing.seconds ? timing.seconds(k) : static_cast<std::uint64_t>(k);
+        header.SetTime(kStart + kStep * second);
+        header.SetSpeed(timing.speed ? timing.speed(k) : reading_speed(k));
         header.SetValueCount(lines);
         if (!live->BeginRecord(header, true, false)) return nullptr;
         if (overall != nullptr) {

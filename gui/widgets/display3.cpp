@@ -152,8 +152,10 @@ void Display3Group::Reset() {
 void Display3Group::Layout() {
     if (rows.empty()) return;
     if (!alignWith.empty()) {
+        // A digit's width clear of the units before: "[g·mm]" and the next label never run together.
         int x = INT_MIN;
-        for (const Display3* r : alignWith) x = std::max(x, utils::normal_right(&r->unit));
+        for (const Display3* r : alignWith)
+            x = std::max(x, utils::normal_right(&r->unit) + measure_text_with_font(r->value.GetFont(), L"8").cx);
         for (auto* list : {&rows, &extraRows})
             for (Display3* r : *list)
                 if (r->rect.left != x) {

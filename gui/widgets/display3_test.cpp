@@ -137,10 +137,13 @@ TEST_F(Display3Test, ChainedColumnsFollowTheFirstColumnsUnits) {
     for (Display3* r : {&a1, &a2, &b1, &b2}) r->SetAll(r == &a1 ? L"X:" : r == &a2 ? L"Y:" : r == &b1 ? L"Phase:" : L"Amp:",
                                                      L"1.25", L"mm");
     first.LayoutChain();
+    // The second column starts a digit's width clear of the first one's units, all its rows at one x.
     const int firstUnitsEnd = std::max(utils::normal_right(&a1.unit), utils::normal_right(&a2.unit));
-    EXPECT_EQ(b1.Left(), firstUnitsEnd);
-    EXPECT_EQ(b2.Left(), firstUnitsEnd);
-    EXPECT_EQ(utils::normal_left(&b1.label), firstUnitsEnd);
+    const int digit = measure_text_with_font(a1.value.GetFont(), L"8").cx;
+    ASSERT_GT(digit, 0);
+    EXPECT_EQ(b1.Left(), firstUnitsEnd + digit);
+    EXPECT_EQ(b2.Left(), firstUnitsEnd + digit);
+    EXPECT_EQ(utils::normal_left(&b1.label), b1.Left());
 
     const CRect before = utils::normal_window_rect(&a1.value);
     const int index = first.fontIndex;
@@ -148,7 +151,8 @@ TEST_F(Display3Test, ChainedColumnsFollowTheFirstColumnsUnits) {
     EXPECT_EQ(utils::normal_window_rect(&a1.value), before);
     a2.SetLabel(L"Displacement of the second bearing, vertical:");
     EXPECT_LT(first.fontIndex, index);
-    const int moved = std::max(utils::normal_right(&a1.unit), utils::normal_right(&a2.unit));
+    const int moved = std::max(utils::normal_right(&a1.unit), utils::normal_right(&a2.unit)) +
+                      measure_text_with_font(a1.value.GetFont(), L"8").cx;
     EXPECT_EQ(b1.Left(), moved);
     EXPECT_EQ(b2.Left(), moved);
 

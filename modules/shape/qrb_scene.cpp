@@ -284,11 +284,58 @@ POINT ScenePainter::ScreenPoint(const std::string& id) {
     return {PixelOf(p.x), PixelOf(p.y)};
 }
 
-void ScenePainter::DrawVertexLabel(const ModelVertex& v, double x, double y, int r) {
-    dc_.SetTextColor(colours_.vertices);
-    const int lx = PixelOf(x + 2.0 * r), ly = PixelOf(y - 2.0 * r);
-    CRect box(lx, ly, lx, ly);
-    dc_.DrawText(k2210::utf8_to_utf16(CStringA(v.id.c_str())), &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+LabelBoxes::LabelBoxes(const RECT& area) : area_(area) {
+    auto cells = [](long long from, long long to) {
+        return static_cast<int>(std::clamp<long long>((to - from + kCell - 1) / kCell, 1, 1 << 12));
+    };
+    columns_ = cells(area.left, area.right);
+    rows_ = cells(area.top, area.bottom);
+    cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+}
+
+template <class Fn>
+bool LabelBoxes::ForCells(const RECT& box, Fn fn) const {
+    const int c0 = std::clamp((box.left - area_.left) / kCell, 0, columns_ - 1);
+    const int c1 = std::clamp((box.right - 1 - area_.left) / kCell, 0, columns_ - 1);
+    const int r0 = std::clamp((box.top - area_.top) / kCell, 0, rows_ - 1);
+    const int r1 = std::clamp((box.bottom - 1 - area_.top) / kCell, 0, rows_ - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            if (!fn(static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)))
+                return false;
+    return true;
+}
+
+bool LabelBoxes::Clear(const RECT& box) const {
+    if (box.left < area_.left || box.top < area_.top || box.right > area_.right || box.bottom > area_.bottom ||
+        box.right <= box.left || box.bottom <= box.top)
+        return false;
+    return ForCells(box, [&](std::size_t cell) {
+        for (std::uint32_t i : cells_[cell]) {
+            const RECT& o = boxes_[i];
+            if (box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom) return false;
+        }
+        return true;
+    });
+}
+
+void LabelBoxes::Take(const RECT& box) {
+    const auto index = static_cast<std::uint32_t>(boxes_.size());
+    boxes_.push_back(box);
+    ForCells(box, [&](std::size_t cell) {
+        cells_[cell].push_back(index);
+        return true;
+    });
+}
+
+bool LabelBoxes::TakeFirst(const RECT* places, std::size_t count, RECT& taken) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (Clear(places[i])) {
+            taken = places[i];
+            Take(taken);
+            return true;
+        }
+    return false;
 }
 
 void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool animating) {
@@ -325,8 +372,6 @@ void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool 
     dc_.SelectObject(&verticesBrush_);
     dc_.SelectStockObject(NULL_PEN);
     host::ui::Ellipses(dc_, discs.data(), static_cast<int>(discs.size()));
-    if (state_.showVertexLabels)
-        for (std::size_t i = 0; i < vertices.size(); ++i) DrawVertexLabel(vertices[i], at[i].x, at[i].y, r);
     std::vector<POINT> ends;
     ends.reserve(model_.edges->size() * 2);
     for (const ModelEdge& e : *model_.edges) {
@@ -340,19 +385,103 @@ void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool 
     std::vector<const ModelDirection*> dirs;
     dirs.reserve(model_.dirs->size());
     for (const ModelDirection& d : *model_.dirs) dirs.push_back(&d);
-    DrawArrows(dirs.data(), dirs.size());
+    const std::vector<ArrowLabel> arrows = DrawArrows(dirs.data(), dirs.size());
+    // The names after the lines, so that no edge runs through one.
+    DrawLabels(arrows, vertices, at);
 }
 
-void ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t count) {
-    if (!state_.showDirections) return;
-    // The shafts in one batch per colour, then the labels: a frame holds hundreds of them.
-    struct Label {
-        const ModelDirection* d;
-        COLORREF colour;
-        POINT from, to;
-    };
+CString ScenePainter::DirectionText(std::int32_t n) const {
+    CString label;
+    if (n == state_.referenceDirection) label.Format(L"%dR", n);
+    else label.Format(L"%d", n);
+    return label;
+}
+
+void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::vector<ModelVertex>& vertices,
+                              const std::vector<ScreenPt>& at) {
+    directionBoxes_.clear();
+    LabelBoxes boxes(client_);
+    const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
+    // A number at its arrow's tip, else pushed on along the arrow or to either side of the tip.
+    std::vector<const ArrowLabel*> order;
+    order.reserve(arrows.size());
+    for (const ArrowLabel& l : arrows)
+        if (l.d->id == state_.selectedDirection) order.push_back(&l);
+    for (const ArrowLabel& l : arrows)
+        if (l.d->id != state_.selectedDirection) order.push_back(&l);
+    CString label;
+    for (const ArrowLabel* l : order) {
+        label = DirectionText(l->d->id);
+        const CSize s = LabelExtent(l->d->id, label);
+        const float alpha = utils::vector_angle(l->to, l->from) + 180.0f;
+        double ux = l->to.x - l->from.x, uy = l->to.y - l->from.y;
+        const double len = std::hypot(ux, uy);
+        if (len > 0.0) ux /= len, uy /= len;
+        else ux = 0.0, uy = -1.0;
+        const double step = std::max<LONG>(4, s.cy / 2);
+        auto at_tip = [&](double along, double aside) {
+            const POINT p{utils::clamp_round(l->to.x + along * ux - aside * uy),
+                          utils::clamp_round(l->to.y + along * uy + aside * ux)};
+            return static_cast<RECT>(utils::text_box_at_angle(p, alpha, s));
+        };
+        const RECT places[] = {at_tip(0, 0),        at_tip(step, 0),        at_tip(2 * step, 0),
+                               at_tip(0, s.cy),     at_tip(0, -s.cy),       at_tip(3 * step, 0),
+                               at_tip(step, s.cy),  at_tip(step, -s.cy)};
+        RECT box;
+        if (!boxes.TakeFirst(places, std::size(places), box)) continue;
+        directionBoxes_[l->d->id] = box;
+        dc_.SetTextColor(l->colour);
+        dc_.DrawText(label, &box, format);
+    }
+    if (!state_.showVertexLabels || at.empty()) return;
+    // A vertex's name beside its disc on the side facing away from the model's middle, so that
+    // names of neighbouring vertices part rather than meet.
+    double minX = at[0].x, maxX = at[0].x, minY = at[0].y, maxY = at[0].y;
+    for (const ScreenPt& p : at) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    const double midX = (minX + maxX) / 2.0, midY = (minY + maxY) / 2.0;
+    const int gap = 2 * state_.vertexRadius + 1;
+    dc_.SetTextColor(colours_.vertices);
+    for (std::size_t i = 0; i < vertices.size() && i < at.size(); ++i) {
+        label = k2210::utf8_to_utf16(CStringA(vertices[i].id.c_str()));
+        const CSize s = VertexExtent(vertices[i].id, label);
+        const int x = PixelOf(at[i].x), y = PixelOf(at[i].y);
+        double ox = at[i].x - midX, oy = at[i].y - midY;
+        const double olen = std::hypot(ox, oy);
+        if (olen > 0.5) ox /= olen, oy /= olen;
+        else ox = 0.7071, oy = -0.7071;  // the middle one: up and to the right
+        struct Side {
+            int dx, dy;
+            double score;
+        };
+        Side sides[8] = {{1, -1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}};
+        for (Side& d : sides) d.score = (d.dx * ox + d.dy * oy) / std::hypot(d.dx, d.dy);
+        std::stable_sort(std::begin(sides), std::end(sides), [](const Side& a, const Side& b) { return a.score > b.score; });
+        RECT places[8];
+        for (int k = 0; k < 8; ++k) {
+            const int left = sides[k].dx > 0 ? x + gap : sides[k].dx < 0 ? x - gap - s.cx : x - s.cx / 2;
+            const int top = sides[k].dy > 0 ? y + gap : sides[k].dy < 0 ? y - gap - s.cy : y - s.cy / 2;
+            places[k] = RECT{left, top, left + s.cx, top + s.cy};
+        }
+        RECT box;
+        if (boxes.TakeFirst(places, 8, box)) dc_.DrawText(label, &box, format);
+    }
+}
+
+bool ScenePainter::DirectionLabelBox(std::int32_t n, RECT& box) const {
+    const auto it = directionBoxes_.find(n);
+    if (it == directionBoxes_.end()) return false;
+    box = it->second;
+    return true;
+}
+
+std::vector<ScenePainter::ArrowLabel> ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t count) {
+    std::vector<ArrowLabel> labels;
+    if (!state_.showDirections) return labels;
+    // The shafts in one batch per colour; the labels are placed after: a frame holds hundreds of them.
     std::vector<POINT> ends[3];
-    std::vector<Label> labels;
     for (std::size_t i = 0; i < count; ++i) {
         const ModelDirection& d = *dirs[i];
         const bool selected = d.id == state_.selectedDirection;
@@ -376,7 +505,7 @@ void ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t cou
             return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1.0e9, 1.0e9)) : 0;
         };
         const COLORREF colour = selected ? colours_.selectedDirs : measured ? colours_.measuredDirs : colours_.dirs;
-        labels.push_back(Label{&d, colour, POINT{round(x), round(y)}, POINT{round(ex), round(ey)}});
+        labels.push_back(ArrowLabel{&d, colour, POINT{round(x), round(y)}, POINT{round(ex), round(ey)}});
     }
     CPen* const pens[3] = {&dirsPen_, &measuredDirsPen_, &selectedDirsPen_};
     for (int k = 0; k < 3; ++k) {
@@ -384,15 +513,7 @@ void ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t cou
         dc_.SelectObject(pens[k]);
         host::ui::LineSegments(dc_, ends[k].data(), static_cast<int>(ends[k].size() / 2));
     }
-    CString label;
-    for (const Label& l : labels) {
-        dc_.SetTextColor(l.colour);
-        if (l.d->id == state_.referenceDirection) label.Format(L"%dR", l.d->id);
-        else label.Format(L"%d", l.d->id);
-        // The direction of the arrow as the display counts it, from its tip back to its foot.
-        const float alpha = utils::vector_angle(l.to, l.from);
-        utils::draw_text_at_angle(dc_, label, CPoint(l.to), alpha + 180.0f, LabelExtent(l.d->id, label));
-    }
+    return labels;
 }
 
 CSize ScenePainter::LabelExtent(std::int32_t n, const CString& label) {
@@ -452,7 +573,26 @@ void ScenePainter::DrawSelection(bool animating) {
     std::vector<const ModelDirection*> selected;
     for (const ModelDirection& d : *model_.dirs)
         if (d.id == state_.selectedDirection) selected.push_back(&d);
-    DrawArrows(selected.data(), selected.size());
+    // The arrow on top; its number again where the model's labels put it, so nothing lands on it.
+    const std::vector<ArrowLabel> arrows = DrawArrows(selected.data(), selected.size());
+    RECT box;
+    if (arrows.empty() || !DirectionLabelBox(state_.selectedDirection, box)) return;
+    dc_.SetTextColor(arrows.front().colour);
+    CString label = DirectionText(state_.selectedDirection);
+    dc_.DrawText(label, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+}
+
+CSize ScenePainter::VertexExtent(const std::string& id, const CString& label) {
+    if (!extents_) return dc_.GetTextExtent(label);
+    CFont* font = dc_.GetCurrentFont();
+    const HGDIOBJ handle = font ? font->GetSafeHandle() : nullptr;
+    if (extents_->font != handle) {
+        *extents_ = LabelExtents();
+        extents_->font = handle;
+    }
+    auto [it, added] = extents_->vertices.try_emplace(id);
+    if (added) it->second = dc_.GetTextExtent(label);
+    return it->second;
 }
 
 void ScenePainter::DrawSuggestedVertex(bool animating) {

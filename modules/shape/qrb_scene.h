@@ -146,6 +146,28 @@ struct LabelExtents {
     std::unordered_map<std::int32_t, CSize> plain;
     CSize reference;  // of the reference direction's "%dR"
     std::int32_t referenceOf = 0;
+    std::unordered_map<std::string, CSize> vertices;  // of the vertex names, by id
+};
+
+// The boxes the labels of one frame took: a label goes to the first of its places that lies
+// inside the window and clear of those taken before it, or is left out, as a careful drawing
+// does rather than print one name over another.
+class LabelBoxes {
+public:
+    explicit LabelBoxes(const RECT& area);
+    bool Clear(const RECT& box) const;
+    // Takes the first clear place; false (nothing taken) when none is.
+    bool TakeFirst(const RECT* places, std::size_t count, RECT& taken);
+    void Take(const RECT& box);
+
+private:
+    static constexpr int kCell = 48;  // px: a frame's few hundred labels are checked only against their neighbours
+    RECT area_;
+    int columns_ = 1, rows_ = 1;
+    std::vector<RECT> boxes_;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    template <class Fn>
+    bool ForCells(const RECT& box, Fn fn) const;
 };
 
 // Draws one scene into a (memory) context, step by step; the pens and brushes
@@ -179,10 +201,27 @@ public:
     CDC& dc() { return dc_; }
     const RECT& client() const { return client_; }
 
+    // Where the last DrawModel put a direction's number; false when it was left out.
+    bool DirectionLabelBox(std::int32_t n, RECT& box) const;
+
 private:
-    void DrawVertexLabel(const ModelVertex& v, double x, double y, int radius);
-    void DrawArrows(const ModelDirection* const* dirs, std::size_t count);
+    struct ArrowLabel {
+        const ModelDirection* d;
+        COLORREF colour;
+        POINT from, to;
+    };
+    struct ScreenPt {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    // The shafts; the labels they would carry are returned for placing.
+    std::vector<ArrowLabel> DrawArrows(const ModelDirection* const* dirs, std::size_t count);
+    // The direction numbers (the selected one first), then the vertex names, each where it is clear.
+    void DrawLabels(const std::vector<ArrowLabel>& arrows, const std::vector<ModelVertex>& vertices,
+                    const std::vector<ScreenPt>& at);
+    CString DirectionText(std::int32_t n) const;
     CSize LabelExtent(std::int32_t n, const CString& label);
+    CSize VertexExtent(const std::string& id, const CString& label);
 
     CDC& dc_;
     RECT client_;
@@ -192,14 +231,11 @@ private:
     SceneColours colours_;
     CBrush backgroundBrush_, verticesBrush_, selectedVerticesBrush_;
     CPen edgesPen_, dirsPen_, measuredDirsPen_, selectedDirsPen_, axesPen_, suggestedPen_;
-    struct ScreenPt {
-        double x = 0.0;
-        double y = 0.0;
-    };
     const ScreenPt& Lookup(const std::string& id);
     std::unordered_map<std::string, ScreenPt> points_;  // by vertex id, the first one kept
     bool animating_ = false;
     LabelExtents* extents_ = nullptr;
+    std::unordered_map<std::int32_t, RECT> directionBoxes_;  // the labels the last DrawModel drew
 };
 
 // A screen coordinate as a pixel: truncated toward zero; a coordinate that is

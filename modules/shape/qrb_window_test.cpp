@@ -7,6 +7,7 @@
 
 #include "core/json/json_helpers.h"
 #include "gui/framework/ui_theme_test_util.h"
+#include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "modules/shape/shape_fixture_test_util.h"
 
@@ -113,6 +114,36 @@ TEST_F(QrbWindowTest, FixtureShowsLabelsColoursAxesAndTheSelectedVertex) {
         EXPECT_EQ(t->color, colours.axes);
         EXPECT_NEAR(t->rect.left, 750, 33);
         EXPECT_NEAR((t->rect.top + t->rect.bottom) / 2.0, 50, 33);
+    }
+}
+
+// Names and numbers never print over each other: each takes a clear place inside the window or is
+// left out, the selected direction's number always shown. A model of a few metres seen from far
+// away crowds every label onto a few pixels.
+TEST_F(QrbWindowTest, LabelsStayApartAndInsideTheWindow) {
+    for (const double zoom : {1.0, 0.15}) {
+        QrbWindow& w = Make();
+        w.SetShowVertexLabels(true);
+        w.SetReferenceDirection(3);
+        w.Zoom(zoom);
+        ht::run_until_idle();
+        std::vector<DrawRecord> labels;
+        for (const DrawRecord& t : ht::texts(&w))
+            if (t.text != L"x" && t.text != L"y" && t.text != L"z") labels.push_back(t);
+        ASSERT_GT(labels.size(), zoom == 1.0 ? 50u : 3u) << zoom;
+        const DrawRecord* selected = ht::find_text(labels, L"1");
+        ASSERT_NE(selected, nullptr) << zoom;
+        EXPECT_EQ(selected->color, colours.selectedDirs);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const CRect& a = labels[i].rect;
+            EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 800 && a.bottom <= 600) << zoom;
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                if (labels[i].text == labels[j].text) continue;  // the selected number drawn again on top
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(&a, &labels[j].rect))
+                    << zoom << ": \"" << host::to_utf8(labels[i].text) << "\" over \"" << host::to_utf8(labels[j].text) << "\"";
+            }
+        }
     }
 }
 

@@ -58,7 +58,7 @@ void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle)
     draw_text_at_angle(dc, text, anchor, angle, measure(dc, text));
 }
 
-void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle, CSize s) {
+CRect text_box_at_angle(POINT anchor, float angle, CSize s) {
     const double cx = s.cx, cy = s.cy;
     CRect r(anchor.x, anchor.y, anchor.x + s.cx, anchor.y + s.cy);
     double a = normalize_angle_360(angle);
@@ -76,6 +76,11 @@ void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle,
         dy = -cy;
     }
     r.OffsetRect(clamp_round(dx), clamp_round(dy));
+    return r;
+}
+
+void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle, CSize s) {
+    CRect r = text_box_at_angle(anchor, angle, s);
     CString t = text;
     dc.DrawText(t, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }

@@ -27,6 +27,8 @@ int clamp_round(double v);
 
 // A label next to an anchor, on the side the angle points to.
 void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle);
+// The box draw_text_at_angle puts a text of that extent in.
+CRect text_box_at_angle(POINT anchor, float angle, CSize extent);
 // The same with the text's extent known (a caller drawing many labels measures once).
 void draw_text_at_angle(CDC& dc, const CString& text, POINT anchor, float angle, CSize extent);
 // The text centred in the rectangle, the suffix left-aligned just right of it.
