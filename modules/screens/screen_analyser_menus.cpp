@@ -596,7 +596,7 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
                                         ? OpenPointSetAt(selected)
                                         : OpenSetById(selected);
                 if (opened) {
-                    CloseListPanel(false);
+                    CloseListPanel(true);  // the screen under it takes the keys again
                     bool stop = false;
                     ShowGraphs(stop);
                 }
@@ -817,7 +817,7 @@ void ScreenModulAnalyser::OnFileSelected(std::int32_t code, std::int32_t control
         OpenPointAndMeasure(true);
         return;
     }
-    CloseListPanel(false);
+    CloseListPanel(true);  // the screen under it takes the keys again
     bool stop = false;
     ShowGraphs(stop);
 }
