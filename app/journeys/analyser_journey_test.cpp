@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -196,6 +197,66 @@ TEST_P(JourneyAnalyser, AChangedLineCountIsUsedByTheNextRun) {
     ASSERT_EQ(std::sscanf(spacing->c_str(), "%lf %d", &step, &count), 2) << *spacing;
     EXPECT_NEAR(step, halved, 1e-6) << "the spectrum's line spacing after the change";
     EXPECT_GE(count, 3200) << "the spectrum's lines after the change";
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The key panel's pages of the graphs (the key panel is layout 2's), page by page: every key a
+// page names for one spectrum shows its caption and is on (the graph's own predicates keep the
+// spectral window, max/min and the place among several graphs, the trend, the waterfall's zoom
+// and the moves of an unzoomed graph off); the module keys leave while measuring, and the zoom
+// page's Move X, on the panel's lower keys, moves a zoomed spectrum.
+TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
+    Journey j(JourneyOptions::ForLayout(2));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    AnalyserSteps a(j, 2);
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Keys") && a.NewBasicMeasurement(L"ISO SPECTRUM"));
+    ASSERT_TRUE(a.StartAndRead());
+    const auto missing = [&](std::initializer_list<const wchar_t*> captions) {
+        std::string out;
+        for (const wchar_t* c : captions)
+            if (!j.ShowsKey(c) && !j.Shows(c)) out += " \"" + std::string(c, c + std::wcslen(c)) + "\"";
+        return out;
+    };
+    // Measuring: STOP in START's place; the module keys are off for the run.
+    EXPECT_EQ(missing({L"STOP", L"Zoom", L"Control", L"Graph Properties"}), "") << j.ScreenSummary();
+    for (const wchar_t* off : {L"Set", L"Meas", L"MENU", L"START"}) EXPECT_FALSE(j.ShowsKey(off)) << "while measuring";
+    j.Step("page 0 measuring");
+    ASSERT_TRUE(a.Stop());
+    const auto page0 = {L"START", L"Zoom", L"Control", L"Graph Properties", L"Set", L"Meas", L"MENU"};
+    EXPECT_EQ(missing(page0), "") << j.ScreenSummary();
+    for (const wchar_t* off : {L"Spectral Window", L"Graph Max/Min"}) EXPECT_FALSE(j.ShowsKey(off)) << "one spectrum";
+    j.Step("page 0");
+
+    // Each page key leads to its page; the panel's page-0 key (Backspace on a PC) back.
+    const auto back_to_page0 = [&] {
+        j.Key(VK_BACK);
+        return j.WaitFor([&] { return missing(page0).empty(); }, kStep, "page 0 again");
+    };
+    ASSERT_TRUE(j.PressKey(L"Zoom"));
+    EXPECT_TRUE(j.WaitFor([&] { return missing({L"Zoom X", L"Zoom Y"}).empty(); }, kStep, "the zoom page"));
+    EXPECT_FALSE(j.Shows(L"Move X")) << "a move on a graph shown whole";
+    j.Key(VK_F3);  // the Zoom X pair's second key: in
+    EXPECT_TRUE(j.WaitFor([&] { return missing({L"Zoom X", L"Zoom Y", L"Move X"}).empty(); }, kStep,
+                          "Move X on the zoomed graph"));
+    EXPECT_FALSE(j.ShowsKey(L"START")) << "page 0's keys on a sub-page";
+    j.Step("page of Zoom");
+    // Move X's second key (the panel's eighth, F9 on a PC) moves the zoomed band up the axis.
+    ASSERT_TRUE(j.Shows(L"0")) << "the zoomed axis from 0 Hz";
+    j.Key(VK_F9);
+    EXPECT_TRUE(j.WaitFor([&] { return !j.Shows(L"0"); }, kStep, "the zoomed axis moved off 0 Hz")) << j.ScreenSummary();
+    j.Step("moved along X");
+    ASSERT_TRUE(back_to_page0());
+    ASSERT_TRUE(j.PressKey(L"Control"));
+    EXPECT_TRUE(j.WaitFor([&] { return missing({L"Delta X"}).empty(); }, kStep, "the control page"));
+    for (const wchar_t* off : {L"Position", L"Trend", L"Zoom Z"})
+        EXPECT_FALSE(j.Shows(off)) << "one graph of the actual view, no waterfall";
+    j.Step("page of Control");
+    ASSERT_TRUE(back_to_page0());
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

@@ -492,13 +492,13 @@ TEST_F(AnalyserSetLevelTest, TheTemplateListsDeleteKeyAsksAndRemovesTheSelectedT
     const CString question = L"|Do you really want to delete \"" + second + L"\" from the basic measurement list?";
     {
         ds::DialogScript script({ds::box(msg_flags::kNo)});
-        EXPECT_TRUE(s.OnSecondListF3Key());
+        Press(VK_F3);
         EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
     }
     EXPECT_EQ(meas_template_list().Count(), before);
     {
         ds::DialogScript script({ds::box(msg_flags::kYes)});
-        EXPECT_TRUE(s.OnSecondListF3Key());
+        Press(VK_F3);
         EXPECT_EQ(script.Boxes(), std::vector<CString>{question});
     }
     EXPECT_EQ(meas_template_list().Count(), before - 1);

@@ -370,19 +370,30 @@ void ScreenModulAnalyser::FillKeyPanel() {
     } else {
         keys.ClearSideKeys();
     }
-    if (m_graphWnd && !running)
-        keys.SetKey(6, &m.Set, true, nullptr, &ftOpenSidePanel[0]);
-    else
-        keys.DisableKey(6);
-    keys.SetKeyText(7, GetShortcutCaption(7), IsShortcutAvailable(7) && !running, nullptr, &ftShortcut[7]);
-    if (m_graphWnd && !running)
-        keys.SetKey(8, &m.Meas, true, nullptr, &ftOpenSidePanel[2]);
-    else
-        keys.DisableKey(8);
-    if (!running)
-        keys.SetKey(9, &k2210::menu_globals_texts().MENU, true, nullptr, &ftOpenSidePanel[3]);
-    else
-        keys.DisableKey(9);
+    // The zoom page's last pair (Move X) and the band page's last two lie on keys 6 to 9: there
+    // the graph's keys stay, else a zoomed graph could never be moved; the module keys are on
+    // page 0 again.
+    const bool graphLowerKeys = m_graphWnd && (keyPage == 2 || keyPage == 4);
+    if (graphLowerKeys) {
+        if (keyPage == 2) {
+            keys.DisableKey(8);
+            keys.DisableKey(9);
+        }
+    } else {
+        if (m_graphWnd && !running)
+            keys.SetKey(6, &m.Set, true, nullptr, &ftOpenSidePanel[0]);
+        else
+            keys.DisableKey(6);
+        keys.SetKeyText(7, GetShortcutCaption(7), IsShortcutAvailable(7) && !running, nullptr, &ftShortcut[7]);
+        if (m_graphWnd && !running)
+            keys.SetKey(8, &m.Meas, true, nullptr, &ftOpenSidePanel[2]);
+        else
+            keys.DisableKey(8);
+        if (!running)
+            keys.SetKey(9, &k2210::menu_globals_texts().MENU, true, nullptr, &ftOpenSidePanel[3]);
+        else
+            keys.DisableKey(9);
+    }
     keys.SetKey(10, nullptr, true, nullptr, &ftBackKey);
     if (!m_graphWnd)
         for (int i = 11; i <= 14; ++i) keys.DisableKey(i);
@@ -596,7 +607,7 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
                                         ? OpenPointSetAt(selected)
                                         : OpenSetById(selected);
                 if (opened) {
-                    CloseListPanel(false);
+                    CloseListPanel(true);  // the screen under it takes the keys again
                     bool stop = false;
                     ShowGraphs(stop);
                 }
@@ -817,7 +828,7 @@ void ScreenModulAnalyser::OnFileSelected(std::int32_t code, std::int32_t control
         OpenPointAndMeasure(true);
         return;
     }
-    CloseListPanel(false);
+    CloseListPanel(true);  // the screen under it takes the keys again
     bool stop = false;
     ShowGraphs(stop);
 }

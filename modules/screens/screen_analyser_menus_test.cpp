@@ -238,6 +238,18 @@ TEST_F(AnalyserSetLevelMenus, ViewActualOnASetsLevelOpensTheSetWithTheChosenMeas
     const k2210::DataBuffer* focus = s.m_graphWnd ? s.m_graphWnd->GetActiveBuffer() : nullptr;
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->GetNode().id, chosen);
+    EXPECT_TRUE(s.IsWindowEnabled()) << "the screen under the closed list keeps no keys";
+}
+
+// Enter on a measurement of the set's level opens the set; the screen under the list takes the
+// keys again (a disabled screen kept the list's keys and refused STOP and Back).
+TEST_F(AnalyserSetLevelMenus, EnterOnAMeasurementOpensTheSetAndTheScreenTakesTheKeys) {
+    ScreenModulAnalyser& s = OpenSetLevel();
+    s.RefreshKeys();
+    Press(VK_RETURN);
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
+    EXPECT_TRUE(s.IsWindowEnabled());
 }
 
 }  // namespace

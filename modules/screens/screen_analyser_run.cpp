@@ -705,7 +705,7 @@ void ScreenModulAnalyser::SaveSetData() {
 
 void ScreenModulAnalyser::OpenPointAndMeasure(bool fromActivation) {
     if (!m_isRoute || instrument_globals().routeGraphVisibility) {
-        CloseListPanel(false);
+        CloseListPanel(true);  // the screen under it takes the keys again
         bool stop = false;
         const bool shown = ShowGraphs(stop);
         if (!m_isRoute || !shown || stop || !fromActivation) return;

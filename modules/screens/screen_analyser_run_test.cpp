@@ -218,7 +218,7 @@ TEST_F(AnalyserRecordRunTest, ARecordedSineMeasuresAsTheHeadlessRunnerMeasuresIt
     ScreenModulAnalyser& s = Open(L"Screen");
     ASSERT_NE(s.m_graphWnd, nullptr);
     screen_analyser_testing::Answers answers;
-    ASSERT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     // The run ends by itself once both measurements are complete.
     for (int i = 0; i < 3000 && s.engine; ++i) {
@@ -329,7 +329,7 @@ TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
     EXPECT_NE(screen_bar().record(12).enabled, 0);
     // OK while measuring triggers the running engine; it starts nothing new.
     MeasEngine* running = s.engine.get();
-    EXPECT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);
     EXPECT_EQ(s.engine.get(), running);
     k2210::DataBuffer* overall = s.m_workspace.GetSetCells()->at(0);
     for (int i = 0; i < 600 && !overall->HasValue(); ++i) {
@@ -414,12 +414,12 @@ TEST_F(AnalyserRecordRunTest, TheTemplateListDeletesAfterTheQuestionAndShowsProp
 
     screen_analyser_testing::Answers answers;
     answers.pressed = {msg_flags::kNo, msg_flags::kYes};
-    EXPECT_TRUE(s.OnSecondListF3Key());
+    Press(VK_F3);
     EXPECT_EQ(list.Count(), count);
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0], "box |Do you really want to delete \"" + screen_analyser_testing::U(second) +
                                    "\" from the basic measurement list?");
-    EXPECT_TRUE(s.OnSecondListF3Key());
+    Press(VK_F3);
     EXPECT_EQ(list.Count(), count - 1);
     EXPECT_EQ(list.DisplayName(2), third);
     ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));

@@ -256,11 +256,12 @@ TEST_F(LauncherTest, WithoutIconsArrowsAreNotHandledAndEnterFocusesTheLauncher) 
                   "pelto":true,"mavel":true,"octave":true,"bumptest":true,"qrb":true}})");
     ScreenLauncher& l = Start();
     EXPECT_TRUE(l.icons().empty());
-    EXPECT_FALSE(l.OnArrowKey(VK_RIGHT));
-    EXPECT_TRUE(l.dots().empty());
-    main_->SetFocus();
     main_->messages.clear();
-    EXPECT_TRUE(l.OnOkKey());
+    Press(VK_RIGHT);  // nothing to move to
+    EXPECT_TRUE(l.dots().empty());
+    EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
+    main_->SetFocus();
+    Press(VK_RETURN);
     EXPECT_EQ(CWnd::GetFocus(), &l);
     EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
     EXPECT_TRUE(l.HasFocus());

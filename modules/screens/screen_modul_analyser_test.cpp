@@ -340,7 +340,7 @@ TEST_F(AnalyserScreenTest, DemoRunStartsByOkAndStopsByBack) {
     ScreenModulAnalyser& s = Open(1, L"Demo");
     ASSERT_NE(s.m_graphWnd, nullptr);
     Answers answers;
-    EXPECT_TRUE(s.OnOkKey());
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     EXPECT_TRUE(s.IsMeasuring());
     EXPECT_TRUE(s.engine->IsRunning());
@@ -349,7 +349,7 @@ TEST_F(AnalyserScreenTest, DemoRunStartsByOkAndStopsByBack) {
     s.StartMeasurement(false);
     EXPECT_EQ(s.engine.get(), running);
 
-    EXPECT_TRUE(s.OnBackKey());
+    Press(VK_ESCAPE);  // STOP
     for (int i = 0; i < 200 && s.engine; ++i) {
         ht::advance(125);
         ht::run_until_idle();

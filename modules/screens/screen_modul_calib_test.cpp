@@ -360,9 +360,9 @@ TEST_F(CalibScreenTest, TheKeyPanelFollowsTheLinkStateAndTheRun) {
     EXPECT_TRUE(keys.record(15).enabled);
     EXPECT_FALSE(keys.record(10).enabled);
     EXPECT_FALSE(keys.record(1).enabled);  // every ICP supply is off
-    s.OnF10Key();
+    Press(VK_F2);  // the key panel's first key
     EXPECT_EQ(caption(0), "Stop\nConnect");
-    s.OnF10Key();
+    Press(VK_F2);
     EXPECT_EQ(caption(0), "Connect");
     s.StartMeasurement(false);
     ASSERT_TRUE(s.IsMeasuring());

@@ -583,7 +583,7 @@ TEST_F(ProjectScreenTest, KeyPanelOffersStartAsTheWindowAllows) {
     EXPECT_FALSE(keys.record(0).enabled);
     w->canStart = true;
     w->prepare = false;
-    s.OnOkKey();
+    Press(VK_F2);  // START, the key panel's first key
     EXPECT_EQ(s.engine, nullptr);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(LogText().find("Starting meas"), std::string::npos);

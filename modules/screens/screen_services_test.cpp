@@ -250,7 +250,7 @@ TEST_F(ScreenServicesTest, ProfilesAreSavedRefusedAsDuplicatesDeletedAndTheFacto
     ASSERT_TRUE(s.secondListPanel->SelectByTextAndId(L"P1", kProfileRow));
     {
         BoxCloser closer(msg_flags::kYes);
-        EXPECT_TRUE(s.OnSecondListF3Key());
+        Press(VK_F3);
         EXPECT_EQ(closer.boxes, std::vector<CString>{L"Delete P1?|"});
     }
     EXPECT_TRUE(app_settings().ProfileName().empty());
@@ -260,7 +260,9 @@ TEST_F(ScreenServicesTest, ProfilesAreSavedRefusedAsDuplicatesDeletedAndTheFacto
     EXPECT_EQ(Rows(), (std::vector<CString>{L"Save settings as new profile", L"Factory"}));
 
     // The properties key does nothing on the profiles panel.
-    EXPECT_FALSE(s.OnSecondListRightKey());
+    const std::vector<CString> rows = Rows();
+    Press(VK_RIGHT);
+    EXPECT_EQ(Rows(), rows);
 
     {
         BoxCloser closer;
@@ -336,7 +338,7 @@ TEST_F(ScreenServicesTest, AWavFileChosenPlaysOnBoardZeroAndIsTheSourceAfterARes
                                                      values.push_back(d.GetRowValueText(i));
                                              }),
                                              pt::cancel<RecPropertiesDlg>()});
-        EXPECT_TRUE(s.OnSecondListRightKey());
+        Press(VK_RIGHT);
         EXPECT_TRUE(script.Finished());
         ASSERT_FALSE(values.empty());
         EXPECT_EQ(values[0], L"32768");

@@ -1,0 +1,171 @@
+// A route as a user walks it: the route comes from the PC on the data disk (no screen makes one),
+// is opened from the route list, each point measured against the tone the unit plays, the key
+// that leaves a point's graphs going on to the next point, and the preview beside the point list
+// showing each point's last value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/journeys/analyser_steps.h"
+#include "app/journeys/journey_test_util.h"
+#include "core/defs/definition_builders.h"
+#include "core/files/filesystem.h"
+#include "core/files/paths.h"
+#include "core/records/cell_names.h"
+#include "host/file_io.h"
+#include "modules/screens/screen.h"
+#include "project/analyser/project_analyser.h"
+
+namespace {
+
+using namespace journey_testing;
+namespace fs = std::filesystem;
+
+constexpr double kSpeed = 24.75;
+// Each point hears a tone of its own, so that a value shown at the wrong point is seen.
+constexpr double kFirstMilliVolts = 7.0, kSecondMilliVolts = 12.0;
+
+std::string Signal(double milliVolts) {
+    return "[unit]\nspeed = 24.75\ntacho = 1\norder0 = 1 " + std::to_string(milliVolts) + " 0\n";
+}
+
+// The route "Walk" as the PC database hands it over: one machine, two points with a spectrum
+// and an overall value each, in the route folder of the data disk and marked for import.
+void WriteRouteOnDisk(const fs::path& work) {
+    const fs::path disk = work / "QM8_DISC" / "QM7route";
+    fs::create_directories(disk);
+    const std::wstring parent = host::wide_path(disk.string());
+    k2210::ProjectAnalyser p;
+    k2210::CellRecord root = k2210::CellRecord::Default();
+    root.SetName("Walk", 65001);
+    p.NewEmpty(root);
+    p.parentFolder = parent;
+    p.name = L"Walk";
+    k2210::CellRecord* added = nullptr;
+    ASSERT_EQ(p.AddItem(0, 0, "Fan", true, &added), k2210::NoError);
+    const std::uint32_t machine = added->id;
+    std::uint32_t after = 0;
+    for (const char* point : {"Motor DE", "Motor NDE"}) {
+        ASSERT_EQ(p.AddItem(machine, after, point, true, &added), k2210::NoError);
+        const std::uint32_t place = after = added->id;
+        ASSERT_EQ(p.AddItem(place, 0, "Spectrum", true, &added), k2210::NoError);
+        k2210::CellRecord spectrum(*added);
+        spectrum.payload.measurement.definition = k2210::make_spectrum_definition(800, 1000);
+        p.UpdateItem(spectrum, true);
+        ASSERT_EQ(p.AddItem(place, spectrum.id, "Overall", true, &added), k2210::NoError);
+        k2210::CellRecord overall(*added);
+        overall.payload.measurement.definition = k2210::make_overall_definition(0);
+        p.UpdateItem(overall, true);
+    }
+    k2210::create_dir_tree(p.ProjectFolder());
+    k2210::create_dir_tree(k2210::ProjectDataDir(p.ProjectFolder()));
+    p.SaveTo(parent, L"Walk");
+    // The PC's mark of a project prepared for the instrument.
+    std::ofstream(disk / "Walk" / "script.kvr");
+}
+
+// The tone's frequency and level after a point's run: the spectrum's strongest line at the
+// speed, its overall value and the overall measurement within 0.5 % of the tone's velocity.
+bool MeasuredPoint(Journey& j, const std::wstring& point, double milliVolts) {
+    const double expected = tone_velocity_mm_s(milliVolts, kSpeed);
+    std::optional<double> total, overall, peak;
+    const auto near = [&](const std::optional<double>& v) { return v && std::fabs(*v - expected) <= 0.005 * expected; };
+    const bool done = j.WaitFor(
+        [&] {
+            total = j.NumberAfter(L"tot=");
+            overall = j.NumberAfter(L"overall");
+            peak = j.NumberAfter(L"f=");
+            return j.ShowsPart(L"/" + point) && j.ShowsKey(L"START") && near(total) && peak;
+        },
+        2 * kStep, "the point's run ended with the overall value of the tone");
+    EXPECT_TRUE(done) << "tot=" << total.value_or(-1) << " expected " << expected;
+    if (!done) return false;
+    EXPECT_NEAR(*peak, kSpeed, 1.25) << j.ScreenSummary();
+    return true;
+}
+
+// Whether the list's chosen row is `row` (the marker beside a row is no text to read).
+bool SelectedRow(Journey& j, const std::wstring& row) {
+    std::wstring chosen;
+    j.OnUi([&] {
+        if (Screen* s = current_screen(); s && s->listPanel) chosen = s->listPanel->GetSelectedText().GetString();
+    });
+    return chosen.find(row) != std::wstring::npos;
+}
+
+// Whether the preview beside the point list shows the overall value of the tone.
+bool PreviewShows(Journey& j, double milliVolts) {
+    const double expected = tone_velocity_mm_s(milliVolts, kSpeed);
+    return j.WaitFor(
+        [&] {
+            for (const ScreenText& t : j.Texts()) {
+                if (t.text.find(L"mm/s") == std::wstring::npos) continue;  // the list shows no unit
+                const double v = std::wcstod(t.text.c_str(), nullptr);
+                if (std::fabs(v - expected) <= 0.005 * expected + 0.005) return true;
+            }
+            return false;
+        },
+        kStep, "the preview's value " + std::to_string(expected) + " mm/s");
+}
+
+class JourneyRoute : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+};
+
+TEST_P(JourneyRoute, WalksTwoPointsAndPreviewsTheirLastValues) {
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    // The launcher offers no route: the instrument opens it by its start setting.
+    o.open = L"route";
+    o.prepare = [](const fs::path& work) { WriteRouteOnDisk(work); };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    WriteSignalFile(j.DataFolder(), Signal(kFirstMilliVolts));
+    ASSERT_TRUE(j.ReachLauncher(L"Route List"));
+    j.Step("route list");
+    ASSERT_TRUE(j.DoubleTouch(L"Walk"));
+    ASSERT_TRUE(j.WaitForText(L"Fan"));
+    j.Step("machines");
+    ASSERT_TRUE(j.DoubleTouch(L"Fan"));
+    ASSERT_TRUE(j.WaitForText(L"Motor NDE"));
+    j.Step("points");
+    ASSERT_TRUE(j.Touch(L"Motor DE"));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(MeasuredPoint(j, L"Motor DE", kFirstMilliVolts));
+    j.Step("first point measured");
+    // The run saved the point: the back key asks nothing and goes on to the next point, whose
+    // preview has no value yet.
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List"); }, kStep, "the point list"));
+    EXPECT_FALSE(j.Shows(L"Save data?"));
+    EXPECT_TRUE(SelectedRow(j, L"Motor NDE")) << j.ScreenSummary();
+    EXPECT_TRUE(j.Shows(L"L:") && j.Shows(L"-")) << j.ScreenSummary();
+    j.Step("next point");
+
+    WriteSignalFile(j.DataFolder(), Signal(kSecondMilliVolts));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(MeasuredPoint(j, L"Motor NDE", kSecondMilliVolts));
+    j.Step("second point measured");
+    // From the last point back to the first, whose preview shows its value.
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List") && SelectedRow(j, L"Motor DE"); }, kStep,
+                          "the point list at its first point"));
+    EXPECT_TRUE(PreviewShows(j, kFirstMilliVolts)) << j.ScreenSummary();
+    j.Step("first point's preview");
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor NDE"); }, kStep, "the second point chosen"));
+    EXPECT_TRUE(PreviewShows(j, kSecondMilliVolts)) << j.ScreenSummary();
+    j.Step("second point's preview");
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyRoute, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
