@@ -235,6 +235,8 @@ void ScreenModulAnalyser::ShowTemplateList(int rowToSelect) {
     panel.options.title = k2210::subtypes_texts().SelectRequiredMeasurement;
     panel.options.ok = true;
     panel.options.cancel = true;
+    // The read-only look at a template has its own key: Right (key 0 on the key panel); Enter chooses.
+    panel.options.properties = true;
     panel.options.firstAction = k2210::common_texts().Insert;
     panel.options.secondAction = k2210::messages_texts().Delete;
     for (std::size_t i = 0; i < list.Count(); ++i) panel.AddItem(list.DisplayName(i), static_cast<unsigned>(i));

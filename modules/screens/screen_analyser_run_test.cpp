@@ -432,7 +432,7 @@ TEST_F(AnalyserRecordRunTest, TheTemplateListDeletesAfterTheQuestionAndShowsProp
     // The read-only view, left with Escape, changes nothing.
     s.ShowTemplateList(0);
     ParamsViewCloser closer;
-    EXPECT_TRUE(s.OnSecondListRightKey());
+    Press(VK_RIGHT);
     EXPECT_EQ(closer.closed, 1);
     EXPECT_EQ(list.Count(), count - 1);
     EXPECT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
