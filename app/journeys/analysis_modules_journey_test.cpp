@@ -96,7 +96,8 @@ protected:
             j.Key(VK_DOWN);
             j.Key(VK_RETURN);
         }
-        return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START of the module");
+        // While a recording plays the key panel's first key is the preview's "Record".
+        return j.WaitFor([&] { return j.ShowsKey(L"START") || j.ShowsKey(L"Record"); }, 20s, "START of the module");
     }
     // The keys the three module screens share. While measuring: the arrows leave the run
     // going on the same screen (no record preview to scroll with a live unit, so no "Record"
@@ -499,6 +500,23 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.Settled(20s));
     EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();
     if (Layout() == 2) {
+        // The navigation panel's right and left keys (pictures of arrows, the PC's arrows) step
+        // the cursor one line a press: two steps right go equally far, two left come back.
+        const std::optional<double> f0 = j.NumberAfter(L"f=");
+        ASSERT_TRUE(f0.has_value()) << j.ScreenSummary();
+        std::vector<double> f{*f0};
+        for (int k : {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT}) {
+            const std::wstring shown = readout();
+            j.Key(k);
+            ASSERT_TRUE(j.WaitFor([&] { return readout() != shown; }, 20s, "the cursor to step")) << k;
+            f.push_back(j.NumberAfter(L"f=").value_or(-1.0));
+        }
+        j.Step("cursor stepped");
+        const double step = f[1] - f[0];
+        EXPECT_GT(step, 0.0) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[2] - f[1], step, 1e-6 + 0.01 * step) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[3], f[1], 1e-6) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[4], f[0], 1e-6) << ::testing::PrintToString(f);
         ASSERT_TRUE(j.PressKey(L"Cursor"));
         ASSERT_TRUE(j.WaitFor([&] { return readout().empty(); }, 20s, "the cursor's read-out hidden"));
         j.Step("cursor off");
