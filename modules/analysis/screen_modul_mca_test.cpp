@@ -138,6 +138,40 @@ TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
     EXPECT_NEAR(v.cursor * step, 50.0, step);
 }
 
+// The key panel's arrow keys step the active view's cursor by the key's own repeat count: one
+// line a press, and while a key is held the steps grow (from the tenth repeat step a pixel's
+// worth of lines each).
+TEST_F(McaScreenTest, PanelArrowKeysStepTheCursorByTheKeysRepeatCount) {
+    ScreenModulMca& s = Open(28, true);
+    k2210::DataBuffer* main = s.Buffer()->GetMainBuffer();
+    ASSERT_NE(main, nullptr);
+    const auto cursor = [&] {
+        std::lock_guard lock(main->GetLock());
+        return main->GetView().cursor;
+    };
+    {
+        std::lock_guard lock(main->GetLock());
+        const std::int32_t n = main->GetOwnHeader().GetValueCount();
+        ASSERT_GT(n, 4000) << "a pixel of the view holds several lines";
+        main->Resize(static_cast<std::uint32_t>(n));
+        double* y = main->GetArray(0);
+        ASSERT_NE(y, nullptr);
+        for (std::int32_t i = 0; i < n; ++i) y[i] = 1.0;
+        main->GetView().Reset(n, main->GetOwnDefinition().GetAbscissaStep(), 0.0);
+        main->GetView().cursor = 10;
+        main->BeginRecord(main->GetHeader(), false, false);
+    }
+    s.RefreshKeys();
+    ASSERT_TRUE(keyboard_panel_keys().record(13).enabled);
+    Press(VK_RIGHT);
+    EXPECT_EQ(cursor(), 11);
+    Press(VK_LEFT);
+    EXPECT_EQ(cursor(), 10);
+    // Held for 40 repeats: the press and ten repeated steps, the last at level 10.
+    Hold(VK_RIGHT, 40);
+    EXPECT_GT(cursor(), 10 + 11) << "the held key's steps grow";
+}
+
 // With the line frequency and the speed given no pre-run is needed: OK starts the run on a
 // fresh window over a fresh buffer, Escape ends it.
 TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
