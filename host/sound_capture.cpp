@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sdl_audio.h"
+#include "host/sound_library_messages.h"
 
 namespace host {
 
@@ -25,6 +26,7 @@ SoundCapture::~SoundCapture() { Close(); }
 
 int SoundCapture::DeviceCount() {
     std::lock_guard g(sdl_audio_lock());
+    route_sound_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
     const int n = SDL_GetNumAudioDevices(1);
     sdl_audio_quit();
@@ -38,6 +40,7 @@ bool SoundCapture::Open(int deviceIndex, int rate, int channels, std::string& er
         return false;
     }
     std::lock_guard g(sdl_audio_lock());
+    route_sound_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         SDL_TLSCleanup();

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "host/sdl_audio.h"
+#include "host/sound_library_messages.h"
 
 namespace host {
 
@@ -24,6 +25,7 @@ bool SoundOutput::Open(int rate, int channels, OpenFailure& failure, std::string
     Close();
     failure = OpenFailure::None;
     std::lock_guard g(sdl_audio_lock());
+    route_sound_library_messages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = OpenFailure::Start;
         error = SDL_GetError();

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "host/sound_library_messages.h"
+
 #if K2_HAVE_ALSA
 #include <alsa/asoundlib.h>
 #endif
@@ -15,6 +17,7 @@ namespace {
 class AlsaMaster {
 public:
     AlsaMaster() {
+        route_sound_library_messages();
         if (snd_mixer_open(&mixer_, 0) < 0) {
             mixer_ = nullptr;
             return;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/journeys/journey_test_util.h"
+#include "app/journeys/module_journey_steps.h"
 #include "host/codepage.h"
 #include "host/ui/backend.h"
 
@@ -95,7 +96,8 @@ protected:
             j.Key(VK_DOWN);
             j.Key(VK_RETURN);
         }
-        return j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START of the module");
+        // While a recording plays the key panel's first key is the preview's "Record".
+        return j.WaitFor([&] { return j.ShowsKey(L"START") || j.ShowsKey(L"Record"); }, 20s, "START of the module");
     }
     // The keys the three module screens share. While measuring: the arrows leave the run
     // going on the same screen (no record preview to scroll with a live unit, so no "Record"
@@ -203,6 +205,68 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     EXPECT_FALSE(std::regex_search(host::to_utf8(verdict->text), std::regex("[,.][A-Za-z]"))) << host::to_utf8(verdict->text);
 
     ASSERT_TRUE(CommonKeys(j, L"PELTO", true));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// A recording of the machine as the source: the Pelto screen shows the record's preview and,
+// only now, its "Record" key. On the key panel "Record" turns the keys to the preview's (the
+// "Channel" pair steps through the recording's channels, the back key gives the screen's keys
+// back); on the soft keys it makes the preview active, where Up and Down step through the
+// channels, and a second press inactive again, where Up leaves the channel.
+TEST_P(JourneyAnalysisModules, PeltoRecordKeyStepsThroughTheRecordingsChannels) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    Machine().Write(j.DataFolder());
+    ASSERT_TRUE(journey_steps::open_module(j, L"Recorder"));
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(journey_steps::record_seconds(j, Layout(), L"Recorder01", 3));
+    ASSERT_TRUE(journey_steps::back_to_launcher(j));
+    ASSERT_TRUE(journey_steps::choose_signal_source(j, Layout(), L"Recorder01"));
+    ASSERT_TRUE(OpenModule(j, L"PELTO", L"PELTO Settings"));
+    const auto on_channel = [&](int c) {
+        return j.ShowsPart(L"Recorder01 - AC " + std::to_wstring(c) + L" ");
+    };
+    // Another of the recording's channels in the preview (the tacho's, a DC one).
+    const auto on_another_channel = [&] { return j.ShowsPart(L"Recorder01 - ") && !on_channel(1); };
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Record") && on_channel(1); }, 20s,
+                          "the Record key and the recording's preview on channel 1"));
+    j.Step("pelto on a recording");
+    ASSERT_TRUE(j.PressKey(L"Record"));
+    if (Layout() == 2) {
+        // The preview's keys: the channel pair (its keys F4 and F5 of the panel) and Mute.
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Channel") && j.ShowsKey(L"Mute") && !j.ShowsKey(L"Record"); },
+                              20s, "the preview's keys"));
+        j.Step("preview keys");
+        j.Key(VK_F4);
+        ASSERT_TRUE(j.WaitFor(on_another_channel, 20s, "the previous channel by the pair's first key"));
+        j.Step("another channel");
+        j.Key(VK_F5);
+        ASSERT_TRUE(j.WaitFor([&] { return on_channel(1); }, 20s, "channel 1 again by the pair's second key"));
+        // The back key leaves the preview's keys, not the screen.
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Record") && !j.ShowsKey(L"Mute"); }, 20s,
+                              "the screen's keys again"));
+        EXPECT_TRUE(j.ShowsPart(L"PELTO")) << j.ScreenSummary();
+    } else {
+        ASSERT_TRUE(j.Settled(20s));
+        j.Key(VK_UP);
+        ASSERT_TRUE(j.WaitFor(on_another_channel, 20s, "the previous channel by Up in the active preview"));
+        j.Step("another channel");
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(j.WaitFor([&] { return on_channel(1); }, 20s, "channel 1 again by Down"));
+        ASSERT_TRUE(j.PressKey(L"Record"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Key(VK_UP);
+        ASSERT_TRUE(j.Settled(20s));
+        EXPECT_TRUE(on_channel(1)) << "the inactive preview keeps its channel: " << j.ScreenSummary();
+    }
+    // Out by Main Screen (the key panel's back key, Escape).
+    if (Layout() == 2) j.Key(VK_ESCAPE);
+    else ASSERT_TRUE(j.PressKey(L"Main Screen"));
+    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -436,6 +500,23 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.Settled(20s));
     EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();
     if (Layout() == 2) {
+        // The navigation panel's right and left keys (pictures of arrows, the PC's arrows) step
+        // the cursor one line a press: two steps right go equally far, two left come back.
+        const std::optional<double> f0 = j.NumberAfter(L"f=");
+        ASSERT_TRUE(f0.has_value()) << j.ScreenSummary();
+        std::vector<double> f{*f0};
+        for (int k : {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_LEFT}) {
+            const std::wstring shown = readout();
+            j.Key(k);
+            ASSERT_TRUE(j.WaitFor([&] { return readout() != shown; }, 20s, "the cursor to step")) << k;
+            f.push_back(j.NumberAfter(L"f=").value_or(-1.0));
+        }
+        j.Step("cursor stepped");
+        const double step = f[1] - f[0];
+        EXPECT_GT(step, 0.0) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[2] - f[1], step, 1e-6 + 0.01 * step) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[3], f[1], 1e-6) << ::testing::PrintToString(f);
+        EXPECT_NEAR(f[4], f[0], 1e-6) << ::testing::PrintToString(f);
         ASSERT_TRUE(j.PressKey(L"Cursor"));
         ASSERT_TRUE(j.WaitFor([&] { return readout().empty(); }, 20s, "the cursor's read-out hidden"));
         j.Step("cursor off");

@@ -136,6 +136,31 @@ inline bool record_seconds(Journey& j, int layout, const std::wstring& name, int
     return j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 2 * kStep, "the preview after the run");
 }
 
+// From the launcher: MENU (the key panel) or F8 (the soft keys' fourth panel), "Signal Source",
+// then the source's row: the source of every board.
+inline bool choose_signal_source(Journey& j, int layout, const std::wstring& row) {
+    if (layout == 2) {
+        if (!j.PressKey(L"MENU")) return false;
+    } else {
+        j.Key(VK_F8);
+    }
+    // The launcher's menu has a row of its own; the settings panel's row names the source too.
+    std::optional<ScreenText> item;
+    if (!j.WaitFor(
+            [&] {
+                item = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Signal Source", 0) == 0; });
+                return item.has_value();
+            },
+            15s, "the Signal Source row"))
+        return false;
+    j.DoubleClick(item->rect.CenterPoint());
+    // The list's title is "Select signal source" on the key panel, "Select Mode" on the soft keys.
+    if (!j.WaitFor([&] { return j.Shows(L"Live") && j.Shows(row); }, 20s, "the list of sources")) return false;
+    j.Step("signal sources");
+    if (!j.DoubleTouch(row)) return false;
+    return j.WaitFor([&] { return !j.Shows(L"Live") && !j.Shows(L"Demo"); }, 20s, "the source list to close");
+}
+
 // Back with Escape, one level a time (a set, its project list), to the launcher.
 inline bool back_to_launcher(Journey& j) {
     for (int i = 0; i < 4 && !j.Shows(L"Bump Test"); ++i) {

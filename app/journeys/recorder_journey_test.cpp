@@ -85,30 +85,6 @@ protected:
         }
         return j.WaitForText(L"Bump Test");
     }
-
-    // MENU, "Signal Source", then the source's row: the source of every board.
-    bool ChooseSignalSource(Journey& j, const std::wstring& row) {
-        if (Layout() == 2) {
-            if (!j.PressKey(L"MENU")) return false;
-        } else {
-            j.Key(VK_F8);  // the soft keys' fourth panel
-        }
-        // The launcher's menu has a row of its own; the settings panel's row names the source too.
-        std::optional<ScreenText> item;
-        if (!j.WaitFor(
-                [&] {
-                    item = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Signal Source", 0) == 0; });
-                    return item.has_value();
-                },
-                15s, "the Signal Source row"))
-            return false;
-        j.DoubleClick(item->rect.CenterPoint());
-        // The list's title is "Select signal source" on the key panel, "Select Mode" on the soft keys.
-        if (!j.WaitFor([&] { return j.Shows(L"Live") && j.Shows(row); }, 20s, "the list of sources")) return false;
-        j.Step("signal sources");
-        if (!j.DoubleTouch(row)) return false;
-        return j.WaitFor([&] { return !j.Shows(L"Live") && !j.Shows(L"Demo"); }, 20s, "the source list to close");
-    }
 };
 
 TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
@@ -238,7 +214,7 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(BackToLauncher(j));
 
     // The recording as the signal source: the analyser measures the live spectrum again.
-    ASSERT_TRUE(ChooseSignalSource(j, L"Recorder01"));
+    ASSERT_TRUE(choose_signal_source(j, Layout(), L"Recorder01"));
     ASSERT_TRUE(open_module(j, L"Analyzer"));
     ASSERT_TRUE(j.WaitForText(L"Project List"));
     ASSERT_TRUE(j.DoubleTouch(L"Pump"));

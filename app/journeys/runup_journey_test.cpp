@@ -164,32 +164,31 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
 
-    // The saved readings lie on the played ramp: each after the first within 1 % of the ramp's
-    // speed at its time (the ramp's start fitted to the readings on its way up), rising, the last
-    // at the end speed. The first reading, whose block begins with the stream, only lies on the
-    // ramp's way up below the second.
+    // The saved readings lie on the played ramp: each within 1 % of the ramp's speed at its time
+    // (the ramp's start fitted to the readings on its way up), rising, the last at the end speed.
+    // A reading is the tacho's rate at its step's start: the mean of the two pulse periods
+    // before it, which on average speaks of the speed one and a half periods earlier. That lag
+    // is long at a low speed (110 ms at 13 Hz, 2 % of the speed on this ramp) and short at a
+    // high one, so each reading is set back by its own lag before the ramp is fitted.
     std::string why;
     const std::vector<SavedReading> saved = saved_readings(j.DataFolder() / "QM7runup" / "Ramp", why);
     ASSERT_GE(saved.size(), 4u) << why;
     constexpr double kSlope = (kTo - kFrom) / 8.0;
+    const auto measured_at = [](const SavedReading& r) { return r.speed > 0 ? r.seconds - 1.5 / r.speed : r.seconds; };
     std::vector<double> starts;  // the ramp's start each reading on the way up gives
     for (const SavedReading& r : saved)
-        if (r.speed < 0.97 * kTo) starts.push_back(r.seconds - (r.speed - kFrom) / kSlope);
+        if (r.speed < 0.97 * kTo) starts.push_back(measured_at(r) - (r.speed - kFrom) / kSlope);
     ASSERT_FALSE(starts.empty()) << "no reading on the way up";
-    double start = 0;  // the mean of the starts after the first reading's
-    for (std::size_t i = 1; i < starts.size(); ++i) start += starts[i] / static_cast<double>(starts.size() - 1);
-    if (starts.size() == 1) start = starts[0];
+    double start = 0;
+    for (double s0 : starts) start += s0 / static_cast<double>(starts.size());
     std::string all;
     for (const SavedReading& r : saved) all += std::to_string(r.seconds) + "s " + std::to_string(r.speed) + "Hz; ";
     for (std::size_t i = 0; i < saved.size(); ++i) {
-        const double expected = std::clamp(kFrom + kSlope * (saved[i].seconds - start), kFrom, kTo);
-        if (i == 0) {
-            EXPECT_GE(saved[0].speed, 0.99 * kFrom) << all;
-            EXPECT_LT(saved[0].speed, saved[1].speed) << all;
-            continue;
-        }
+        const double expected = std::clamp(kFrom + kSlope * (measured_at(saved[i]) - start), kFrom, kTo);
         EXPECT_NEAR(saved[i].speed, expected, 0.01 * expected) << i << ": " << all;
-        EXPECT_GE(saved[i].speed, saved[i - 1].speed - 0.01 * kTo) << i << ": " << all;
+        if (i > 0) {
+            EXPECT_GE(saved[i].speed, saved[i - 1].speed - 0.01 * kTo) << i << ": " << all;
+        }
     }
     EXPECT_NEAR(saved.back().speed, kTo, 0.01 * kTo) << all;
 }

@@ -60,6 +60,10 @@ void install_instrument_dialogs() {
     // Pictures go to the data disk the rest of the program uses: the labelled
     // volume, else the work folder's stand-in for it.
     utils::set_data_disk_lookup([] { return k2210::data_disk_path(); });
+    install_param_text_entry();
+}
+
+void install_param_text_entry() {
     // The parameter lists type their values through the same dialog: the row's length
     // limit and its option (1: a number).
     set_param_text_entry([](const ParamTextEntry& request, CString& entered) {

@@ -35,6 +35,8 @@ private:
 // Installs InstrumentDialogs as the user dialogs, and the text entry dialog as the picture
 // name dialog and as the parameter lists' value entry. Call on the user-interface thread.
 void install_instrument_dialogs();
+// The parameter lists' typed values through the program's entry dialog (part of the above).
+void install_param_text_entry();
 // UtilsError::Show then opens a message box (OK) with the first line as its caption and the other
 // lines as its text; from another thread the box is posted to the user-interface thread, which
 // must be the calling one. Removing restores the default hook.

@@ -1,8 +1,8 @@
 // The shared keys of the analysis screens: the key panel's START, MENU and
 // settings keys and their state while measuring, the cleared panel without a
 // result window, and with a recording playing the preview strip above the
-// window, the "Record" key and soft button, F3 and the arrows (handled by
-// the Pelto screen, passed on by the greasing screen).
+// window, the "Record" key and soft button, F3 and the arrows stepping through
+// the preview's channels while it is active.
 #include "modules/analysis/analysis_screen.h"
 
 #include <gtest/gtest.h>
@@ -101,19 +101,28 @@ TEST_F(AnalysisKeysTest, RecordPreviewKeysAndArrows) {
     EXPECT_EQ(U(btn_windows().Button(4)->label()), "Record");
     EXPECT_TRUE(btn_windows().Button(4)->IsWindowEnabled());
     EXPECT_FALSE(s.recordPreview->IsActive());
+    // Inactive, the preview stays on its channel; active, Down and Up step through the channels.
+    const ChannelEntry* first = record->GetChannel();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(s.recordPreview->HasNextChannel());
+    Press(VK_DOWN);
+    EXPECT_EQ(record->GetChannel(), first);
     Press(VK_F3);
     EXPECT_TRUE(s.recordPreview->IsActive());
-    EXPECT_TRUE(s.OnArrowKey(VK_RIGHT));
+    Press(VK_DOWN);
+    EXPECT_NE(record->GetChannel(), first);
+    Press(VK_UP);
+    EXPECT_EQ(record->GetChannel(), first);
     Press(VK_F3);
     EXPECT_FALSE(s.recordPreview->IsActive());
-    EXPECT_TRUE(s.OnArrowKey(VK_LEFT)) << "the Pelto screen takes every arrow";
+    Press(VK_DOWN);
+    EXPECT_EQ(record->GetChannel(), first) << "inactive again, the preview keeps its channel";
 
     // The key panel's key 0 shows "Record" and switches the panel to the preview's keys.
     others.clear();
     ScreenModulMavel& m = Open<ScreenModulMavel>(true);
     m.RefreshKeys();
     EXPECT_EQ(KeyText(0), "Record");
-    EXPECT_FALSE(m.OnArrowKey(VK_LEFT)) << "the greasing screen passes the arrows on";
     Press(VK_F2);  // key 0
     EXPECT_TRUE(m.previewKeyMode);
     EXPECT_TRUE(m.previewKeysShown);

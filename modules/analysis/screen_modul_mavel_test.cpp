@@ -214,8 +214,12 @@ TEST_F(MavelScreenTest, ChannelDialogAndSettings) {
     ASSERT_NE(s.resultWnd, nullptr);
     EXPECT_NE(s.resultWnd->GetSafeHwnd(), before);
     EXPECT_EQ(s.model->Channel(), 1);
+    // Without a result window Enter starts nothing.
     s.DestroyResultWindow();
-    EXPECT_FALSE(s.OnOkKey());
+    s.engineMaker = SineEngines(1000.0, 50.0);
+    Press(VK_RETURN);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_FALSE(s.IsMeasuring());
     s.Close(false);
     EXPECT_EQ(settings_records().mavel.channel, 1);
 }

@@ -161,12 +161,14 @@ void ScreenModulMca::ToggleCursor() {
     if (resultWnd) resultWnd->ToggleCursor();
 }
 
+// The panel's arrow keys step by the key's own repeat count (one point on a press, more while
+// held), as every graph's key-bound cursor does.
 void ScreenModulMca::CursorLeft() {
-    if (resultWnd && resultWnd->GetActiveView()) resultWnd->GetActiveView()->CmdCursorLeft(arrowRepeatCount);
+    if (resultWnd && resultWnd->GetActiveView()) resultWnd->GetActiveView()->CmdCursorLeft(key_repeat_count());
 }
 
 void ScreenModulMca::CursorRight() {
-    if (resultWnd && resultWnd->GetActiveView()) resultWnd->GetActiveView()->CmdCursorRight(arrowRepeatCount);
+    if (resultWnd && resultWnd->GetActiveView()) resultWnd->GetActiveView()->CmdCursorRight(key_repeat_count());
 }
 
 bool ScreenModulMca::OnF10Key() {

@@ -14,7 +14,10 @@
 #include "gui/dialogs/graph_dialog.h"
 #include "gui/engine/meas_count_down_wnd.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/my_dialog.h"
+#include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/soft_button_bar.h"
 #include "modules/analysis/analysis_screen_test_util.h"
 #include "measure/engine/meas_count_down.h"
@@ -26,6 +29,27 @@ namespace {
 using analysis_testing::AnalysisScreenTest;
 using analysis_testing::U;
 namespace ht = host::ui::testing;
+
+// Types `text` on the keys into the program's entry dialog once it runs, then Enter.
+class EntryTyping : public CWnd {
+public:
+    explicit EntryTyping(const wchar_t* text) : text_(text) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    bool typed = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (typed || dynamic_cast<CTextEditDlg*>(MyDialog::innermost_running()) == nullptr) return;
+        typed = true;
+        ht::chars(text_);
+        ht::key(VK_RETURN);
+    }
+
+private:
+    const wchar_t* text_;
+};
 
 class McaScreenTest : public AnalysisScreenTest {
 protected:
@@ -114,6 +138,40 @@ TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
     EXPECT_NEAR(v.cursor * step, 50.0, step);
 }
 
+// The key panel's arrow keys step the active view's cursor by the key's own repeat count: one
+// line a press, and while a key is held the steps grow (from the tenth repeat step a pixel's
+// worth of lines each).
+TEST_F(McaScreenTest, PanelArrowKeysStepTheCursorByTheKeysRepeatCount) {
+    ScreenModulMca& s = Open(28, true);
+    k2210::DataBuffer* main = s.Buffer()->GetMainBuffer();
+    ASSERT_NE(main, nullptr);
+    const auto cursor = [&] {
+        std::lock_guard lock(main->GetLock());
+        return main->GetView().cursor;
+    };
+    {
+        std::lock_guard lock(main->GetLock());
+        const std::int32_t n = main->GetOwnHeader().GetValueCount();
+        ASSERT_GT(n, 4000) << "a pixel of the view holds several lines";
+        main->Resize(static_cast<std::uint32_t>(n));
+        double* y = main->GetArray(0);
+        ASSERT_NE(y, nullptr);
+        for (std::int32_t i = 0; i < n; ++i) y[i] = 1.0;
+        main->GetView().Reset(n, main->GetOwnDefinition().GetAbscissaStep(), 0.0);
+        main->GetView().cursor = 10;
+        main->BeginRecord(main->GetHeader(), false, false);
+    }
+    s.RefreshKeys();
+    ASSERT_TRUE(keyboard_panel_keys().record(13).enabled);
+    Press(VK_RIGHT);
+    EXPECT_EQ(cursor(), 11);
+    Press(VK_LEFT);
+    EXPECT_EQ(cursor(), 10);
+    // Held for 40 repeats: the press and ten repeated steps, the last at level 10.
+    Hold(VK_RIGHT, 40);
+    EXPECT_GT(cursor(), 10 + 11) << "the held key's steps grow";
+}
+
 // With the line frequency and the speed given no pre-run is needed: OK starts the run on a
 // fresh window over a fresh buffer, Escape ends it.
 TEST_F(McaScreenTest, RunWithGivenFrequenciesStartsAndStops) {
@@ -156,7 +214,8 @@ TEST_F(McaScreenTest, NoRotorBarsDisablesEccButF2StillSwitches) {
 }
 
 // The real settings dialog through its keys: no Type row (the module's type is fixed); Down
-// to the rotor bars, Enter opens their list, Down to "user", Enter, the count typed, Save
+// to the rotor bars, Enter opens their list, Down to "user", Enter, the count typed in the
+// program's own entry dialog (its keys, then Enter), Save
 // (the left key): the count is taken, saved and turns "Ecc." on.
 TEST_F(McaScreenTest, SettingsDialogTakesATypedRotorBarCount) {
     namespace pd = param_dialog_testing;
@@ -164,8 +223,12 @@ TEST_F(McaScreenTest, SettingsDialogTakesATypedRotorBarCount) {
     ScreenModulMca& s = Open(0);
     s.settingsDialog = nullptr;
     bool typeRow = true;
-    pd::TypedTexts typed;
-    typed.Next({L"28"});
+    // The entry dialog the program installs at its start, the number typed on the keys.
+    install_param_text_entry();
+    struct Uninstall {
+        ~Uninstall() { set_param_text_entry(nullptr); }
+    } uninstall;
+    EntryTyping typing(L"28");
     using Step = pd::Script<CGraphDialog>::Step;
     std::vector<Step> steps{pd::look<CGraphDialog>([&](CGraphDialog& d) { typeRow = pd::has_row(d, 1); })};
     // One Down a step (each key handled before the next step), no more once the row is reached.
@@ -191,8 +254,8 @@ TEST_F(McaScreenTest, SettingsDialogTakesATypedRotorBarCount) {
     Press(VK_F7);
     EXPECT_TRUE(script.Finished());
     EXPECT_TRUE(script.boxes.empty()) << U(script.boxes.front());
+    EXPECT_TRUE(typing.typed) << "the entry dialog never ran";
     EXPECT_FALSE(typeRow);
-    EXPECT_EQ(typed.entries.size(), 1u);
     EXPECT_EQ(settings_records().mca.rotorBars, 28);
     ASSERT_NE(s.resultWnd, nullptr);
     EXPECT_TRUE(s.resultWnd->HasEccentricity());

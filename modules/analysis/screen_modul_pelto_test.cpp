@@ -227,9 +227,13 @@ TEST_F(PeltoScreenTest, OnlyAChangedSettingSavesAndRemakesTheWindow) {
     instrument_globals().unitsType = 1;
     s.OnGlobalSettingsChanged();
     EXPECT_EQ(spectrum_unit(), k2210::units::Ips);
-    // The OK key without a result window is not handled.
+    // Without a result window Enter starts nothing.
     s.DestroyResultWindow();
-    EXPECT_FALSE(s.OnOkKey());
+    s.engineMaker = SineEngines(30.0, 50.0);
+    Press(VK_RETURN);
+    EXPECT_EQ(s.engine, nullptr);
+    EXPECT_EQ(s.speedPreRun, nullptr);
+    EXPECT_FALSE(s.IsMeasuring());
 }
 
 // A changed setting reaches [PELTO] of the settings file at once; the next start reads it back.

@@ -12,6 +12,7 @@
 #include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "host/crash_dump.h"
+#include "host/sound_library_messages.h"
 #include "host/file_io.h"
 #include "host/ipp/ipps.h"
 #include "host/program_exec.h"
@@ -139,6 +140,12 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     }
     log.Log(0, engine ? L"Meas Engine started..." : L"Signal Analyser started...");
     log.Log(0, L"Version: %s", program_version_text());
+    // A machine without a sound card makes the sound library complain on every open: its lines
+    // belong in the log (each once an hour), not on the user's terminal.
+    host::set_sound_library_message_sink([](const std::string& line) {
+        main_log().LogCountedByKey(0, CString(host::from_utf8(line).c_str()));
+    });
+    host::route_sound_library_messages();
 
     log_usb_driver_files(paths.log_dir, paths.start_time_text, paths.devcon_path);
     prune_log_folder(paths.log_dir);

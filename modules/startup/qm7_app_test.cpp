@@ -308,6 +308,9 @@ TEST_F(QM7AppTest, EngineBuildLeavesTheBearingTableAndTheSources) {
     }
     MakeDir("work/QM8_DISC");
     Put("work/QM8_DISC/BearTable.csv", "1;\"6205\";9;7.94;39;0;0.4;2.3;3.6;5.4;0\n");
+    // The boards as a fresh process has them, whatever kinds an earlier test left: the settings'
+    // demo source must not reach them.
+    instrument() = Instrument();
     CQM7App app;
     app.sleep = [](DWORD) {};
     int kind = -1;
