@@ -62,17 +62,16 @@ GraphPropertiesRunner& graph_properties_runner();
 using GraphMessageBox = std::function<void(const CString& caption, const CString& text)>;
 GraphMessageBox& graph_message_box();
 
-// Where a trend kind draws a record's time stamp on its time axis.
+// A trend kind's time axis: the window that draws it and where a record's
+// time stamp sits on it; record stepping goes through the window's pixel steps.
 class TrendSearch {
 public:
     virtual ~TrendSearch() = default;
-    virtual int PixelOf(std::uint64_t time) const = 0;
+    virtual const SignalWindowDynamic* Window() const = 0;
+    virtual double PositionOf(std::uint64_t time) const = 0;
+    // The pixel column of `time`; 0 without a window.
+    int PixelOf(std::uint64_t time) const;
 };
-// From the list's current record (or, with none, its neighbours) the next
-// (forward) or previous record at least `pixels` pixels away on the axis;
-// its time stamp in `time`. False when the list is empty or none is.
-bool find_trend_time(const k2210::RecordInfoList& records, const TrendSearch& search, bool forward, int pixels,
-                     std::uint64_t& time);
 
 class CGraph : public CWndDoubleBuffer {
 public:

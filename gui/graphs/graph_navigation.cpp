@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "gui/framework/keyboard_panel.h"
 #include "gui/graphs/graph.h"
@@ -559,44 +560,57 @@ void CGraph::TimeZoomOut(std::int64_t& from, std::int64_t& to) const {
 
 // --- trend records
 
-bool find_trend_time(const k2210::RecordInfoList& list, const TrendSearch& search, bool forward, int pixels,
-                     std::uint64_t& time) {
-    const int n = list.Count();
-    if (n == 0) return false;
-    int base = -1, from = 0;
-    if (list.found != 0 && list.index >= 0 && list.index < n) {
-        base = list.index;
-        from = forward ? base + 1 : base - 1;
-    } else {
-        // Between two records: the neighbour on the far side is the first candidate.
-        base = forward ? list.before : list.after;
-        if (base < 0 || base >= n) base = -1;
-        from = forward ? list.after : list.before;
-    }
-    const int step = forward ? 1 : -1;
-    const int basePixel = base >= 0 ? search.PixelOf(list.records[static_cast<std::size_t>(base)].GetTime()) : 0;
-    for (int i = from; i >= 0 && i < n; i += step) {
-        const std::uint64_t t = list.records[static_cast<std::size_t>(i)].GetTime();
-        if (base < 0 || std::abs(search.PixelOf(t) - basePixel) >= pixels) {
-            time = t;
-            return true;
-        }
-    }
-    return false;
+int TrendSearch::PixelOf(std::uint64_t time) const {
+    const SignalWindowDynamic* w = Window();
+    return w != nullptr ? w->XPixel(PositionOf(time)) : 0;
 }
+
+namespace {
+
+// The next (previous) record at least `pixels` columns from the list's current
+// record, or with none from the neighbour on the near side of the searched time.
+// The window's pixel step settles on the last (first) record when none is that
+// far; that one only counts when it is far enough and not where the step began.
+bool step_trend_record(const k2210::RecordInfoList& list, const TrendSearch& search, bool forward, int pixels,
+                       std::uint64_t& time) {
+    const SignalWindowDynamic* w = search.Window();
+    const int n = list.Count();
+    if (w == nullptr || n == 0) return false;
+    std::vector<double> positions(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = search.PositionOf(list.records[i].GetTime());
+    const int current = list.found != 0 && list.index >= 0 && list.index < n ? list.index : -1;
+    // Between records Find leaves before = after - 1: forward starts from the
+    // earlier one, back from the later one (n past the last record).
+    const int start = current >= 0 ? current : (forward ? list.before : list.after);
+    // A step of no pixels would end where it began.
+    const int minPixels = std::max(pixels, 1);
+    int index = -1;
+    const bool stepped = forward ? w->StepRightByPixels(positions.data(), current, list.before, n, minPixels, index)
+                                 : w->StepLeftByPixels(positions.data(), current, list.after, n, minPixels, index);
+    if (!stepped || index < 0 || index >= n || index == start) return false;
+    if (start >= 0 && start < n) {
+        const int from = w->XPixel(positions[static_cast<std::size_t>(start)]);
+        const int to = w->XPixel(positions[static_cast<std::size_t>(index)]);
+        if ((forward ? to - from : from - to) < minPixels) return false;
+    }
+    time = list.records[static_cast<std::size_t>(index)].GetTime();
+    return true;
+}
+
+}  // namespace
 
 bool CGraph::FindNextTrendTime(std::uint64_t& time, int pixels) {
     const TrendSearch* search = GetTrendSearch();
     if (search == nullptr || buffer_ == nullptr) return false;
     std::lock_guard g(buffer_->GetLock());
-    return find_trend_time(buffer_->GetRecords(), *search, true, pixels, time);
+    return step_trend_record(buffer_->GetRecords(), *search, true, pixels, time);
 }
 
 bool CGraph::FindPreviousTrendTime(std::uint64_t& time, int pixels) {
     const TrendSearch* search = GetTrendSearch();
     if (search == nullptr || buffer_ == nullptr) return false;
     std::lock_guard g(buffer_->GetLock());
-    return find_trend_time(buffer_->GetRecords(), *search, false, pixels, time);
+    return step_trend_record(buffer_->GetRecords(), *search, false, pixels, time);
 }
 
 void CGraph::SetTrendSpanMinutes(int minutes) { k2210::live_trend_window().Reset(minutes); }

@@ -813,45 +813,74 @@ TEST_F(GraphTest, DurationProgressShowsTheElapsedTime) {
 
 // --- trend records
 
-// One pixel a second on the trend axis.
+// A trend axis of one pixel a second over a plain graph's records.
 struct SecondsAxis : TrendSearch {
-    int PixelOf(std::uint64_t time) const override { return static_cast<int>(time / 10000000); }
+    SecondsAxis() {
+        window.LayoutAxes(CRect(0, 0, 600, 300), 0, true);
+        window.xAxis.SetRoundRange(false);
+        window.xAxis.SetRange(0.0, window.xAxis.GetPixelEnd() - window.xAxis.GetPixelStart());
+    }
+    const SignalWindowDynamic* Window() const override { return &window; }
+    double PositionOf(std::uint64_t time) const override { return static_cast<double>(time / 10000000); }
+    SignalWindowProporcional window;
 };
 
-TEST(TrendRecordSearch, NextAndPreviousAtLeastSoManyPixelsAway) {
-    k2210::RecordInfoList list;
-    for (std::uint64_t s : {0, 1, 2, 10, 11, 30}) {
+class TrendStepGraph : public CGraphPlain {
+public:
+    const TrendSearch* GetTrendSearch() override { return &axis; }
+    SecondsAxis axis;
+};
+
+// The records the buffer reads from its file, set directly.
+struct RecordsOf : k2210::DataBuffer {
+    static k2210::RecordInfoList& Of(k2210::DataBuffer& b) { return b.*(&RecordsOf::records_); }
+};
+
+TEST_F(GraphTest, TrendStepsFindTheNearestRecordAtLeastSoManyPixelsAway) {
+    k2210::DataBuffer* b = Buffer({});
+    TrendStepGraph g;
+    Place(g, b);
+    ASSERT_EQ(g.axis.PixelOf(11 * 10000000ull) - g.axis.PixelOf(1 * 10000000ull), 10);
+    std::uint64_t t = 7;
+    EXPECT_FALSE(g.FindNextTrendTime(t, 1));  // no records
+    EXPECT_FALSE(g.FindPreviousTrendTime(t, 1));
+    EXPECT_EQ(t, 7u);
+    k2210::RecordInfoList& list = RecordsOf::Of(*b);
+    for (std::uint64_t s : {1, 2, 3, 11, 12, 31}) {
         list.records.emplace_back();
         list.records.back().header.SetTime(s * 10000000);
     }
-    SecondsAxis axis;
-    std::uint64_t t = 0;
-    list.found = 1;
-    list.index = 1;  // at 1 s
-    ASSERT_TRUE(find_trend_time(list, axis, true, 5, t));
-    EXPECT_EQ(t, 10u * 10000000);
-    ASSERT_TRUE(find_trend_time(list, axis, true, 1, t));
-    EXPECT_EQ(t, 2u * 10000000);
-    EXPECT_FALSE(find_trend_time(list, axis, false, 5, t));  // nothing that far back
-    list.index = 5;
-    ASSERT_TRUE(find_trend_time(list, axis, false, 19, t));
-    EXPECT_EQ(t, 11u * 10000000);
-    EXPECT_FALSE(find_trend_time(list, axis, true, 1, t));  // the last record
-    // No current record: between 2 s and 10 s.
-    list.found = 0;
-    list.index = -1;
-    list.before = 2;
-    list.after = 3;
-    ASSERT_TRUE(find_trend_time(list, axis, true, 9, t));
-    EXPECT_EQ(t, 11u * 10000000);
-    ASSERT_TRUE(find_trend_time(list, axis, false, 9, t));
-    EXPECT_EQ(t, 1u * 10000000);
-    // Before the first record: the first one is next.
-    list.before = -1;
-    list.after = 0;
-    ASSERT_TRUE(find_trend_time(list, axis, true, 100, t));
-    EXPECT_EQ(t, 0u);
-    EXPECT_FALSE(find_trend_time(k2210::RecordInfoList{}, axis, true, 1, t));
+    struct Case {
+        std::uint64_t at;  // seconds the search starts from
+        bool forward;
+        int pixels;
+        long long found;  // seconds, -1 for none
+    };
+    const Case cases[] = {
+        {2, true, 5, 11},     // 3 s is nearer than 5 pixels
+        {2, true, 1, 3},
+        {2, false, 1, 1},
+        {2, false, 5, -1},    // the first record is nearer than 5 pixels back
+        {12, true, 20, -1},   // the last record is nearer than 20 pixels on
+        {31, false, 19, 12},
+        {31, true, 1, -1},    // at the last record
+        {1, false, 1, -1},    // at the first record
+        {5, true, 9, 12},     // between records: measured from 3 s on
+        {5, false, 9, 2},     // and from 11 s back
+        {0, true, 100, 1},    // before the first: the first, however near
+        {0, false, 1, -1},
+        {40, false, 100, 31}, // after the last: the last, however near
+        {40, true, 1, -1},
+    };
+    for (const Case& c : cases) {
+        b->FindRecordByTime(c.at * 10000000);
+        t = 7;
+        const bool ok = c.forward ? g.FindNextTrendTime(t, c.pixels) : g.FindPreviousTrendTime(t, c.pixels);
+        EXPECT_EQ(ok, c.found >= 0) << c.at << " s " << (c.forward ? "on " : "back ") << c.pixels;
+        if (ok) {
+            EXPECT_EQ(t, static_cast<std::uint64_t>(c.found) * 10000000) << c.at << " s " << c.pixels;
+        }
+    }
 }
 
 TEST_F(GraphTest, TrendSearchNeedsTheKindsAxisAndSpanIsInMinutes) {

@@ -147,13 +147,14 @@ void CGraphStatic::TrendRangeChanged(double min, double max, double, double) {
 
 const TrendSearch* CGraphStatic::GetTrendSearch() { return GetTrendWindow() != nullptr ? &trendSearch_ : nullptr; }
 
-int CGraphStatic::TimeAxisSearch::PixelOf(std::uint64_t time) const {
-    SignalWindowDynamic* w = graph_.GetTrendWindow();
+const SignalWindowDynamic* CGraphStatic::TimeAxisSearch::Window() const { return graph_.GetTrendWindow(); }
+
+double CGraphStatic::TimeAxisSearch::PositionOf(std::uint64_t time) const {
     const k2210::ValueHistory* store = graph_.DrawnStore();
-    if (w == nullptr || store == nullptr) return 0;
+    if (store == nullptr) return 0.0;
     // The store's seconds count from its start, and so does the time axis.
     const std::int64_t origin = ticks_of(store->GetStart());
-    return w->XPixel(static_cast<double>(static_cast<std::int64_t>(time) - origin) / kSecondTicks);
+    return static_cast<double>(static_cast<std::int64_t>(time) - origin) / kSecondTicks;
 }
 
 // --- layout and data

@@ -144,7 +144,8 @@ private:
     class TimeAxisSearch : public TrendSearch {
     public:
         explicit TimeAxisSearch(CGraphStatic& graph) : graph_(graph) {}
-        int PixelOf(std::uint64_t time) const override;
+        const SignalWindowDynamic* Window() const override;
+        double PositionOf(std::uint64_t time) const override;
 
     private:
         CGraphStatic& graph_;
