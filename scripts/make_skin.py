@@ -172,7 +172,7 @@ def main(out):
     bg2 = Canvas(1025, 736)
     bg2.vgradient((58, 58, 58), (30, 30, 30))
     bg2.save(os.path.join(out, "mainf2.png"))
-    for suffix, (w, h), (sel, nsel) in (("", (196, 65), ((240, 119, 70, 255), (60, 90, 150, 255))),
+    for suffix, (w, h), (sel, nsel) in (("", (196, 65), ((192, 72, 24, 255), (60, 90, 150, 255))),
                                         ("2", (200, 163), ((72, 169, 197, 255), (70, 70, 70, 255)))):
         for name, c in (("icon_sel", sel), ("icon_nsel", nsel)):
             cv = Canvas(w, h)
@@ -192,7 +192,7 @@ def main(out):
     key(os.path.join(keys, "empty-b.png"), 98, 64, face)
     key(os.path.join(keys, "empty-l.png"), 100, 86, face)
     key(os.path.join(keys, "empty-r.png"), 100, 86, face)
-    key(os.path.join(keys, "empty-sel-l.png"), 100, 86, (72, 169, 197, 255))
+    key(os.path.join(keys, "empty-sel-l.png"), 100, 86, (0, 110, 140, 255))
     for g in ("up", "down", "left", "right", "poweroff"):
         key(os.path.join(keys, g + ".png"), 48, 48, face, g)
     for g in ("start", "stop"):

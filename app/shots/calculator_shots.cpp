@@ -137,14 +137,13 @@ void vibration_converter(shots::ShotContext& c) {
     });
 }
 
-// A machine page with the shipped pictures, speeds and frequencies in RPM.
+// A machine page with speeds and frequencies in RPM.
 template <class Page>
 void run_machine_page(shots::ShotContext& c, std::function<void(Page&)> enter) {
     InstrumentGlobals& g = instrument_globals();
     const auto speedUnit = g.speedUnit, frequencyUnit = g.frequencyUnit;
     g.speedUnit = g.frequencyUnit = 14;
     Page page;
-    page.pictureFolder = host::from_utf8(K2_SHIPPED_SKIN_DIR);
     CalculatorDialog dialog(&page);
     run_and_capture(c, dialog, [&] { enter(page); });
     g.speedUnit = speedUnit;

@@ -253,7 +253,7 @@ void labels_and_texts(shots::ShotContext& c) {
         const CRect cell(x2, work.top + 10, x2 + w, work.top + 10 + 3 * theme::textHeight + 10);
         dc.FillRect(&cell, &theme::listBrushes[3]);
         lines.Layout(cell, theme::textHeight);
-        dc.SetTextColor(theme::paper);
+        dc.SetTextColor(theme::listFocusedText[0]);
         lines.Draw(dc);
         TextRun run;
         run.Add(L"12.5", 4);
@@ -288,7 +288,7 @@ void labels_and_texts(shots::ShotContext& c) {
     const int lx = work.CenterPoint().x + 10, lw = work.Width() / 2 - 20;
     int ly = work.bottom - 3 * (theme::dialogTextHeight + 8) - 10;
     auto& a = c.Keep(std::make_unique<MyStaticDisplay>());
-    a.CreateLabel(L"Transparent label", &canvas, &theme::fontDialog, theme::accent, nullptr, lx, ly, lw,
+    a.CreateLabel(L"Transparent label", &canvas, &theme::fontDialog, theme::dialogText, nullptr, lx, ly, lw,
                   theme::dialogTextHeight + 4, 0, true);
     ly += theme::dialogTextHeight + 8;
     auto& b = c.Keep(std::make_unique<MyStaticDisplay>());

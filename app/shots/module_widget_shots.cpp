@@ -121,7 +121,7 @@ void aligned_rows(shots::ShotContext& c) {
         w.lowerRightRows[i].PlaceAbove(half, r.Width() - 20, bottom, 56);
         bottom = w.lowerLeftRows[i].PlaceAbove(20, half - 160, bottom, 56);
     }
-    w.lowerLeftRows[2].SetColours(theme::statusAlarm, &theme::dialogBackgroundBrush);
+    w.lowerLeftRows[2].SetColours(theme::dialogText, &theme::dialogBackgroundBrush);
     fill_columns(w.lowerLeft, w.lowerRight, w.lowerLeftRows, w.lowerRightRows, lowerLeft, lowerRight);
 }
 

@@ -98,7 +98,7 @@ public:
         y += rowH + gap;
         smart::Display::Style button = value;
         button.format = DT_CENTER | DT_VCENTER;
-        button.backColor = theme::accent;
+        button.backColor = theme::listFocusedBackground[2];
         button.textColor = theme::calcLight;
         button.bold = true;
         calculate_.Create(this, CRect(numL, y, numR, y + rowH), button, L"Calculate");

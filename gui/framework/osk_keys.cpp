@@ -1,5 +1,7 @@
 #include "gui/framework/osk_keys.h"
 
+#include <algorithm>
+
 #include "gui/framework/osk_window.h"
 #include "gui/framework/ui_theme.h"
 #include "host/ui/wnd.h"
@@ -123,7 +125,25 @@ bool MyOskCodeKey::IsHighlighted(const MyOsk2& osk) const {
 
 void MyOskCodeKey::FitFont(CDC& dc, const FontTable& fonts, int& index) const { Fit(dc, fonts, index, label); }
 
-void MyOskCodeKey::Draw(CDC& dc, const MyOsk2& osk) const { DrawFace(dc, osk, label); }
+void MyOskCodeKey::Draw(CDC& dc, const MyOsk2& osk) const {
+    // The built-in Esc glyph, a box-drawing cross, comes out of the fonts as a tall, letter-like X:
+    // drawn here as a square cross of the arrows' size instead. A translated label stays text.
+    if (label != kEscGlyph) {
+        DrawFace(dc, osk, label);
+        return;
+    }
+    DrawFace(dc, osk, CString());
+    const CRect r(rect);
+    const int half = std::max(3, std::min(r.Width(), r.Height()) / 7);
+    const CPoint c = r.CenterPoint();
+    CPen pen(PS_SOLID, std::max(2, half / 5), IsHighlighted(osk) ? theme::keyboardColor : theme::keyboardTextColor);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(c.x - half, c.y - half);
+    dc.LineTo(c.x + half, c.y + half);
+    dc.MoveTo(c.x - half, c.y + half);
+    dc.LineTo(c.x + half, c.y - half);
+    dc.SelectObject(old);
+}
 
 // --- shift key
 

@@ -71,6 +71,9 @@ public:
 // an Enter or Escape deferred to the release.
 class MyOskCodeKey : public MyOskKey {
 public:
+    // The Esc key's built-in label, drawn as a cross rather than as text.
+    static constexpr const wchar_t* kEscGlyph = L"\u2573";
+
     MyOskCodeKey(int w, std::uint16_t c, const CString& l) : MyOskKey(w), code(c), label(l) {}
     void OnPress(MyOsk2& osk) override;
     void OnRelease(MyOsk2& osk) override;

@@ -372,3 +372,28 @@ TEST_F(OskTest, APressedKeyShowsLitOnTheScreenAndDarkAgainAfterTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OskTest, EscIsASquareCrossInTheMiddleOfItsKeyNotTheLetterLikeGlyph) {
+    Start();
+    MyOsk2& osk = Open(false);
+    const MyOskKey& esc = *code_key(osk, VK_ESCAPE);
+    const auto recs = drawing(&osk);
+    EXPECT_EQ(find_text(recs, MyOskCodeKey::kEscGlyph), nullptr);
+    CRect cross;
+    int strokes = 0;
+    for (const host::ui::DrawRecord& r : recs)
+        if ((r.kind == host::ui::DrawRecord::Line || r.kind == host::ui::DrawRecord::Polyline) &&
+            CRect(esc.rect).PtInRect(r.rect.CenterPoint())) {
+            cross = strokes++ == 0 ? r.rect : cross | r.rect;
+        }
+    ASSERT_EQ(strokes, 2);
+    EXPECT_NEAR(cross.Width(), cross.Height(), 2);
+    EXPECT_NEAR(cross.CenterPoint().x, CRect(esc.rect).CenterPoint().x, 2);
+    EXPECT_NEAR(cross.CenterPoint().y, CRect(esc.rect).CenterPoint().y, 2);
+    // Well inside the frame, as small as the other glyphs.
+    EXPECT_LT(cross.Height(), CRect(esc.rect).Height() / 2);
+}
+
+}  // namespace

@@ -163,7 +163,8 @@ void set_fixed_colours(bool large) {
     statusWarning = RGB(255, 250, 10);
     statusAlarm = RGB(255, 0, 0);
     panelDark = RGB(30, 30, 30);
-    polarAccent = RGB(255, 0, 0);
+    // The polar diagrams' data and its texts, on paper: a red dark enough to read there.
+    polarAccent = RGB(204, 0, 0);
     polarLine = RGB(0, 0, 0);
     polarGrid = RGB(150, 150, 150);
     screenBackground = large ? RGB(112, 112, 112) : RGB(236, 233, 216);
@@ -262,7 +263,8 @@ void GraphColors::SetDark() {
     // Plain texts (value overlays, status lines) dimmer than the selected one, yet well readable.
     textNotSelected = RGB(160, 160, 160);
     textSelected = RGB(255, 255, 255);
-    textError = RGB(255, 0, 0);
+    // A red light enough to read on black and on the dark value panels.
+    textError = RGB(255, 80, 80);
     textWarning = RGB(255, 255, 0);
     graphSelected = RGB(255, 0, 0);
     graphNotSelected = RGB(120, 120, 120);
@@ -303,7 +305,8 @@ void GraphColors::SetLight() {
     axes = RGB(0, 0, 0);
     grid = RGB(220, 220, 220);
     trigger = RGB(255, 255, 0);
-    tacho = faultFreqs = reference = orbitArrow = RGB(255, 128, 0);
+    // The dark scheme's orange is too light for the marker texts on white.
+    tacho = faultFreqs = reference = orbitArrow = RGB(180, 80, 0);
     undefinedValue = cascadeSelected = RGB(255, 0, 0);
     cascadeCursor = RGB(0, 255, 0);
     cascadeCursorPen = RGB(80, 80, 80);

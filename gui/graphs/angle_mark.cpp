@@ -13,6 +13,7 @@ namespace {
 CFont* graph_font() { return &theme::fontSmall; }
 
 constexpr float kArrowPenWidth = 2;
+constexpr int kFramePenWidth = 3;  // theme::dialogFramePen
 constexpr float kArrowSize = 6;
 
 }  // namespace
@@ -43,7 +44,9 @@ void AngleMark::Layout(int radius, int centreX, int centreY) {
         extent = dc.GetTextExtent(text_);
         dc.SelectObject(old);
     }
-    const int s = std::max(extent.cx, extent.cy) + 2;
+    // The circle holds the whole text box (its diagonal) clear of the 3-pixel frame pen, so the
+    // frame never crosses the letters.
+    const int s = static_cast<int>(std::ceil(std::hypot(extent.cx, extent.cy))) + 2 * kFramePenWidth + 2;
     const double theta = angle_ * M_PI / 180.0;
     const double h = radius - (s / 2 + 1);
     const double sn = std::sin(theta), cs = std::cos(theta);

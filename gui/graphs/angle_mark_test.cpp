@@ -1,5 +1,7 @@
 #include "gui/graphs/angle_mark.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "gui/graphs/graph_test_util.h"
@@ -53,6 +55,12 @@ TEST_F(AngleMarkTest, DrawsTheTextCentredInItsCircleAndLeavesTheDcAsItWas) {
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->color, RGB(255, 0, 0));
     EXPECT_TRUE(m.label().PtInRect(text->rect.CenterPoint()));
+    // Every corner of the text's box inside the frame's inner edge: the frame crosses no letter.
+    const double cx = m.label().CenterPoint().x, cy = m.label().CenterPoint().y;
+    const double inner = m.label().Width() / 2.0 - 1.5;
+    for (const CPoint p : {text->rect.TopLeft(), text->rect.BottomRight(), CPoint(text->rect.left, text->rect.bottom),
+                           CPoint(text->rect.right, text->rect.top)})
+        EXPECT_LT(std::hypot(p.x - cx, p.y - cy), inner) << p.x << "," << p.y;
     bool circle = false;
     for (const DrawRecord& r : recs) circle |= r.kind == DrawRecord::Ellipse && r.rect == m.label() && !r.filled;
     EXPECT_TRUE(circle);

@@ -213,7 +213,7 @@ void BalancePolarPainter::DrawArcTo(double angle) {
         at = next;
     }
     const int oldMode = dc.SetBkMode(TRANSPARENT);
-    const COLORREF oldColour = dc.SetTextColor(kArcRed);
+    const COLORREF oldColour = dc.SetTextColor(theme::polarAccent);
     // Centred where the give-way test above placed it, so no corner reaches the arc.
     plot_.TextAt(dc, plot_.radius - inset, at, text);
     dc.SetTextColor(oldColour);

@@ -230,7 +230,7 @@ TEST_F(BalancePolarPainterTest, VectorArcRunsTheShorterWayFromZeroInRed) {
     for (const DrawRecord& r : Records(DrawRecord::Text))
         if (r.text == L"Arc") {
             arcText = true;
-            EXPECT_EQ(r.color, RGB(255, 0, 0));
+            EXPECT_EQ(r.color, theme::polarAccent);  // the arc red is too light for text on paper
             EXPECT_LT(CRect(r.rect).CenterPoint().x, g.centre.x);  // on the arc's side
         }
     EXPECT_TRUE(arcText);

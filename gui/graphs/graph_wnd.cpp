@@ -198,6 +198,16 @@ void CGraphWnd::OnPaint() {
     if (shownGraphs_.empty()) {
         CRect r(0, 0, clientWidth_, clientHeight_);
         dc.FillRect(&r, theme_basics::window_brush());
+        // Not while a panel stands over the screen (it disables the screen): the hint would show
+        // cut at the panel's edge.
+        CWnd* screen = GetParent();
+        if (!emptyHint_.IsEmpty() && (screen == nullptr || screen->IsWindowEnabled())) {
+            CFont* old = dc.SelectObject(&theme::fontLarge);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(graph_colors().textSelected);
+            dc.DrawText(emptyHint_, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            dc.SelectObject(old);
+        }
         return;
     }
     // Only what neither the preview nor a placed graph covers: a paint of
@@ -215,6 +225,12 @@ void CGraphWnd::OnPaint() {
         CRect r(0, top, clientWidth_, bottom);
         dc.FillRect(&r, &graph_colors().backgroundBrush);
     }
+}
+
+void CGraphWnd::SetEmptyHint(const CString& hint) {
+    if (hint == emptyHint_) return;
+    emptyHint_ = hint;
+    if (GetSafeHwnd() && shownGraphs_.empty()) Invalidate();
 }
 
 void CGraphWnd::OnSize(UINT type, int cx, int cy) {

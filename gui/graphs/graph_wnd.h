@@ -97,6 +97,9 @@ public:
     // keepName keeps the measurement's name, else it is named anew.
     void ReplaceGraphs(const k2210::MeasRecord& definition, std::uint32_t cellId, bool keepName);
     void RemoveAllGraphs();
+    // What the window says while it shows no graph (the way to add a measurement); empty: nothing.
+    void SetEmptyHint(const CString& hint);
+    const CString& EmptyHint() const { return emptyHint_; }
     // The actual set's buffers (history mode off), the one of cell id
     // `activeCellId` active (0: none).
     void ShowActual(std::uint32_t activeCellId, bool singleView);
@@ -238,6 +241,7 @@ private:
     std::vector<std::unique_ptr<CGraph>> ownedGraphs_;
     std::unique_ptr<LayerWndRecPreview> preview_;
     bool modeCheckPending_ = false;
+    CString emptyHint_;
     int clientWidth_ = 0, clientHeight_ = 0;
     int activeIndex_ = 0;
     int firstLaidOut_ = -1, lastLaidOut_ = -1;

@@ -127,6 +127,24 @@ TEST_F(PeltoScreenTest, SpectrumRangeAndOrderLineFollowTheSpeed) {
     EXPECT_LT(orders.bottom, spectrum.top + 1);
 }
 
+// The spectrum's read-out names the running speed's line, not 0 Hz; a cursor the user moved stays.
+TEST_F(PeltoScreenTest, TheSpectrumCursorStandsOnTheRunningSpeedUntilTheUserMovesIt) {
+    ScreenModulPelto& s = Open();
+    k2210::DataBufferPelto* b = s.pelto.holder.Get();
+    ASSERT_NE(b, nullptr);
+    k2210::DataBuffer* spectrum = b->GetPart(k2210::DataBufferPelto::PartSpectrum);
+    ASSERT_NE(spectrum, nullptr);
+    const double step = spectrum->GetOwnDefinition().GetAbscissaStep();
+    ASSERT_GT(step, 0.0);
+    put_result(*b, {.a = 10, .speedHz = 30.0});
+    s.resultWnd->RefreshTick();
+    EXPECT_NEAR(spectrum->GetView().cursor * step, 30.0, step);
+    spectrum->GetView().cursor = 3;
+    put_result(*b, {.a = 10, .speedHz = 25.0});
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(spectrum->GetView().cursor, 3);
+}
+
 // OK runs the speed pre-run first, on the screen's engine while the screen keeps drawing: STOP
 // on its button and the detection's notice over it, repainted on the refresh tick. Its end
 // starts the run itself with the speed handed to the boards for the Pelto measurement alone

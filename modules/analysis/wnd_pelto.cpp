@@ -1,6 +1,7 @@
 #include "modules/analysis/wnd_pelto.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <mutex>
 
@@ -82,8 +83,14 @@ void WndPelto::ScaleSpectrum() {
     const double range = pelto_spectrum_range(status_.RunningSpeed());
     if (!(range > 0.0)) return;
     range_ = range;
-    std::lock_guard lock(spectrum_.GetBuffer()->GetLock());
+    k2210::DataBuffer* b = spectrum_.GetBuffer();
+    std::lock_guard lock(b->GetLock());
     spectrum_.SetVisibleRangeByValue(0.0, range);
+    // A cursor the user has not moved stands on the running speed's line, not at 0 Hz where the
+    // read-out says nothing.
+    const double step = b->GetOwnDefinition().GetAbscissaStep();
+    const std::int32_t at = step > 0.0 ? static_cast<std::int32_t>(std::lround(status_.RunningSpeed() / step)) : 0;
+    if (b->GetView().cursor == 0 && at > 0 && at < b->GetOwnHeader().GetValueCount()) b->GetView().cursor = at;
 }
 
 void WndPelto::Reset() {

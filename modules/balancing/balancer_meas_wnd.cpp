@@ -695,7 +695,7 @@ void BalancerMeasWnd::OnTimerStep() {
         ApplyScale(polarScale_);
     }
     if (status.HasStatus()) {
-        status_.SetColours(theme::statusAlarm, background_);
+        status_.SetColours(kBad, background_);
         status_.SetText(status.Text());
     } else if (want > 1 && done > 0) {
         status_.SetColours(textColour_, background_);

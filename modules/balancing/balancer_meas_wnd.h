@@ -29,8 +29,9 @@ public:
     // Rows made for sliding blocks at most; a project with more shows the first of them and,
     // in the last row, the range of the rest.
     static constexpr int kBlockRows = 12;
-    static constexpr COLORREF kGood = RGB(0, 180, 0);
-    static constexpr COLORREF kBad = RGB(255, 0, 0);
+    // The judged values on the window's paper: dark enough to read there.
+    static constexpr COLORREF kGood = RGB(0, 128, 0);
+    static constexpr COLORREF kBad = RGB(204, 0, 0);
 
     // One plane's column.
     struct Panel {

@@ -108,7 +108,7 @@ TEST_F(BalancerMeasWndTest, ProgressAndStatusTexts) {
     feed(engine[0], 10.0, 0.0, 25.0, 1u << 2, 4);  // ICP error
     window->OnTimerStep();
     EXPECT_NE(window->StatusLabel().text().Find(L"ICP"), -1) << window->StatusLabel().text().GetString();
-    EXPECT_EQ(window->StatusLabel().text_colour(), theme::statusAlarm);
+    EXPECT_EQ(window->StatusLabel().text_colour(), BalancerMeasWnd::kBad);
 }
 
 TEST_F(BalancerMeasWndTest, PolarScaleRoundsUpAndTheFourthLabelFollowsThePhaseRange) {

@@ -226,7 +226,7 @@ void RotorPicture::Draw(CDC& dc) {
     const Palette p = enabled ? Palette{&outline_, &shaft_, &arrow_, &paper_, &metal_, &disc_, &marker_, &trial_,
                                         RGB(0, 0, 0)}
                               : Palette{&grey_, &grey_, &grey_, &paper_, &greyFill_, &greyFill_, &greyFill_,
-                                        &greyFill_, RGB(150, 150, 150)};
+                                        &greyFill_, RGB(112, 112, 112)};  // dimmed, the plane numbers still readable
     CPen* oldPen = dc.SelectObject(p.outline);
     CBrush* oldBrush = dc.SelectObject(p.paper);
     CFont* oldFont = dc.SelectObject(&font_);

@@ -86,7 +86,7 @@ bool read_or_ask(smart::ValueEntry<T>& entry, T& out) {
 }  // namespace
 
 BearingsLayer::BearingsLayer(BearDtbReader* reader)
-    : pictureFolder(calculator::program_picture_folder()), reader_(reader) {
+    : reader_(reader) {
     bearing = k2210::BearingGeometry::Default();
     bearing.SetNone();
     race.hasValue = false;
@@ -188,9 +188,8 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
         place_entry(r, 4, static_cast<std::uint32_t>(6 + 2 * i));
     }
 
-    calculator::load_page_picture(picture, pictureFolder, L"bearing.png");
     pictureBox.background = PageBrush();  // the page shows round the picture
-    if (!pictureBox.Create(this, none, &picture, true)) return -1;
+    if (!pictureBox.Create(this, none, calculator::MachinePicture::kBearing)) return -1;
     Place(&pictureBox, cell(2, 4, 3, 16));
     return 0;
 }

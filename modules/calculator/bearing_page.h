@@ -15,7 +15,7 @@
 #include "gui/widgets/smart_display.h"
 #include "gui/widgets/value_entry.h"
 #include "modules/calculator/calculator_layer.h"
-#include "services/ui/pictures.h"
+#include "modules/calculator/machine_pictures.h"
 
 class BearDtbReader;
 
@@ -67,9 +67,8 @@ public:
     smart::ValueEntryWithDisplay<int> balls;
     smart::ValueEntryWithDisplay<double> ballDiameter, pitchDiameter, contactAngle;
     smart::ValueEntryWithDisplay<double> results[kResultCount];
-    smart::ImageBox pictureBox;
-    utils::Picture picture;
-    std::wstring pictureFolder;  // where "bearing.png" is read from: the program's "Bmp"
+    // The page's picture, drawn at the size it is shown with its labels as text.
+    calculator::MachinePictureBox pictureBox;
 
     FtionVoid<BearingsLayer> ftRecompute, ftBearingChosen, ftRaceChosen, ftGeometryEdited;
     FtionBool<BearingsLayer> ftSearch;

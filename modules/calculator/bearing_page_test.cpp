@@ -123,7 +123,6 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 717.0);
     EXPECT_EQ(p.results[BearingsLayer::kBpfo].unit.text, L"RPM");
     EXPECT_EQ(p.contactAngle.unit.text, L"\u00B0");
-    EXPECT_FALSE(p.picture.empty());
     // As drawn: the result's text, right-aligned in the page's text colour.
     p.UpdateWindow();
     const auto drawn = ht::texts(&p.results[BearingsLayer::kBpfo].number);

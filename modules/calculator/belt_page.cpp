@@ -65,7 +65,7 @@ void show(smart::ValueEntry<double>& entry, double value, const k2210::Unit& fro
 
 }  // namespace
 
-BeltLayer::BeltLayer() : pictureFolder(calculator::program_picture_folder()) {
+BeltLayer::BeltLayer() {
     for (int i = 0; i < kInputCount; ++i) {
         valueChanged[i] = Ftion([this, i] {
             OnValueChanged(i);
@@ -162,9 +162,8 @@ int BeltLayer::OnCreate(LPCREATESTRUCT cs) {
         Place(&orLabels[i], orCells[i]);
     }
 
-    calculator::load_page_picture(picture, pictureFolder, L"belt.png");
     pictureBox.background = PageBrush();  // the page shows round the picture
-    if (!pictureBox.Create(this, none, &picture, true)) return -1;
+    if (!pictureBox.Create(this, none, calculator::MachinePicture::kBelt)) return -1;
     Place(&pictureBox, cell(3, 7, 5, 15));
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "gui/widgets/smart_display.h"
 #include "gui/widgets/value_entry.h"
 #include "modules/calculator/calculator_layer.h"
-#include "services/ui/pictures.h"
+#include "modules/calculator/machine_pictures.h"
 
 namespace calculator {
 
@@ -56,9 +56,8 @@ public:
     int speedSide = 0;
     // 1: the centre distance is the given one; 0: the belt length.
     int lengthSide = 0;
-    smart::ImageBox pictureBox;
-    utils::Picture picture;
-    std::wstring pictureFolder;  // where "belt.png" is read from: the program's "Bmp"
+    // The page's picture, drawn at the size it is shown with its labels as text.
+    calculator::MachinePictureBox pictureBox;
 
     // Per input: a value typed, and a unit chosen.
     Ftion valueChanged[kInputCount];

@@ -59,7 +59,6 @@ TEST_F(BeltPageTest, TheDrivenSpeedThenTheBeltLengthAndFrequencyFromTheCentreDis
     EXPECT_NEAR(Shown(Number(p, BeltLayer::kBeltLength)), 1561.05, 0.005);
     EXPECT_NEAR(Shown(p.beltFrequency.number), 301.87, 0.005);
     EXPECT_EQ(p.beltFrequency.unit.text, L"RPM");
-    EXPECT_FALSE(p.picture.empty());
     // As drawn: the result in the page's text colour; the "or" between the speeds centred in its cell.
     p.UpdateWindow();
     const auto drawn = host::ui::testing::texts(&p.beltFrequency.number);

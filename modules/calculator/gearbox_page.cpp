@@ -47,7 +47,7 @@ int read_teeth(smart::ValueEntry<int>& entry, bool ask) {
 
 }  // namespace
 
-GearLayer::GearLayer() : pictureFolder(calculator::program_picture_folder()) {
+GearLayer::GearLayer() {
     ftSpeedChanged = Ftion([this] {
         ComputeFrom(0, kAskNone);
         return true;
@@ -104,9 +104,8 @@ int GearLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&speed.number, cell(a, 0, 2, 1, 3));
     Place(&speed.unit, cell(a, 1, 2, 2, 3));
 
-    calculator::load_page_picture(picture, pictureFolder, L"gearbox.png");
     pictureBox.background = PageBrush();  // the page shows round the picture
-    if (!pictureBox.Create(this, none, &picture, false)) return -1;
+    if (!pictureBox.Create(this, none, calculator::MachinePicture::kGearbox)) return -1;
     Place(&pictureBox, cell(a, 2, 1, 6, 6));
 
     const CString headerTexts[3] = {texts.NmbOfTeeth, texts.GearmeshFreq, texts.OutputSpeed};

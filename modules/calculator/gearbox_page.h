@@ -12,7 +12,7 @@
 #include "gui/widgets/value_entry.h"
 #include "host/cstring.h"
 #include "modules/calculator/calculator_layer.h"
-#include "services/ui/pictures.h"
+#include "modules/calculator/machine_pictures.h"
 
 namespace calculator {
 
@@ -56,9 +56,8 @@ public:
     Stage stages[kStages];
     // Entry k + 1: the output speed of stage k, in the input speed's unit.
     double stageSpeeds[kStages + 1] = {};
-    smart::ImageBox pictureBox;
-    utils::Picture picture;
-    std::wstring pictureFolder;  // where "gearbox.png" is read from: the program's "Bmp"
+    // The page's picture, drawn at the size it is shown with its labels as text.
+    calculator::MachinePictureBox pictureBox;
 
     Ftion ftSpeedChanged;
     Ftion ftTeeth1Changed[kStages], ftTeeth2Changed[kStages];

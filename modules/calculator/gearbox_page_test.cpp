@@ -74,7 +74,6 @@ TEST_F(GearPageTest, EachStageDrivesTheNextAndTypingTheFirstTeethAsksForTheSecon
         EXPECT_GT(drawn.back().rect.left, client.CenterPoint().x) << "right-aligned";
     }
     for (const auto& r : host::ui::testing::texts(&p.stages[2].output.number)) EXPECT_EQ(r.text, L"");
-    EXPECT_FALSE(p.picture.empty());
     // Round the picture, which keeps its size, the page's own background shows.
     const auto shot = host::ui::testing::screenshot(&p.pictureBox);
     ASSERT_FALSE(shot.empty());

@@ -36,13 +36,12 @@ protected:
         format_settings::set_precision_graph(savedDigits_);
         KeysTest::TearDown();
     }
-    // The page created over most of the window with the shipped pictures (or those of `pictures`), speeds and
+    // The page created over most of the window, speeds and
     // frequencies configured in RPM unless the test set other units first.
     template <class Page, class... Args>
     Page& Open(Args&&... args) {
         Start(2, 1280, 800, false);
         auto page = std::make_unique<Page>(std::forward<Args>(args)...);
-        page->pictureFolder = pictures.empty() ? ShippedSkin() : pictures;
         page->Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 1280, 720),
                      main_.get(), 1);
         page->MoveWindow(0, 0, 1280, 720, TRUE);
@@ -89,7 +88,6 @@ protected:
     }
 
     std::vector<CString> boxes;
-    std::wstring pictures;  // where Open's page finds its picture; empty: the shipped skin
     std::unique_ptr<CWnd> page_;
 
 private:

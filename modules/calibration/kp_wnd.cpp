@@ -227,7 +227,9 @@ void KpWnd::Layout(int w, int h) {
     CClientDC dc(this);
     int L = 0, U = 0, V = 0, H = 0;
     smallFont_ = 0;
-    for (int f : {4, 3, 2, 1, 0}) {
+    // The small rows as large as three columns and a 24th of the height allow, so the counts and
+    // deviations read from arm's length as the main value does.
+    for (int f = 12; f >= 0; --f) {
         CFont* font = font_from_table(theme::fontTable, f);
         CFont* old = dc.SelectObject(font);
         L = U = 0;
@@ -240,7 +242,7 @@ void KpWnd::Layout(int w, int h) {
         H = probe.cy;
         dc.SelectObject(old);
         smallFont_ = f;
-        if (3 * (L + V + U) <= w - 44 && H <= h / 8) break;
+        if (3 * (L + V + U) <= w - 44 && H <= h / 24) break;
     }
     int mainL = 0, mainV = 0, mainU = 0, mainH = 0;
     mainFont_ = 0;
@@ -285,10 +287,9 @@ void KpWnd::Layout(int w, int h) {
     place(ownDvt[0], 1, y);
     place(ownDvt[1], 2, y);
     y += H;
-    CFont* lineFont = valueLine_.font;
-    CFont* old = dc.SelectObject(lineFont);
-    const int lineH = 2 * static_cast<int>(measure_text(dc, L"0").cy);
-    dc.SelectObject(old);
+    // The last values in the small rows' font, not smaller.
+    valueLine_.font = smallFont;
+    const int lineH = H + 4;
     valueLine_.MoveWindow(10, y, std::max(0, w - 12), lineH, FALSE);
     y += lineH;
     const int bottom = h - 1;

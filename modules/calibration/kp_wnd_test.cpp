@@ -137,6 +137,27 @@ TEST_F(KpWndTest, TheSmallRowsAreInThePlainTextColourAndTheMainRowInTheChannels)
     }
 }
 
+// On the instrument's window the counts, deviations and the last values read from arm's length:
+// the small rows and the value line a 24th of the window high at most, never the tiny fonts.
+TEST_F(KpWndTest, TheSmallRowsAndTheValueLineAreReadableOnTheInstrumentsWindow) {
+    KpWnd& w = Make(1020, 690);
+    KpResult r;
+    r.rms = {70.7091, 70.7112, 70.7104};
+    r.freq = {100.0, 100.0, 100.0};
+    w.ShowResults(r);
+    ht::run_until_idle();
+    const auto texts = ht::texts(&w);
+    const host::ui::DrawRecord* count = ht::find_text(texts, L"n:");
+    ASSERT_NE(count, nullptr);
+    EXPECT_GE(count->font_height, 20);
+    EXPECT_LE(count->font_height, 690 / 24);
+    const host::ui::DrawRecord* line = nullptr;
+    for (const host::ui::DrawRecord& t : texts)
+        if (t.text.find(L"70.709100; ") != std::wstring::npos) line = &t;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->font_height, count->font_height);
+}
+
 TEST_F(KpWndTest, AVeryNarrowWindowEndsWithTheSmallestFonts) {
     KpWnd& w = Make(60, 40);
     EXPECT_EQ(w.SmallFont(), 0);

@@ -279,7 +279,8 @@ bool Screen::ShowTopPanel() {
         }
     }
     if (secondListPanel && listPanel && listPanel->GetSafeHwnd()) listPanel->ShowWindow(SW_HIDE);
-    if (GetSafeHwnd()) RedrawWindow();
+    // The children too: what they show may depend on a panel standing over the screen.
+    if (GetSafeHwnd()) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
     return true;
 }
 

@@ -673,6 +673,13 @@ void ScreenModulAnalyser::LockSelectedProject(bool lock) {
 
 // ------------------------------------------------------------ measurement menu
 
+CString ScreenModulAnalyser::EmptySetHint() const {
+    const k2210::AnalyzerSet* set = m_workspace.GetActualSet();
+    if (m_isRoute || (set != nullptr && set->IsSingleCell())) return CString();
+    const CString item = m_isOctave ? k2210::menu_project_texts().New : k2210::menu_meas_texts().NewBasic;
+    return k2210::menu_texts().Meas + L" \u2192 " + item;
+}
+
 void ScreenModulAnalyser::FillSidePanel3(MyListBox& menu) {
     if (!m_graphWnd) return;
     const auto& meas = k2210::menu_meas_texts();

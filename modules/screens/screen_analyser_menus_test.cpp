@@ -191,6 +191,61 @@ TEST_F(AnalyserMenus, TheMeasurementMenuOfAnEmptySetOffersOnlyTheNewMeasurements
                                         "Export to csv (off)", "Export to csv (all) (off)"}));
 }
 
+// An empty set's graph window is no black void: it names the key and the item that add a
+// measurement, "New Basic" (an octave set's "New"); with a measurement the graphs show instead.
+class AnalyserEmptySetHint : public AnalyserMenus {
+protected:
+    std::vector<host::ui::DrawRecord> GraphTexts(int module, const std::wstring& folder,
+                                                 std::initializer_list<const char*> measurements) {
+        instrument().currentModuleId = module;
+        SaveSet(folder, L"Set", measurements);
+        ScreenModulAnalyser& s = Open();
+        screen = &s;
+        EXPECT_TRUE(s.OpenProject(L"Set"));
+        s.CloseListPanel(false);
+        s.ShowOpenedProject();
+        host::ui::testing::run_until_idle();
+        if (!s.m_graphWnd) return {};
+        return host::ui::testing::texts(s.m_graphWnd.get());
+    }
+    ScreenModulAnalyser* screen = nullptr;
+};
+
+TEST_F(AnalyserEmptySetHint, AnEmptySetNamesMeasAndNewBasic) {
+    EXPECT_NE(host::ui::testing::find_text(GraphTexts(1, app_paths().analyser_projects_dir, {}),
+                                           L"Meas \u2192 New Basic"),
+              nullptr);
+}
+
+// A panel over the screen (the measurement menu, the new measurement's settings) would cut the
+// hint at its edge: it goes while the panel stands and comes back after.
+TEST_F(AnalyserEmptySetHint, TheHintGoesWhileAPanelStandsOverTheScreen) {
+    ASSERT_NE(host::ui::testing::find_text(GraphTexts(1, app_paths().analyser_projects_dir, {}),
+                                           L"Meas \u2192 New Basic"),
+              nullptr);
+    ASSERT_NE(screen, nullptr);
+    ScreenModulAnalyser& s = *screen;
+    ASSERT_TRUE(s.OpenSidePanel3());
+    host::ui::testing::run_until_idle();
+    EXPECT_EQ(host::ui::testing::find_text(host::ui::testing::texts(s.m_graphWnd.get()), L"Meas \u2192 New Basic"),
+              nullptr);
+    s.CloseSidePanel(true);
+    host::ui::testing::run_until_idle();
+    EXPECT_NE(host::ui::testing::find_text(host::ui::testing::texts(s.m_graphWnd.get()), L"Meas \u2192 New Basic"),
+              nullptr);
+}
+
+TEST_F(AnalyserEmptySetHint, AnEmptyOctaveSetNamesMeasAndNew) {
+    EXPECT_NE(host::ui::testing::find_text(GraphTexts(9, app_paths().octave_projects_dir, {}), L"Meas \u2192 New"),
+              nullptr);
+}
+
+TEST_F(AnalyserEmptySetHint, ASetWithMeasurementsShowsItsGraphsAndNoHint) {
+    const auto texts = GraphTexts(1, app_paths().analyser_projects_dir, {"RMS", "Peak"});
+    EXPECT_FALSE(texts.empty());
+    EXPECT_EQ(host::ui::testing::find_text(texts, L"Meas \u2192 New Basic"), nullptr);
+}
+
 }  // namespace
 
 namespace {

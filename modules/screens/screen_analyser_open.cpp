@@ -198,6 +198,7 @@ bool ScreenModulAnalyser::ShowGraphs(bool& stop) {
         m_graphWnd = MakeWorkspaceGraphs(m_workspace, work);
         if (!m_graphWnd) return false;
     }
+    m_graphWnd->SetEmptyHint(EmptySetHint());
     const std::uint32_t active = m_graphWnd->GetActiveCtrlId();
     const bool single = m_graphWnd->IsSingleView();
     m_graphWnd->RemoveAllGraphs();
@@ -217,6 +218,7 @@ void ScreenModulAnalyser::ShowTrendGraphs() {
         m_graphWnd = MakeWorkspaceGraphs(m_workspace, work);
         if (!m_graphWnd) return;
     }
+    m_graphWnd->SetEmptyHint(CString());  // the trend adds no measurement
     m_graphWnd->ShowHistory(m_graphWnd->GetActiveCtrlId(), m_graphWnd->IsSingleView());
 }
 

@@ -589,8 +589,15 @@ void ScreenModul::OnTimer(UINT_PTR id) {
 }
 
 BOOL ScreenModul::OnEraseBkgnd(CDC* dc) {
-    utils::fill_clip_box(*dc, &graph_colors().backgroundBrush);
+    // A list screen shows its own ground where a large display's menu hides the list beside it.
+    const bool listScreen = listPanel != nullptr || secondListPanel != nullptr;
+    utils::fill_clip_box(*dc, listScreen ? &theme::listBrushes[0] : &graph_colors().backgroundBrush);
     return TRUE;
+}
+
+void ScreenModul::OnEnable(BOOL enable) {
+    Screen::OnEnable(enable);
+    if (GetSafeHwnd()) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void ScreenModul::OnDestroy() {

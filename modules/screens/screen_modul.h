@@ -210,6 +210,9 @@ protected:
     // that draw on it too call this first, or PollPreRun on their own tick.
     void OnTimer(UINT_PTR id) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    // A panel or a list dialog over the screen disables it: the children drawn anew, as what
+    // they show may depend on it (an empty graph window's hint).
+    void OnEnable(BOOL enable) override;
     void OnDestroy() override;
 
 private:

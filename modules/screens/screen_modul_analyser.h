@@ -287,6 +287,9 @@ public:
     void OnSignalSourceChanged() override;
     // The graph window shows the stored records (trend view).
     bool InTrendView() const;
+    // What an empty set's graph window says: the key and menu item that add a measurement
+    // ("Meas → New Basic", an octave set's "Meas → New"); empty where the set takes none.
+    CString EmptySetHint() const;
     // The project list stands in alphabetical order ("Sort Alphabetically" is then not offered).
     bool IsProjectListSorted() const;
     // Lock (true) or Unlock of the selected (or first checked) project after the code dialog.

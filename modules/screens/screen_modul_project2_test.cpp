@@ -235,6 +235,24 @@ TEST_F(ProjectScreenTest, AdvancedBalancerNewProposesNumberedNames) {
 
 // The copy of a project with runs takes the settings only: Clear Data is off for it and on
 // for the original, whose clearing drops the runs and keeps the planes and points.
+// On the large display the project menu takes the list's place: beside it the list's ground
+// shows, not the graphs' black.
+TEST_F(ProjectScreenTest, BesideTheProjectMenuTheListsGroundShows) {
+    auto& s = Open<ScreenModulAdvBalancer>();
+    ASSERT_TRUE(s.ProjectListShown());
+    ASSERT_TRUE(s.OpenSidePanel1());
+    ht::run_until_idle();
+    ASSERT_TRUE(s.sideDialog);
+    CRect menu, screenRect;
+    s.sideDialog->GetWindowRect(&menu);
+    s.GetWindowRect(&screenRect);
+    ASSERT_LT(menu.right + 20, screenRect.right);
+    const auto shot = ht::screenshot(main_.get());
+    CPoint beside((menu.right + screenRect.right) / 2, menu.CenterPoint().y);
+    main_->ScreenToClient(&beside);
+    EXPECT_EQ(shot.pixel(beside.x, beside.y), theme::listBackground[0]);
+}
+
 TEST_F(ProjectScreenTest, AdvancedBalancerCopyHasNoDataAndClearKeepsSettings) {
     MakeBalancer(L"Rotor", 2, 3, true);
     auto& s = Open<ScreenModulAdvBalancer>();
