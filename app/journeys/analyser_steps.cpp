@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <fstream>
 #include <sstream>
 
@@ -201,6 +202,14 @@ bool AnalyserSteps::RowEnabled(const std::wstring& text) {
     const int r = GetRValue(row->color), g = GetGValue(row->color), b = GetBValue(row->color);
     const bool grey = std::abs(r - g) < 16 && std::abs(g - b) < 16 && r >= 0x50 && r <= 0xD0;
     return !grey;
+}
+
+std::optional<double> AnalyserSteps::SpeedReading() {
+    const auto t = j_.FindText([](const ScreenText& s) {
+        return s.text.size() > 3 && s.text.ends_with(L" Hz") && std::iswdigit(s.text[0]);
+    });
+    if (!t) return std::nullopt;
+    return std::wcstod(t->text.c_str(), nullptr);
 }
 
 }  // namespace journey_testing

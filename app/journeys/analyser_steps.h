@@ -59,6 +59,8 @@ public:
     bool LeaveProject(bool save, bool* asked = nullptr);
     // The menu row `text` shown and enabled: not in the grey of a row that is off.
     bool RowEnabled(const std::wstring& text);
+    // A speed point's reading as its graph shows it ("23.4 Hz"); nullopt while none shows.
+    std::optional<double> SpeedReading();
     // The measurement menu's export `item` ("Export to csv"...), its proposed name taken, into
     // the work folder's data disk; the new file (nullopt when none came).
     std::optional<std::filesystem::path> Export(const std::wstring& item, const std::wstring& namePrompt,

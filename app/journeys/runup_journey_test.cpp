@@ -120,13 +120,7 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
 
     // The SPEED point's reading ("23.4 Hz") follows the tacho up the ramp: every value read
     // lies on the ramp, none falls, and the held end speed reads within 1 %.
-    auto shown = [&]() -> std::optional<double> {
-        const auto t = j.FindText([](const ScreenText& s) {
-            return s.text.size() > 3 && s.text.ends_with(L" Hz") && std::iswdigit(s.text[0]);
-        });
-        if (!t) return std::nullopt;
-        return std::wcstod(t->text.c_str(), nullptr);
-    };
+    auto shown = [&] { return a.SpeedReading(); };
     std::vector<double> speeds;
     const bool held = j.WaitFor(
         [&] {

@@ -141,7 +141,8 @@ bool make_speed_spectrum(const std::vector<const k2210::DataCellTypeParam*>& mea
 
 // ------------------------------------------------------------------ typed entry
 
-bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bool showWarning) {
+bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bool showWarning,
+                     const k2210::UnitValue* current) {
     const k2210::CommonTexts& common = k2210::common_texts();
     const k2210::MenuAnalyzerTexts& menu = k2210::menu_analyzer_texts();
     const k2210::SpeedDetectionTexts& texts = k2210::speed_detection_texts();
@@ -152,8 +153,12 @@ bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bo
     CString label;
     label.Format(L"%s [%s]", prompt.GetString(), unit.ToCString().GetString());
     const bool warn = isSpeed && showWarning;
+    CString text;
+    double shown = 0.0;
+    if (current != nullptr && current->IsAbove(0.0) && convert(current->GetValue(), current->GetUnit(), unit, shown))
+        text = format_value(shown, 6, true, false, false, false);
     for (;;) {
-        CTextEditDlg dlg(title, CString(), 0, nullptr, CTextEditDlg::kNumber, label);
+        CTextEditDlg dlg(title, text, 0, nullptr, CTextEditDlg::kNumber, label);
         if (warn) dlg.hint = texts.EnterSpeedWarning;
         if (dlg.RunModal() != 1) return false;
         double typed = 0.0;

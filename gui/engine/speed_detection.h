@@ -115,7 +115,9 @@ bool make_speed_spectrum(const std::vector<const k2210::DataCellTypeParam*>& mea
 // The typed speed (or line frequency): the number's magnitude in the entry
 // unit, at most 50000 Hz (1000 m/s for a linear speed), asked again after the
 // error box. True with the value set on OK, false on cancel (value unchanged).
-bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bool showWarning);
+// `current`, when given and above 0, is offered as the entry's text.
+bool ask_speed_value(bool isSpeed, bool linearSpeed, k2210::UnitValue& value, bool showWarning,
+                     const k2210::UnitValue* current = nullptr);
 
 // What the one call needs besides the measurements.
 struct SpeedDetectionRequest {

@@ -71,7 +71,11 @@ void RunPreparation::ClearLevelTriggers() {
     }
 }
 void RunPreparation::SetNominalSpeed(double hz) {
-    for (BoardEntry& e : table_.boards) e.nominalSpeed = hz;
+    // A screen that fixes the speed itself leaves no speed of another screen's check behind.
+    for (BoardEntry& e : table_.boards) {
+        e.nominalSpeed = hz;
+        e.screenSpeed = 0.0;
+    }
 }
 void RunPreparation::SetPlaceReference(const std::uint32_t words[4]) {
     for (BoardEntry& e : table_.boards) std::copy(words, words + 4, e.placeReference);
@@ -85,6 +89,13 @@ void RunPreparation::ResetPlaceReference() {
         e.placeReference[1] = half[1];
         e.placeReference[2] = 0;
         e.placeReference[3] = 0;
+    }
+}
+void RunPreparation::SetRunSpeeds(double setHz, bool peltoOnly, double screenHz) {
+    for (BoardEntry& e : table_.boards) {
+        e.nominalSpeed = setHz;
+        e.nominalSpeedPeltoOnly = peltoOnly;
+        e.screenSpeed = screenHz;
     }
 }
 void RunPreparation::SetDiameter(const k2210::UnitValue& diameter) {

@@ -30,6 +30,9 @@ public:
     // and stored record).
     void ClearLevelTriggers();
     void SetNominalSpeed(double hz);
+    // The measured set's speed with its flag (a place's stored speed, for Pelto
+    // analyses only) and the speed the module screen's speed check found.
+    void SetRunSpeeds(double setHz, bool peltoOnly, double screenHz);
     void SetPlaceReference(const std::uint32_t words[4]);
     // The measuring place's own value into the first half of the place
     // reference, zeros into its second half.

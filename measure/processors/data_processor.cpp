@@ -248,6 +248,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     channels.useSpeed = binding.board->measPlace.saveStreamSpeed ? 1 : 0;
     channels.boardValue = static_cast<std::int64_t>(binding.board->linkValue);
     channels.boardSpeed = binding.board->nominalSpeedPeltoOnly && !def.IsPelto() ? 0.0 : binding.board->nominalSpeed;
+    if (!(channels.boardSpeed > 0.0) && binding.board->screenSpeed > 0.0) channels.boardSpeed = binding.board->screenSpeed;
     bool paramsOk = true;
     if (binding.instrumentTable && binding.settings) {
         auto conditions =

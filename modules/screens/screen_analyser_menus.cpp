@@ -14,6 +14,7 @@
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/engine/speed_detection.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_key_modes.h"
@@ -48,6 +49,7 @@ constexpr std::int32_t kNew = 1, kCopy = 5, kRename = 6, kDelete = 7, kClearData
                        kCopyItem = 20, kRenameItem = 21, kDeleteItems = 22, kClearItems = 23,
                        kItemNotices = 25, kSetsToRunup = 26, kViewTrend = 27, kViewActual = 28,
                        kSaveData = 29, kClearSet = 30, kClearLastData = 31, kPointNotices = 32,
+                       kEnterSpeed = 33, kCancelSpeed = 34,
                        kDeleteTrends = 38, kExportTrends = 39, kExportToOnline = 48, kLock = 49, kUnlock = 50,
                        kSortAlphabetically = 54;
 }  // namespace menu_id
@@ -475,6 +477,7 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
         for (unsigned id : ids) data = data || m_workspace.SubtreeHasData(id, true);
         add(menu, p.ClearData, menu_id::kClearItems, data);
         if (kind <= 1) add(menu, p.Notices, menu_id::kItemNotices, one);
+        if (kind == 1 || kind == 2) AddSpeedItems(menu);
         if (kind >= 1) {
             const bool trend = one && m_workspace.SubtreeHasData(list.GetSelectedId(), true);
             add(menu, b.ViewTrend, menu_id::kViewTrend, trend);
@@ -503,7 +506,57 @@ void ScreenModulAnalyser::FillSidePanel1(MyListBox& menu) {
     if (!m_isRunup) add(menu, a.SaveData, menu_id::kSaveData, m_workspace.IsSetModified());
     add(menu, p.Notices, menu_id::kPointNotices);
     if (!single) add(menu, p.ClearData, menu_id::kClearSet, set != nullptr);
+    AddSpeedItems(menu);
     add(menu, b.ViewTrend, menu_id::kViewTrend, dataOrTrends);
+}
+
+void ScreenModulAnalyser::AddSpeedItems(MyListBox& menu) {
+    const auto& a = k2210::menu_analyzer_texts();
+    k2210::PointSpeedReference& speed = m_workspace.GetSpeedReference();
+    add(menu, speed.EntersLinearSpeed() ? a.EnterLinearSpeed : a.EnterSpeed, menu_id::kEnterSpeed);
+    if (!speed.HasTypedSpeed()) return;
+    const k2210::UnitValue& typed = speed.GetActive();
+    const bool linear = typed.HasUnit() && typed.GetUnit().IsVelocity();
+    add(menu, linear ? a.CancelLinearSpeed : a.CancelSpeed, menu_id::kCancelSpeed);
+}
+
+bool ScreenModulAnalyser::AllowsEnteredSpeed() {
+    // A speed belongs to a machine or a place of the open project: without one there is
+    // nothing to hold it.
+    return m_workspace.GetTreeProject() != nullptr && m_workspace.GetSpeedReference().CanHoldSpeed();
+}
+
+void ScreenModulAnalyser::EnterSetSpeed() {
+    if (!AllowsEnteredSpeed()) return;
+    k2210::PointSpeedReference& speed = m_workspace.GetSpeedReference();
+    const bool linear = speed.EntersLinearSpeed();
+    // The entry begins at the speed the set measures with now.
+    k2210::UnitValue current;
+    bool measured = false;
+    const double hz = speed.GetSpeed(measured);
+    if (hz > 0.0) {
+        current.Set(hz, k2210::units::Hz);
+        if (linear) {
+            try {
+                current = current.ConvertToWithDiameter(k2210::units::MPerS, speed.GetDiameter());
+            } catch (const std::exception&) {
+                current.Clear();
+            }
+        }
+    } else if (speed.GetActive().IsAbove(0.0)) {
+        current = speed.GetActive();
+    }
+    k2210::UnitValue typed;
+    if (!ask_speed_value(true, linear, typed, false, &current)) return;
+    m_workspace.GetSpeedReference().SetValue(typed, false);
+    RefreshKeys();
+    UpdateStatusLine();
+}
+
+void ScreenModulAnalyser::CancelSetSpeed() {
+    m_workspace.GetSpeedReference().CancelTypedSpeed();
+    RefreshKeys();
+    UpdateStatusLine();
 }
 
 void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const CString*) {
@@ -596,6 +649,12 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
             case menu_id::kSetsToRunup:
                 CopySetsToRunup();
                 break;
+            case menu_id::kEnterSpeed:
+                EnterSetSpeed();
+                break;
+            case menu_id::kCancelSpeed:
+                CancelSetSpeed();
+                break;
             case menu_id::kViewTrend:
                 OpenTrendView();
                 break;
@@ -643,6 +702,12 @@ void ScreenModulAnalyser::RunSidePanel1Item(std::int32_t, std::int32_t id, const
         }
         case menu_id::kViewTrend:
             OpenTrendView();
+            break;
+        case menu_id::kEnterSpeed:
+            if (!InTrendView()) EnterSetSpeed();
+            break;
+        case menu_id::kCancelSpeed:
+            if (!InTrendView()) CancelSetSpeed();
             break;
         default:
             break;

@@ -177,6 +177,53 @@ TEST_F(AnalyserMenus, TheMeasurementMenuOfASetsGraphs) {
     EXPECT_EQ(U(s.GetCaption()), "Pump");
 }
 
+// The speed items of a roller's set (a place with a diameter): the speed is typed as a surface
+// speed, shown as "LS: ", offered again from its value, kept until "Cancel linear speed".
+TEST_F(AnalyserMenus, ARollersSetTakesATypedLinearSpeedUntilItIsCancelled) {
+    {
+        k2210::ProjectAnalyser p;
+        k2210::CellRecord root = k2210::CellRecord::Default();
+        k2210::MakeDefaultPlaceCell(root);
+        root.SetName("Roll", 65001);
+        root.payload.place.diameter = k2210::UnitValue(200.0, k2210::units::Mm);
+        p.NewEmpty(root);
+        p.parentFolder = app_paths().analyser_projects_dir;
+        p.name = L"Roll";
+        k2210::CellRecord* added = nullptr;
+        p.AddItem(p.Root()->id, 0, "RMS", true, &added);
+        k2210::create_dir_tree(p.ProjectFolder());
+        ASSERT_EQ(p.SaveTo(p.parentFolder, p.name), k2210::NoError);
+    }
+    ScreenModulAnalyser& s = Open();
+    ASSERT_TRUE(s.OpenProject(L"Roll"));
+    s.CloseListPanel(false);
+    s.ShowOpenedProject();
+    ASSERT_TRUE(s.m_graphWnd != nullptr);
+    std::vector<std::string> menu = Menu(s);
+    EXPECT_TRUE(Has(menu, "Enter linear speed"));
+    EXPECT_FALSE(Has(menu, "Cancel linear speed") || Has(menu, "Cancel speed"));
+
+    Answers answers;
+    answers.typed = {L"120"};
+    s.RunSidePanel1Item(0, 33, nullptr);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].rfind("entry Linear speed||", 0), 0u) << answers.seen[0];
+    EXPECT_EQ(U(s.SpeedReadouts()).rfind("LS: 120 m/min; D: 200 mm; Speed: 3.18 Hz", 0), 0u) << U(s.SpeedReadouts());
+    menu = Menu(s);
+    EXPECT_TRUE(Has(menu, "Cancel linear speed"));
+
+    // Entered again from the speed it has; cancelled on the entry, it is kept.
+    s.RunSidePanel1Item(0, 33, nullptr);
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.seen[1].rfind("entry Linear speed|120|", 0), 0u) << answers.seen[1];
+    EXPECT_TRUE(s.m_workspace.GetSpeedReference().HasTypedSpeed());
+
+    s.RunSidePanel1Item(0, 34, nullptr);
+    EXPECT_FALSE(s.m_workspace.GetSpeedReference().HasTypedSpeed());
+    EXPECT_EQ(U(s.SpeedReadouts()), "D: 200 mm");
+    EXPECT_FALSE(Has(Menu(s), "Cancel linear speed"));
+}
+
 // An empty set: nothing to show, edit or export, but a new measurement is how it begins.
 TEST_F(AnalyserMenus, TheMeasurementMenuOfAnEmptySetOffersOnlyTheNewMeasurements) {
     SaveSet(app_paths().analyser_projects_dir, L"Empty", {});

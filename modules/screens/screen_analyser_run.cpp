@@ -377,7 +377,10 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
             } else {
                 std::vector<const k2210::DataCellTypeParam*> definitions;
                 for (k2210::DataBuffer* b : saving) definitions.push_back(&b->GetDefinition());
-                if (StartSpeedCheck(definitions, false, false, false, k2210::UnitValue())) return;
+                // The set's own speed (typed, or held from a pre-run) spares measuring it again.
+                k2210::PointSpeedReference& speed = m_workspace.GetSpeedReference();
+                if (StartSpeedCheck(definitions, false, false, speed.EntersLinearSpeed(), speed.GetActive()))
+                    return;
             }
         }
     }
@@ -389,6 +392,7 @@ void ScreenModulAnalyser::StartMeasurement(bool continueRun) {
             stopped = true;
         }
     }
+    PassRunSpeeds();
     ConfigureBoards();
     if (!stopped) {
         // Boards that are not ready ask nothing about the measurements.
@@ -482,6 +486,26 @@ void ScreenModulAnalyser::ConfigureBoards() {
     // place refused every measurement that follows the speed as externally triggered.
     if (!m_isRoute)
         for (BoardEntry& board : table.boards) board.modeValue = board.working.trig;
+}
+
+void ScreenModulAnalyser::PassRunSpeeds() {
+    // Readings without a tacho speed take the set's speed; a place's stored speed serves
+    // only its Pelto analyses.
+    double setHz = 0.0;
+    bool fromPlace = false;
+    if (m_workspace.GetActualSet() != nullptr) setHz = m_workspace.GetSpeedReference().GetSpeed(fromPlace);
+    if (!(setHz > 0.0)) fromPlace = false;
+    double screenHz = 0.0;
+    if (detectedSpeed.value.HasUnit()) {
+        try {
+            screenHz = detectedSpeed.value
+                           .ConvertToWithDiameter(k2210::units::Hz, m_workspace.GetSpeedReference().GetDiameter())
+                           .GetValue();
+        } catch (const std::exception&) {
+            screenHz = 0.0;
+        }
+    }
+    RunPreparation(instrument()).SetRunSpeeds(setHz > 0.0 ? setHz : 0.0, fromPlace, screenHz > 0.0 ? screenHz : 0.0);
 }
 
 void ScreenModulAnalyser::StoreRunSpeed(bool afterPreRun) {

@@ -607,4 +607,42 @@ TEST_F(AnalyserPreRunTest, ClosingTheProjectEndsThePreRun) {
     EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
 }
 
+// A speed typed for the set spares the Pelto set its pre-run: every board runs with it (not
+// as a place's Pelto-only speed), the Pelto reading is made at it, and the typed speed stays
+// after the run; without it the place's stored speed goes to the boards, for Pelto only.
+TEST_F(AnalyserPreRunTest, ATypedSpeedReachesTheBoardsAndTheReadingAndOutlivesTheRun) {
+    ScreenModulAnalyser& s = OpenPeltoSet();
+    screen_analyser_testing::SpeedAnswers answers;
+    s.m_workspace.GetSpeedReference().SetValue(k2210::UnitValue(30.0, k2210::units::Hz), false);
+    s.StartMeasurement(false);
+    ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
+    EXPECT_FALSE(s.HasPreRun()) << "the typed speed measured again";
+    EXPECT_DOUBLE_EQ(instrument().boards[0].nominalSpeed, 30.0);
+    EXPECT_FALSE(instrument().boards[0].nominalSpeedPeltoOnly);
+    k2210::DataBuffer* pelto = nullptr;
+    for (k2210::DataBuffer* b : s.m_workspace.GetActualSet()->GetCells())
+        if (b->GetOwnDefinition().IsPelto()) pelto = b;
+    ASSERT_NE(pelto, nullptr);
+    EXPECT_TRUE(screen_analyser_testing::tick_until([&] { return pelto->HasValue(); }));
+    EXPECT_DOUBLE_EQ(pelto->GetHeader().GetSpeed(), 30.0);
+    StopRun(s);
+    EXPECT_TRUE(s.m_workspace.GetSpeedReference().HasTypedSpeed());
+    EXPECT_EQ(screen_analyser_testing::U(s.SpeedReadouts()).rfind("Speed: 30", 0), 0u)
+        << screen_analyser_testing::U(s.SpeedReadouts());
+
+    // Cancelled: the place's stored speed (Pelto only), and no speed at all without one.
+    s.m_workspace.GetSpeedReference().CancelTypedSpeed();
+    k2210::CellRecord place(*s.m_workspace.GetActualPoint());
+    place.payload.place.placeValue = 12.5;
+    s.m_workspace.UpdateActualPoint(place.payload.place);
+    s.PassRunSpeeds();
+    EXPECT_DOUBLE_EQ(instrument().boards[0].nominalSpeed, 12.5);
+    EXPECT_TRUE(instrument().boards[0].nominalSpeedPeltoOnly);
+    place.payload.place.placeValue = 0.0;
+    s.m_workspace.UpdateActualPoint(place.payload.place);
+    s.PassRunSpeeds();
+    EXPECT_DOUBLE_EQ(instrument().boards[0].nominalSpeed, 0.0);
+    EXPECT_FALSE(instrument().boards[0].nominalSpeedPeltoOnly);
+}
+
 }  // namespace

@@ -184,6 +184,9 @@ public:
     void ConfigureBoards() override;
     void RequestStop();
     void StoreRunSpeed(bool afterPreRun) override;
+    // Every board entry gets the set's speed (Hz, with the flag of a place's stored Pelto
+    // speed) and the speed the screen's speed check found.
+    void PassRunSpeeds();
     void OnMeasurementEnd(bool advance);
     bool ExportTxt();
     void AskManualValues(bool& allManual);
@@ -297,6 +300,13 @@ public:
     void DeleteActiveMeasurement();
     // The actual set's "LS: ", "D: " and "Speed: " readouts, joined by "; ".
     CString SpeedReadouts();
+    // The module menu's "Enter speed" (linear when the place turns a surface speed) and, with
+    // a typed speed, "Cancel speed".
+    void AddSpeedItems(MyListBox& menu);
+    bool AllowsEnteredSpeed();
+    // The set's typed speed: entered from its current speed, kept over runs until cancelled.
+    void EnterSetSpeed();
+    void CancelSetSpeed();
 
 private:
     // The rows of the project list and of the tree level.

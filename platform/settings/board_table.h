@@ -118,6 +118,9 @@ struct BoardEntryFields {
     // The fixed speed is meant for Pelto analyses only: other measurements of
     // the board take no fixed speed.
     bool nominalSpeedPeltoOnly = false;
+    // The speed (Hz) a module screen's speed check found for the run: a reading
+    // whose board has no fixed speed takes it; 0 when none was found.
+    double screenSpeed = 0.0;
     std::int32_t runMode = 0;
     // The trigger mode a module screen sets for its run in place of the
     // place's own "TrigMode" (the balancer's 4); -1 keeps the place's. The

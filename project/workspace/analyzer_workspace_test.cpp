@@ -450,6 +450,39 @@ TEST_F(Workspace, SpeedInHertzWithoutDiameter) {
     EXPECT_FALSE(ref.HasActive());
 }
 
+// The speed the user typed outlives a run's own (a pre-run's) speed: the run measures with its
+// speed, its end brings the typed one back; cancelling removes only the typed speed.
+TEST_F(Workspace, ATypedSpeedComesBackAfterARunsOwnSpeed) {
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(ws.OpenSet(tree.place));
+    PointSpeedReference& ref = ws.GetSpeedReference();
+    EXPECT_FALSE(ref.HasTypedSpeed());
+    ref.SetValue(UnitValue(20.0, units::Hz), false);
+    EXPECT_TRUE(ref.HasTypedSpeed());
+    ref.SetValue(UnitValue(25.0, units::Hz), true);
+    bool measured = true;
+    EXPECT_EQ(ref.GetSpeed(measured), 25.0);
+    EXPECT_TRUE(ref.HasTypedSpeed());
+    ref.ClearEntered();
+    EXPECT_EQ(ref.GetSpeed(measured), 20.0);
+    ref.ClearEntered();
+    EXPECT_EQ(ref.GetSpeed(measured), 20.0) << "a second end cleared the typed speed";
+
+    // Cancelled during a run: the run keeps its speed, nothing comes back after it.
+    ref.SetValue(UnitValue(25.0, units::Hz), true);
+    ref.CancelTypedSpeed();
+    EXPECT_FALSE(ref.HasTypedSpeed());
+    EXPECT_EQ(ref.GetSpeed(measured), 25.0);
+    ref.ClearEntered();
+    EXPECT_FALSE(ref.HasActive());
+
+    // Without a run's speed the cancel is at once.
+    ref.SetValue(UnitValue(20.0, units::Hz), false);
+    ref.CancelTypedSpeed();
+    EXPECT_FALSE(ref.HasActive());
+    EXPECT_EQ(ref.GetSpeed(measured), 0.0);
+}
+
 }  // namespace
 
 namespace {

@@ -18,12 +18,17 @@ void PointSpeedReference::Refresh(AnalyzerWorkspace* owner, const ProjectAnalyse
         // A new project is a new machine too, even when the pointer repeats.
         first_.Clear();
         second_.Clear();
+        keptFirst_.Clear();
+        keptSecond_.Clear();
+        firstEntered_ = secondEntered_ = 0;
         machineSpeedMode_ = 0;
         diameterMode_ = false;
     }
     if (machine != machine_) {
         machine_ = machine;
         first_.Clear();
+        keptFirst_.Clear();
+        firstEntered_ = 0;
         if (machine != nullptr && project != nullptr) {
             machineSpeedMode_ = machine->payload.machine.classByte;
             diameterMode_ = project->HasPlaceWithValue(machine->id);
@@ -35,6 +40,8 @@ void PointSpeedReference::Refresh(AnalyzerWorkspace* owner, const ProjectAnalyse
     if (place != place_) {
         place_ = place;
         second_.Clear();
+        keptSecond_.Clear();
+        secondEntered_ = 0;
         if (machine == nullptr) diameterMode_ = place != nullptr && place->payload.place.diameter.IsAbove(0.0);
     }
 }
@@ -50,6 +57,15 @@ void PointSpeedReference::SetFirst(const UnitValue& value, bool entered) {
 }
 
 void PointSpeedReference::SetValue(const UnitValue& value, bool entered) {
+    if (entered && !firstEntered_ && !secondEntered_) {
+        keptFirst_ = first_;
+        keptSecond_ = second_;
+    } else if (!entered) {
+        // A typed speed replaces whatever a run held.
+        keptFirst_.Clear();
+        keptSecond_.Clear();
+        firstEntered_ = secondEntered_ = 0;
+    }
     try {
         const Unit& unit = value.GetUnit();
         if (unit.IsVelocity()) {
@@ -74,8 +90,24 @@ void PointSpeedReference::SetValue(const UnitValue& value, bool entered) {
 }
 
 void PointSpeedReference::ClearEntered() {
-    if (firstEntered_) first_.Clear();
-    if (secondEntered_) second_.Clear();
+    if (!firstEntered_ && !secondEntered_) return;
+    first_ = keptFirst_;
+    second_ = keptSecond_;
+    keptFirst_.Clear();
+    keptSecond_.Clear();
+    firstEntered_ = secondEntered_ = 0;
+}
+
+bool PointSpeedReference::HasTypedSpeed() const {
+    if (firstEntered_ || secondEntered_) return keptFirst_.IsAbove(0.0) || keptSecond_.IsAbove(0.0);
+    return HasActive();
+}
+
+void PointSpeedReference::CancelTypedSpeed() {
+    keptFirst_.Clear();
+    keptSecond_.Clear();
+    if (!firstEntered_) first_.Clear();
+    if (!secondEntered_) second_.Clear();
 }
 
 void PointSpeedReference::ResetActive() {

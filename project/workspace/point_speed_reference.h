@@ -30,12 +30,23 @@ public:
     const UnitValue& GetActive() const { return second_.HasUnit() ? second_ : first_; }
     bool HasActive() const { return GetActive().IsAbove(0.0); }
     UnitValue GetDiameter() const;
+    // `entered`: a speed held for one run only (a pre-run's); the speed the
+    // user typed before it comes back when ClearEntered ends that run.
     void SetValue(const UnitValue& value, bool entered);
     void SetFirst(const UnitValue& value, bool entered);
     void ClearEntered();
+    // The speed the user typed for the set (not one held for a run only).
+    bool HasTypedSpeed() const;
+    // Removes the typed speed; a run's own speed stays until its end.
+    void CancelTypedSpeed();
+    // The typed speed's entry is a linear (surface) speed: the place turns
+    // one into a rotational speed through its diameter.
+    bool EntersLinearSpeed() const { return NeedsDiameter(); }
     void ResetActive();
     bool IsDiameterMode() const { return diameterMode_; }
     bool HasPlace() const { return place_ != nullptr; }
+    // A machine or a place holds the speed.
+    bool CanHoldSpeed() const { return machine_ != nullptr || place_ != nullptr; }
     bool HasDiameter() const { return place_ != nullptr && place_->payload.place.diameter.IsAbove(0.0); }
     bool NeedsDiameter() const { return diameterMode_ && (place_ == nullptr || HasDiameter()); }
     bool IsSpeedModeTwo() const { return machineSpeedMode_ == 2 || diameterMode_; }
@@ -61,6 +72,8 @@ private:
     std::uint8_t firstEntered_ = 0;
     UnitValue second_;
     std::uint8_t secondEntered_ = 0;
+    // What a run's own speed replaced, back at the run's end.
+    UnitValue keptFirst_, keptSecond_;
     std::uint8_t machineSpeedMode_ = 0;
     bool diameterMode_ = false;
 };
