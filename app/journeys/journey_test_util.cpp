@@ -101,9 +101,14 @@ std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
 
 Journey::Journey(JourneyOptions options) : options_(std::move(options)) {
     pictures_ = picture_folder();
-    work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
     std::error_code ec;
-    fs::remove_all(work_, ec);
+    if (!options_.workFolder.empty()) {
+        work_ = options_.workFolder;
+    } else {
+        work_ = fs::path(::testing::TempDir()) /
+                ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
+        fs::remove_all(work_, ec);
+    }
     fs::create_directories(work_, ec);
 }
 
@@ -128,7 +133,7 @@ Journey::~Journey() {
         std::fprintf(stderr, "journey: the pictures of the steps are in %s\n", pictures_.c_str());
     std::error_code ec;
     if (!std::getenv("K2_KEEP_TEST_TMP")) {
-        fs::remove_all(work_, ec);
+        if (options_.workFolder.empty()) fs::remove_all(work_, ec);
         fs::remove_all(work_.parent_path() / (work_.filename().string() + "_run"), ec);
     }
 }

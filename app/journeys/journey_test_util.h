@@ -44,6 +44,10 @@ struct JourneyOptions {
     // Called with the fresh work folder before the start. Writing the settings file here makes
     // the start no first start (the program writes its first-start defaults only without one).
     std::function<void(const std::filesystem::path& work)> prepare;
+    // A work folder of the journey's choosing, used as it is and kept afterwards: the same
+    // instrument started again by a later journey (a restart, which one process cannot make).
+    // Empty: a fresh temporary folder, removed at the end.
+    std::filesystem::path workFolder;
 
     // A journey's options on `layout` (0, 1 or 2): layout 2, the program's own default, stores nothing.
     static JourneyOptions ForLayout(int layout) {

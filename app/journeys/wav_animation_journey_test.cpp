@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/journeys/analyser_steps.h"
 #include "app/journeys/module_journey_steps.h"
 #include "modules/screens/wav_animation_test_util.h"
 #include "testsupport/wait_until.h"
@@ -73,14 +74,12 @@ bool NewProjectSettings(Journey& j, int layout) {
     return j.WaitFor([&] { return j.ShowsPart(L"Vibration Scale [%]"); }, 20s, "the new project's settings");
 }
 
-TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
-    Journey j(Options());
-    ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(NewProjectSettings(j, Layout()));
-    // The model, then a channel for each direction.
-    ASSERT_TRUE(j.Touch(L"Model"));
+// In the settings: the model row's list opened and the tripod chosen; its directions' channel
+// rows follow.
+bool ChooseTripod(Journey& j) {
+    if (!j.Touch(L"Model")) return false;
     j.Key(VK_RETURN);
-    ASSERT_TRUE(j.DoubleTouch(L"Tripod"));
+    if (!j.DoubleTouch(L"Tripod")) return false;
     // A double tap on the row leaves its list open: the list's entry (right of the row's value)
     // then chooses.
     std::vector<ScreenText> tripods;
@@ -92,7 +91,15 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
         });
         j.DoubleClick(entry->rect.CenterPoint());
     }
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Channel for direction 3"); }, 20s, "the directions' channels"));
+    return j.WaitFor([&] { return j.ShowsPart(L"Channel for direction 3"); }, 20s, "the directions' channels");
+}
+
+TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(NewProjectSettings(j, Layout()));
+    // The model, then a channel for each direction.
+    ASSERT_TRUE(ChooseTripod(j));
     j.Step("settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
     // A graph's title names the kind and length, its unit stands beside "U:".
@@ -225,5 +232,157 @@ TEST_P(JourneyWavAnimation, ClosingTheWindowDuringTheFirstSettingsEndsTheProgram
 }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyWavAnimation, ::testing::Values(0, 1, 2), layout_name);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The waveform animation of a project the analyser made, over a restart of the instrument: two
+// program runs on one work folder kept in the build tree (each layout its own), the first a CTest
+// fixture of the second. The first measures, in the analyser, a time waveform on each of the
+// unit's three channels and saves them; the project goes by the data disk (the PC moves it into
+// the waveform animation's folder there and marks it for import). The second starts in the
+// waveform animation (its start setting), imports and opens that project, chooses the tripod
+// model: its directions take the analyser's waveforms, whose data stays, and the animation plays
+// them.
+namespace {
+
+using journey_testing::AnalyserSteps;
+
+const wchar_t kAnalyserProject[] = L"Stand";
+
+fs::path shared_work(int layout) {
+    return fs::path(K2_JOURNEY_SHARED_DIR) / ("wav_from_analyser_layout" + std::to_string(layout));
+}
+
+class JourneyWavAnimationFromAnalyser : public ::testing::TestWithParam<int> {
+protected:
+    int Layout() const { return GetParam(); }
+    JourneyOptions Options() const {
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
+        o.workFolder = shared_work(Layout());
+        return o;
+    }
+};
+
+std::string three_tones() {
+    std::string signal = "[unit]\n";
+    for (int c = 0; c < 3; ++c) signal += "sine" + std::to_string(c) + " = 20 " + std::to_string(kChannelMv[c]) + "\n";
+    return signal;
+}
+
+TEST_P(JourneyWavAnimationFromAnalyser, AnAnalyserProjectMeasured) {
+    std::error_code ec;
+    fs::remove_all(shared_work(Layout()), ec);
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    write_text(signal_file(j), three_tones());
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.EnterAnalyser());
+    ASSERT_TRUE(a.NewProject(kAnalyserProject));
+    ASSERT_TRUE(j.PressKey(L"Meas"));
+    ASSERT_TRUE(j.DoubleTouch(L"New Basic"));
+    ASSERT_TRUE(j.DoubleTouch(L"ISO TIME"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("time params");
+    // A waveform for every channel by one row (its label ends in ":" on the soft keys).
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"All Channels"); }, 20s, "the row of all channels"));
+    ASSERT_TRUE(j.DoubleTouch(j.Shows(L"All Channels:") ? L"All Channels:" : L"All Channels"));
+    ASSERT_TRUE(j.Settled());
+    ASSERT_TRUE(j.Touch(L"yes"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"yes") && !j.Shows(L"no"); }, 20s, "all channels chosen"));
+    j.Step("all channels");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "START beside the waveforms"));
+    j.Step("waveforms");
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const std::vector<double> rms = total_rms(j);
+            if (rms.size() < 3) return false;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(rms[c] - tone_velocity_mm_s(kChannelMv[c], kToneHz)) > 0.01 * rms[c]) return false;
+            return true;
+        },
+        60s, "each channel's waveform at its tone"));
+    j.Step("measured");
+    ASSERT_TRUE(a.Stop());
+    bool asked = false;
+    ASSERT_TRUE(a.LeaveProject(true, &asked));
+    j.Step("left");
+    // The project onto the data disk, for the PC.
+    ASSERT_TRUE(a.OpenModuleMenu());
+    ASSERT_TRUE(j.DoubleTouch(L"Export"));
+    const fs::path exported = j.WorkFolder() / "QM8_DISC" / "QM7analyser" / kAnalyserProject;
+    ASSERT_TRUE(j.WaitFor([&] { return fs::exists(exported) && j.Shows(L"Project List"); }, 60s,
+                          "the project on the data disk"));
+    j.Step("exported");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+TEST_P(JourneyWavAnimationFromAnalyser, OpenedAndAnimated) {
+    const fs::path disk = shared_work(Layout()) / "QM8_DISC";
+    const fs::path exported = disk / "QM7analyser" / kAnalyserProject;
+    ASSERT_TRUE(fs::exists(exported)) << "the analyser's run comes first (its CTest fixture)";
+    // On the PC: the project moved on the data disk into the waveform animation's folder and
+    // marked for import, the tripod model put beside it; the instrument set to start in the
+    // waveform animation (its start setting).
+    const fs::path incoming = disk / "QM7wavanimation" / kAnalyserProject;
+    std::error_code ec;
+    fs::remove_all(incoming, ec);
+    fs::create_directories(incoming.parent_path());
+    fs::rename(exported, incoming);
+    write_text(incoming / "script.kvr", "");
+    wav_animation_testing::WriteModelFile((disk / "Tripod.model").wstring(), wav_animation_testing::TripodModel(3));
+    JourneyOptions o = Options();
+    o.open = L"wav animation";
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    // The model's import is confirmed by a box, answered as a user does.
+    ASSERT_TRUE(j.AnswerStartBoxes([&] { return j.Shows(L"Import OK"); }, "the model's import confirmed"));
+    ASSERT_TRUE(j.Shows(L"Tripod.model")) << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"OK"));
+    ASSERT_TRUE(j.AnswerStartBoxes([&] { return j.Shows(L"Project List") && j.Shows(kAnalyserProject); },
+                                   "the imported project in the list"));
+    EXPECT_TRUE(fs::exists(j.DataFolder() / "models" / "Tripod.model"));
+    j.Step("imported");
+    ASSERT_TRUE(j.Touch(kAnalyserProject));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Vibration Scale [%]"); }, 20s, "the project's settings"));
+    ASSERT_TRUE(ChooseTripod(j));
+    j.Step("settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    // The analyser's waveforms kept (one graph a channel, four, not three new ones), their saved
+    // data in the trend: each channel's tone as measured, no run needed.
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"4 time T:") && !j.ShowsPart(L"Vibration Scale [%]"); }, 20s,
+                          "the analyser's four waveforms"));
+    EXPECT_FALSE(j.ShowsPart(L"no waveform for every direction")) << j.ScreenSummary();
+    ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const std::vector<double> rms = total_rms(j);
+            if (rms.size() < 3 || j.ShowsPart(L"Vibration Scale [%]")) return false;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(rms[c] - tone_velocity_mm_s(kChannelMv[c], kToneHz)) > 0.01 * rms[c]) return false;
+            return true;
+        },
+        20s, "the analyser's waveforms at the played tones"));
+    j.Step("waveforms");
+    ASSERT_TRUE(j.PressKey(L"View"));
+    ASSERT_TRUE(j.PressKey(L"Start Animation"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Stop Animation"); }, 20s, "the animation running"));
+    const host::ui::Image still = j.Screenshot();
+    EXPECT_TRUE(j.WaitFor([&] { return changed_pixels(still, j.Screenshot()) > 50; }, 20s, "the model to move"));
+    j.Step("animation");
+    ASSERT_TRUE(j.PressKey(L"Stop Animation"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyWavAnimationFromAnalyser, ::testing::Values(0, 1, 2), layout_name);
 
 }  // namespace

@@ -71,7 +71,11 @@ public:
 
 private:
     bool IsChannelRow(unsigned rowId) const;
-    bool Locked(unsigned rowId) const { return hasData_ && rowId != kScaleRow && rowId != kSpeedRow; }
+    // Measured data keeps the channels and the measurement; the model may still change (the window
+    // binds it to the waveforms measured, when they cover it).
+    bool Locked(unsigned rowId) const {
+        return hasData_ && rowId != kScaleRow && rowId != kSpeedRow && rowId != kModelRow;
+    }
     void SelectModel(int index);
     void RebuildChannels();
     // The row value of the model row: -1 for the model given at start.

@@ -232,7 +232,7 @@ TEST_F(WavAnimationDialogTest, TypedScaleAndSpeedPassTheirLimits) {
     }
 }
 
-TEST_F(WavAnimationDialogTest, WithMeasuredDataOnlyTheScaleAndSpeedRowsOpen) {
+TEST_F(WavAnimationDialogTest, WithMeasuredDataOnlyTheModelScaleAndSpeedRowsOpen) {
     WriteModel(L"Frame", wt::TripodModel(2));
     WriteModel(L"Tripod", wt::TripodModel(3));
     typed.Next({L"75", L"-30"});
@@ -241,6 +241,7 @@ TEST_F(WavAnimationDialogTest, WithMeasuredDataOnlyTheScaleAndSpeedRowsOpen) {
     unsigned baseRow = 0;
     EXPECT_TRUE(Run(dlg, L"Tripod", wt::TripodModel(3),
                     {pt::open<Dlg>(Dlg::kModelRow), pt::look<Dlg>([&](Dlg& d) { modelList = d.submenu != nullptr; }),
+                     pt::look<Dlg>([](Dlg&) { host::ui::testing::key(VK_ESCAPE); }),
                      pt::open<Dlg>(Dlg::kFirstChannelRow),
                      pt::look<Dlg>([&](Dlg& d) {
                          channelList = d.submenu != nullptr;
@@ -255,7 +256,7 @@ TEST_F(WavAnimationDialogTest, WithMeasuredDataOnlyTheScaleAndSpeedRowsOpen) {
                      pt::open<Dlg>(Dlg::kScaleRow), pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()},
                     AnimationParameters{}, true));
     EXPECT_TRUE(dlg.HasData());
-    EXPECT_FALSE(modelList);
+    EXPECT_TRUE(modelList);  // the window binds another model to the measured waveforms
     EXPECT_FALSE(channelList);
     EXPECT_FALSE(baseList) << baseRow;
     EXPECT_EQ(dlg.SelectedIndex(), 1);

@@ -324,6 +324,15 @@ void WavAnimationWnd::RunSettings() {
             const ShapeModel& model = dialog.SelectedModel();
             if (dialog.Record() == record && model == animation_.Model() && animation_.SameChannels(channels)) {
                 animation_.SetNameAndParameters(dialog.SelectedModelName(), dialog.Parameters());
+            } else if (dialog.Record() == record && BindMeasuredWaveforms(dialog, channels)) {
+                // The set already holds the waveforms the directions ask for (a project the analyser
+                // measured): the model takes them, and their data stays.
+                graphs_->ShowActual(0, graphs_->IsSingleView());
+                BindGraphCursors();
+            } else if (dialog.HasData()) {
+                // Measured data is never dropped by the settings: the model stays as it was.
+                animation_.SetNameAndParameters(animation_.ModelName(), dialog.Parameters());
+                message_box(CString(), k2210::wav_animation_texts().MsgModelNeedsWaveforms);
             } else {
                 if (InTrendView()) ViewActual();
                 graphs_->RemoveAllGraphs();
@@ -354,6 +363,39 @@ void WavAnimationWnd::RunSettings() {
         s->FillSoftButtons();
         s->FillKeyPanel();
     }
+}
+
+bool WavAnimationWnd::BindMeasuredWaveforms(WavAnimationDialog& dialog,
+                                            const std::map<std::int32_t, std::uint8_t>& channels) {
+    const k2210::AnalyzerSet::Cells* cells = workspace_.GetSetCells();
+    const ShapeModel& model = dialog.SelectedModel();
+    if (cells == nullptr || model.dirs.empty()) return false;
+    // Every direction's channel must have a time waveform measured as the dialog's record says
+    // (the record of the first cell, so alike apart from the channel); none may be taken twice.
+    std::map<std::int32_t, k2210::DataBuffer*> found;
+    for (const ModelDirection& d : model.dirs) {
+        const auto it = channels.find(d.id);
+        if (it == channels.end() || it->second == WavAnimationDialog::kNoChannel) return false;
+        k2210::MeasRecord wanted = dialog.Record();
+        if (std::uint8_t* first = wanted.definition.Channel1Field()) *first = it->second;
+        k2210::DataBuffer* match = nullptr;
+        for (k2210::DataBuffer* b : *cells) {
+            if (dynamic_cast<k2210::DataBufferTime*>(b) == nullptr) continue;
+            std::uint8_t first = 0;
+            if (!b->GetDefinition().GetChannel1(first) || first != it->second) continue;
+            if (!b->GetMeasRecord().EqualSettings(wanted)) continue;
+            match = b;
+            break;
+        }
+        if (match == nullptr) return false;
+        for (const auto& taken : found)
+            if (taken.second == match) return false;
+        found[d.id] = match;
+    }
+    animation_.SetContent(dialog.SelectedModelName(), model, dialog.Parameters());
+    animation_.Clear();
+    for (const auto& [direction, buffer] : found) animation_.Bind(direction, buffer);
+    return true;
 }
 
 void WavAnimationWnd::StoreAnimation() { workspace_.SetExtra(WavAnimation::kJsonKey, animation_.SaveToJson()); }

@@ -106,6 +106,9 @@ private:
     bool AskSaveData();
     void ClearData();
     void StoreAnimation();
+    // Binds the dialog's model to time waveforms the set already holds, one per direction on its
+    // channel, measured as the dialog's record says; false (nothing changed) when any is missing.
+    bool BindMeasuredWaveforms(WavAnimationDialog& dialog, const std::map<std::int32_t, std::uint8_t>& channels);
     WavAnimation::Cells ShownCells() const;
     // Every graph with data moves the animation time with its cursor.
     void BindGraphCursors();

@@ -409,6 +409,60 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 2u);
 }
 
+// A project the analyser measured (a time waveform per channel, in any order, saved, no model):
+// the model chosen takes the waveforms on its directions' channels and their data stays. A model
+// with a direction the waveforms do not cover is refused (the data is never dropped for it).
+TEST_F(WavAnimationWndTest, AMeasuredProjectKeepsItsWaveformsForTheModelsDirections) {
+    struct Case {
+        const wchar_t* project;
+        std::vector<std::uint8_t> channels;  // of the measured waveforms, in the set's order
+        bool kept;
+    };
+    for (const Case& c : {Case{L"AllThree", {2, 0, 1}, true}, Case{L"TwoOnly", {0, 1}, false}}) {
+        SCOPED_TRACE(U(c.project));
+        MakeProject(c.project);
+        WavAnimationWnd* w = Open(c.project);  // the opening's settings left without OK
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(Cells().empty());
+        std::uint32_t after = 0;
+        for (std::uint8_t channel : c.channels) {
+            k2210::MeasRecord r = w->templateRecord;
+            *r.definition.Channel1Field() = channel;
+            k2210::DataBuffer* b = screen_->workspace.AddCell(r, after, std::wstring(), nullptr);
+            ASSERT_NE(b, nullptr);
+            after = b->GetCellNumber();
+        }
+        FillCells(16);
+        for (k2210::DataBuffer* b : Cells()) b->GetNode().payload.measurement.valid = 1;
+        ASSERT_TRUE(screen_->workspace.SaveSet());
+        const auto measured = Cells();
+
+        NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
+        w->OnMenuItem(WavAnimationWnd::kSettings);
+        EXPECT_EQ(Cells(), measured);
+        for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
+        const auto& bound = w->Animation().Buffers();
+        if (!c.kept) {
+            // Refused with a word why: the data stays, the model too (none).
+            EXPECT_TRUE(bound.empty());
+            ASSERT_EQ(script_->boxes.size(), 1u);
+            EXPECT_NE(U(script_->boxes[0]).find("no waveform for every direction"), std::string::npos);
+            screen_->CloseProjectAndShowList();
+            ht::run_until_idle();
+            continue;
+        }
+        ASSERT_EQ(bound.size(), 3u);
+        EXPECT_EQ(w->Graphs()->ShownGraphs().size(), 3u);
+        EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 3u);
+        EXPECT_EQ(bound.at(1), measured[1]);  // channel 1
+        EXPECT_EQ(bound.at(2), measured[2]);
+        EXPECT_EQ(bound.at(3), measured[0]);
+        EXPECT_GT(w->Animation().MaxAmplitude(3), 0.0);
+        screen_->CloseProjectAndShowList();
+        ht::run_until_idle();
+    }
+}
+
 TEST_F(WavAnimationWndTest, SavedDataKeepsItsCellsUntilItIsCleared) {
     MakeProject(L"Anim");
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});

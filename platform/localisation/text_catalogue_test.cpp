@@ -105,7 +105,7 @@ TEST_F(LocalisationTest, RegistersTheSectionsOnceInCatalogueOrder) {
     EXPECT_EQ(meas_dlg_texts().Count(), 144u);
     EXPECT_EQ(graph_properties_dlg_texts().Count(), 102u);
     EXPECT_EQ(buttons_texts().Count(), 55u);
-    EXPECT_EQ(wav_animation_texts().Count(), 5u);
+    EXPECT_EQ(wav_animation_texts().Count(), 6u);
 
     TextCatalogue fresh;
     fresh.AddSection(&meas_dlg_texts());
