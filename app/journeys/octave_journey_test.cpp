@@ -1,11 +1,17 @@
 // The octave analysis as a user works with it: a new set, its octave measurement made by the
 // measurement menu's "New", a tone played at an octave band's centre: that band shows the tone's
-// level, its neighbours lie far below.
+// level, its neighbours lie far below; the same with third-octave bands chosen in the settings.
+//
+// A band's value is the RMS of its filter's output over one 125 ms interval. The 31.5 Hz band is
+// filtered at 128 Hz, so an interval holds 16 samples and four cycles of the tone, not a whole
+// number of them: single values ripple by about 1 % either side of the tone's level, the first
+// ones after the start by more. Their mean square over many intervals is the tone's level.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/journey_test_util.h"
@@ -40,6 +46,63 @@ protected:
         ADD_FAILURE() << "the cursor never stood on the band at " << centre << " Hz: " << j.ScreenSummary();
         return std::nullopt;
     }
+
+    // With the cursor on a band: its values as they refresh, `count` changes of the read-out; their
+    // RMS (the interval values' ripple averages out over them).
+    static std::optional<double> MeanBandLevel(Journey& j, double centre, std::size_t count) {
+        if (!BandLevel(j, centre)) return std::nullopt;
+        std::vector<double> seen;
+        const bool enough = j.WaitFor(
+            [&] {
+                const std::optional<double> y = j.NumberAfter(L"Y=");
+                if (y && (seen.empty() || *y != seen.back())) seen.push_back(*y);
+                return seen.size() >= count;
+            },
+            kStep, "the band's value refreshed");
+        if (!enough) return std::nullopt;
+        double sum = 0;
+        for (const double y : seen) sum += y * y;
+        return std::sqrt(sum / static_cast<double>(seen.size()));
+    }
+
+    // The tone band's mean level within 1 % of the tone, each value within 0.5 dB; the neighbours
+    // `below` dB down at least.
+    static void CheckBands(Journey& j, double tone, const std::vector<double>& neighbours, double below) {
+        const double expected = ToneVelocity();
+        std::optional<double> level;
+        EXPECT_TRUE(j.WaitFor(
+            [&] {
+                level = BandLevel(j, tone);
+                return level && *level > 0 && std::fabs(20 * std::log10(*level / expected)) <= 0.5;
+            },
+            kStep, "the " + std::to_string(tone) + " Hz band within 0.5 dB of " + std::to_string(expected) + " mm/s"));
+        const std::optional<double> mean = MeanBandLevel(j, tone, 16);
+        ASSERT_TRUE(mean.has_value()) << j.ScreenSummary();
+        EXPECT_NEAR(*mean, expected, 0.01 * expected) << "the tone band's mean over its refreshed values";
+        j.Step("tone band");
+        for (const double neighbour : neighbours) {
+            const std::optional<double> y = BandLevel(j, neighbour);
+            ASSERT_TRUE(y.has_value());
+            EXPECT_LE(*y, expected * std::pow(10.0, -below / 20)) << "the " << neighbour << " Hz band beside the tone";
+        }
+    }
+
+    // From the launcher to the octave analysis's new set "Fan" and its measurement's parameters
+    // (the measurement menu's "New": the empty set's only way on).
+    void OpenNewMeasurement(Journey& j, AnalyserSteps& a) {
+        ASSERT_TRUE(j.DoubleTouch(L"Octave Analysis"));
+        ASSERT_TRUE(j.WaitForText(L"Set List"));
+        j.Step("octave sets");
+        ASSERT_TRUE(a.NewProject(L"Fan"));
+        ASSERT_TRUE(j.PressKey(L"Meas"));
+        ASSERT_TRUE(j.WaitForText(L"New"));
+        j.Step("measurement menu");
+        ASSERT_TRUE(a.RowEnabled(L"New")) << "no new octave measurement in an empty set";
+        ASSERT_TRUE(j.DoubleTouch(L"New"));
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"octave spectrum") && j.Shows(L"1/1"); }, kStep,
+                              "the octave measurement's parameters, whole octaves"));
+        j.Step("octave parameters");
+    }
 };
 
 TEST_P(JourneyOctave, TheBandOfAPlayedToneShowsItsLevel) {
@@ -47,41 +110,47 @@ TEST_P(JourneyOctave, TheBandOfAPlayedToneShowsItsLevel) {
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
     WriteSignalFile(j.DataFolder(), kSignal);
-    ASSERT_TRUE(j.DoubleTouch(L"Octave Analysis"));
-    ASSERT_TRUE(j.WaitForText(L"Set List"));
-    j.Step("octave sets");
     AnalyserSteps a(j, Layout(), L"Set");
-    ASSERT_TRUE(a.NewProject(L"Fan"));
-
-    // The empty set's only way on: the measurement menu's "New", an octave measurement.
-    ASSERT_TRUE(j.PressKey(L"Meas"));
-    ASSERT_TRUE(j.WaitForText(L"New"));
-    j.Step("measurement menu");
-    ASSERT_TRUE(a.RowEnabled(L"New")) << "no new octave measurement in an empty set";
-    ASSERT_TRUE(j.DoubleTouch(L"New"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"octave spectrum") && j.Shows(L"1/1"); }, kStep,
-                          "the octave measurement's parameters, whole octaves"));
-    j.Step("octave parameters");
+    OpenNewMeasurement(j, a);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the new octave measurement"));
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.NumberAfter(L"f=").has_value(); }, 2 * kStep,
                           "the run and its read-out"));
-    const double expected = ToneVelocity();
-    std::optional<double> level;
-    EXPECT_TRUE(j.WaitFor(
-        [&] {
-            level = BandLevel(j, 31.5);
-            return level && *level > 0 && std::fabs(20 * std::log10(*level / expected)) <= 0.5;
-        },
-        kStep, "the 31.5 Hz band within 0.5 dB of " + std::to_string(expected) + " mm/s"));
-    j.Step("tone band");
-    for (const double neighbour : {16.0, 63.0}) {
-        const std::optional<double> y = BandLevel(j, neighbour);
-        ASSERT_TRUE(y.has_value());
-        EXPECT_LE(*y, expected * std::pow(10.0, -15.0 / 20)) << "the " << neighbour << " Hz band beside the tone";
-    }
+    CheckBands(j, 31.5, {16.0, 63.0}, 15.0);
+    ASSERT_TRUE(a.Stop());
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Third-octave bands chosen in the new measurement's settings: the cursor steps onto the 25 and
+// 40 Hz bands (none in whole octaves), the tone in its own band, those either side at least 20 dB
+// below.
+TEST_P(JourneyOctave, ThirdOctaveBandsChosenInTheSettings) {
+    Journey j(JourneyOptions::ForLayout(Layout()));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    AnalyserSteps a(j, Layout(), L"Set");
+    OpenNewMeasurement(j, a);
+    if (HasFatalFailure()) return;
+    // The soft keys' lists end their labels with a colon.
+    ASSERT_TRUE(j.DoubleTouch(Layout() == 2 ? L"Resolution" : L"Resolution:"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"1/3"); }, kStep, "the choices of Resolution"));
+    j.Step("resolution choices");
+    ASSERT_TRUE(j.DoubleTouch(L"1/3"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"1/3") && !j.Shows(L"1/1"); }, kStep, "third octaves in the settings"));
+    j.Step("third octaves");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the new octave measurement"));
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.NumberAfter(L"f=").has_value(); }, 2 * kStep,
+                          "the run and its read-out"));
+    CheckBands(j, 31.5, {25.0, 40.0}, 20.0);
     ASSERT_TRUE(a.Stop());
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

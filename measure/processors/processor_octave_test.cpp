@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/defs/definition_builders.h"
 #include "dsp/bands/band_centres.h"
@@ -129,4 +131,47 @@ TEST(LevelProcessor, ExponentialAveragingNeverFinishes) {
     EXPECT_EQ(p.GetBuffer()->GetRecordCounter() - before, 3);
     EXPECT_FALSE(p.IsFinished());
     EXPECT_NEAR(db(dynamic_cast<k2210::DataBufferStatic*>(p.GetBuffer())->GetValue(0)), 0.0, 0.3);
+}
+
+// A band's value is the RMS of its filter's output over one 125 ms interval. A tone at the 31.5 Hz
+// band's centre (10^1.5 Hz) is filtered at 128 Hz: 16 samples an interval, four cycles of the tone
+// less 5 %, so single values ripple by about 1 % either side of the tone; their mean square over
+// many intervals is the tone within 0.1 %. At 1 kHz (512 samples, 125 cycles) single
+// values hold the tone within 0.1 %. Whole and third octaves alike.
+TEST(OctaveProcessor, IntervalValuesOfALowToneRippleAboutItsLevel) {
+    struct Case {
+        std::int32_t resolution;
+        int bandsPerOctave;
+        double f;
+        double spreadAtLeast, spreadAtMost;  // (largest - smallest) / tone
+    };
+    for (const Case c : {Case{0, 1, 31.6228, 0.01, 0.08}, Case{1, 3, 31.6228, 0.01, 0.08},
+                         Case{0, 1, 1000.0, 0.0, 0.002}, Case{1, 3, 1000.0, 0.0, 0.002}}) {
+        SCOPED_TRACE(::testing::Message() << "1/" << c.bandsPerOctave << " octave, " << c.f << " Hz");
+        Rig rig;
+        rig.Sine(c.f, 1.0);
+        DataProcessorOctave p;
+        // Exponential over one value: every interval's value as it is.
+        ASSERT_TRUE(rig.Bind(p, octave_definition(k2210::DataTypeOctave, c.resolution, 0, 2, 1)));
+        rig.Run({&p}, 2.0);  // the filters settle
+        p.BeginReading(&rig.modul);
+        auto* b = dynamic_cast<k2210::DataBufferOctave*>(p.GetBuffer());
+        const int band = band_of(65536, c.bandsPerOctave, p.BandCount(), c.f);
+        std::vector<double> values;
+        std::int32_t counter = b->GetRecordCounter();
+        while (values.size() < 64) {
+            rig.Step({&p});
+            if (b->GetRecordCounter() == counter) continue;
+            counter = b->GetRecordCounter();
+            values.push_back(b->GetData()[band]);
+        }
+        double sum = 0;
+        for (const double v : values) sum += v * v;
+        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+        EXPECT_GE(*hi - *lo, c.spreadAtLeast);
+        EXPECT_LE(*hi - *lo, c.spreadAtMost);
+        EXPECT_LE(std::fabs(db(*lo)), 0.5);
+        EXPECT_LE(std::fabs(db(*hi)), 0.5);
+        EXPECT_NEAR(std::sqrt(sum / static_cast<double>(values.size())), 1.0, 1e-3);
+    }
 }
