@@ -185,6 +185,14 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"mm/s RMS;") && !j.ShowsPart(L"- mm/s RMS"); }, 20s,
                           "the order line's amplitude"));
     j.Step("pelto reading");
+    // While it measures, the order line's header gives the run's speed ("1/1;30.00Hz"), not "-Hz".
+    if (Measuring(j)) {
+        const auto header = j.FindText([&](const ScreenText& t) { return contains(t, L";") && contains(t, L"Hz"); });
+        ASSERT_TRUE(header.has_value()) << j.ScreenSummary();
+        const std::size_t at = header->text.rfind(L';');
+        EXPECT_NEAR(std::wcstod(header->text.c_str() + at + 1, nullptr), m.speedHz, 0.005 * m.speedHz)
+            << host::to_utf8(header->text);
+    }
     const std::optional<double> speedShown = number_before(j, L"Hz");
     ASSERT_TRUE(speedShown.has_value()) << j.ScreenSummary();
     EXPECT_NEAR(*speedShown, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
