@@ -185,6 +185,14 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"mm/s RMS;") && !j.ShowsPart(L"- mm/s RMS"); }, 20s,
                           "the order line's amplitude"));
     j.Step("pelto reading");
+    // While it measures, the order line's header gives the run's speed ("1/1;30.00Hz"), not "-Hz".
+    if (Measuring(j)) {
+        const auto header = j.FindText([&](const ScreenText& t) { return contains(t, L";") && contains(t, L"Hz"); });
+        ASSERT_TRUE(header.has_value()) << j.ScreenSummary();
+        const std::size_t at = header->text.rfind(L';');
+        EXPECT_NEAR(std::wcstod(header->text.c_str() + at + 1, nullptr), m.speedHz, 0.005 * m.speedHz)
+            << host::to_utf8(header->text);
+    }
     const std::optional<double> speedShown = number_before(j, L"Hz");
     ASSERT_TRUE(speedShown.has_value()) << j.ScreenSummary();
     EXPECT_NEAR(*speedShown, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
@@ -325,7 +333,12 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     j.Step("first level");
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->percent, 100) << j.ScreenSummary();
-    EXPECT_GT(first->reference, 0.24) << "the ring's first second, 1.41 g at its start: " << j.ScreenSummary();
+    // The ring (2 g peak, 1.41 g RMS at its start, decaying by e^(-t/2 s)) gives a one-second RMS of at most
+    // 1.41 g * sqrt(1 - e^-1) = 1.12 g, over its first second; a peak or a level read as its square is out.
+    EXPECT_GT(first->reference, 0.24) << j.ScreenSummary();
+    EXPECT_LT(first->reference, 1.12 * 1.03) << j.ScreenSummary();
+    // 100 % is far above a third of the reference: the operator is told to grease on.
+    EXPECT_TRUE(j.Shows(L"Grease") && !j.Shows(L"Greased")) << j.ScreenSummary();
     // The percentage is the current level's share of the reference, as the line shows them.
     auto consistent = [](const LevelLine& l) {
         return l.reference > 0 && std::abs(l.percent - 100.0 * l.current / l.reference) <= 1.5;
@@ -336,13 +349,17 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     const LevelLine falling = *level_line(j);
     j.Step("falling");
     EXPECT_TRUE(consistent(falling)) << j.ScreenSummary();
+    // "Greased" only at a third of the reference or below (or a level under 0.24 g).
+    if (falling.percent > 34 && falling.current >= 0.25) EXPECT_FALSE(j.Shows(L"Greased")) << j.ScreenSummary();
     EXPECT_NEAR(falling.reference, first->reference, 1e-9) << "the reference stays the first level";
     // The Right key does not hold the picture: the level goes on falling to "Greased".
     j.Key(VK_RIGHT);
     ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < falling.percent && j.Shows(L"Greased"); },
                           20s, "the level to go on falling to Greased after Right"));
     j.Step("greased");
-    EXPECT_TRUE(consistent(*level_line(j))) << j.ScreenSummary();
+    const LevelLine greased = *level_line(j);
+    EXPECT_TRUE(consistent(greased)) << j.ScreenSummary();
+    EXPECT_TRUE(greased.percent <= 34 || greased.current < 0.24) << j.ScreenSummary();
 
     ASSERT_TRUE(CommonKeys(j, L"% of", true));
     j.CloseWindow();
@@ -411,6 +428,26 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     // The currents read the played 100 mV at the channels' 10 mV/A, the line its 50 Hz, the
     // rotor's speed the tacho's.
     EXPECT_TRUE(j.ShowsPart(L"49.99") || j.Shows(L"50.00")) << j.ScreenSummary();
+    // Each phase's RMS current: the number left of its unit "A" on the same row.
+    int currents = 0;
+    const std::vector<ScreenText> texts = j.Texts();
+    for (const ScreenText& unit : texts) {
+        if (unit.text != L"A") continue;
+        std::optional<double> value;
+        long nearest = 0;
+        for (const ScreenText& t : texts) {
+            const long middle = (t.rect.top + t.rect.bottom) / 2;
+            if (t.rect.right > unit.rect.left || middle < unit.rect.top || middle > unit.rect.bottom) continue;
+            wchar_t* end = nullptr;
+            const double v = std::wcstod(t.text.c_str(), &end);
+            if (end == t.text.c_str() || *end != 0) continue;
+            if (!value || t.rect.right > nearest) value = v, nearest = t.rect.right;
+        }
+        if (!value) continue;
+        ++currents;
+        EXPECT_NEAR(*value, 10.0, 0.2) << "the played 100 mV at 10 mV/A: " << j.ScreenSummary();
+    }
+    EXPECT_EQ(currents, 3) << "one RMS current per phase: " << j.ScreenSummary();
     const std::optional<double> rotor = number_right_of(j, L"NR:");
     ASSERT_TRUE(rotor.has_value()) << j.ScreenSummary();
     EXPECT_NEAR(*rotor, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();

@@ -113,6 +113,14 @@ bool DataProcessorPelto::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& statu
 bool DataProcessorPelto::Prepare(Texts*) {
     FreeBuffers();
     if (aps) aps->Setup(binding.hub, nullptr);
+    // The parts show the run's speed while it measures (the order line's header "1/1;30.00Hz"),
+    // not only once the reading is done; set here, as the screen clears the buffer before the start.
+    if (channels.boardSpeed > 0.0 && std::isfinite(channels.boardSpeed))
+        for (int i = 0; i < 4; ++i)
+            if (k2210::DataBuffer* part = peltoBuffer ? peltoBuffer->GetPart(i) : nullptr) {
+                std::lock_guard g(part->GetLock());
+                part->SetFixedSpeed(true, channels.boardSpeed);
+            }
     trigState.Init((binding.hub && (binding.hub->FreeRun() || cell_.isCondition)) ? 1 : 0, 0, 0);
     state.finished = true;
     return true;
