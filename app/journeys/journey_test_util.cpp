@@ -92,6 +92,10 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
 
 std::string layout_name(const ::testing::TestParamInfo<int>& info) { return "layout" + std::to_string(info.param); }
 
+fs::path kept_work_folder(const std::string& name, int layout) {
+    return fs::path(K2_JOURNEY_PICTURES_DIR).parent_path() / "journey_work" / (name + "_layout" + std::to_string(layout));
+}
+
 std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
     if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
     std::size_t n = 0;
@@ -101,9 +105,13 @@ std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
 
 Journey::Journey(JourneyOptions options) : options_(std::move(options)) {
     pictures_ = picture_folder();
-    work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
     std::error_code ec;
-    fs::remove_all(work_, ec);
+    if (!options_.work.empty()) {
+        work_ = options_.work;
+    } else {
+        work_ = fs::path(::testing::TempDir()) / ("journey_" + std::to_string(::getpid()) + "_" + pictures_.filename().string());
+        fs::remove_all(work_, ec);
+    }
     fs::create_directories(work_, ec);
 }
 
@@ -128,7 +136,7 @@ Journey::~Journey() {
         std::fprintf(stderr, "journey: the pictures of the steps are in %s\n", pictures_.c_str());
     std::error_code ec;
     if (!std::getenv("K2_KEEP_TEST_TMP")) {
-        fs::remove_all(work_, ec);
+        if (options_.work.empty()) fs::remove_all(work_, ec);
         fs::remove_all(work_.parent_path() / (work_.filename().string() + "_run"), ec);
     }
 }

@@ -44,6 +44,10 @@ struct JourneyOptions {
     // Called with the fresh work folder before the start. Writing the settings file here makes
     // the start no first start (the program writes its first-start defaults only without one).
     std::function<void(const std::filesystem::path& work)> prepare;
+    // A work folder kept after the run, for a later run on it (two tests joined by a CTest
+    // fixture: one run per process). Used as it is: neither emptied first nor removed after.
+    // Empty: a fresh temporary folder, removed at the end.
+    std::filesystem::path work;
 
     // A journey's options on `layout` (0, 1 or 2): layout 2, the program's own default, stores nothing.
     static JourneyOptions ForLayout(int layout) {
@@ -174,6 +178,10 @@ private:
 
 // The display sizes and layouts journeys run on, as gtest parameters.
 std::string layout_name(const ::testing::TestParamInfo<int>& info);
+
+// A work folder in the build tree kept between two journeys joined by a CTest fixture
+// (`JourneyOptions::work`), named by the pair and the layout.
+std::filesystem::path kept_work_folder(const std::string& name, int layout);
 
 // How many pixels of two pictures differ (all of them when the sizes differ): whether
 // something moved on the screen, an animation.
