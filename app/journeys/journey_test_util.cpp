@@ -92,6 +92,10 @@ std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
 
 std::string layout_name(const ::testing::TestParamInfo<int>& info) { return "layout" + std::to_string(info.param); }
 
+fs::path kept_work_folder(const std::string& name, int layout) {
+    return fs::path(K2_JOURNEY_PICTURES_DIR).parent_path() / "journey_work" / (name + "_layout" + std::to_string(layout));
+}
+
 std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b) {
     if (a.width() != b.width() || a.height() != b.height()) return a.pixels().size();
     std::size_t n = 0;

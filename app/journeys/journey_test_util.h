@@ -179,6 +179,10 @@ private:
 // The display sizes and layouts journeys run on, as gtest parameters.
 std::string layout_name(const ::testing::TestParamInfo<int>& info);
 
+// A work folder in the build tree kept between two journeys joined by a CTest fixture
+// (`JourneyOptions::workFolder`), named by the pair and the layout.
+std::filesystem::path kept_work_folder(const std::string& name, int layout);
+
 // How many pixels of two pictures differ (all of them when the sizes differ): whether
 // something moved on the screen, an animation.
 std::size_t changed_pixels(const host::ui::Image& a, const host::ui::Image& b);

@@ -2,10 +2,13 @@
 // in the recorder; in the analyser a new set with a time signal and an overall value, measured,
 // the time signal exported to WAV and read back by numpy (its rate, the tone's frequency and
 // RMS), saved; then the README's one-shot run (-workdir: -proj: -record: -id:) on that project
-// and recording: its exit code, its line and log, and the reading it stored.
+// and recording: its exit code, its line and log, and the reading it stored. The second half
+// (JourneyOneShotShown, joined to the first by a CTest fixture on the first's kept work folder):
+// the program started again there, the project and its set opened, the stored reading shown.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -74,10 +77,18 @@ StoredOverall ReadStoredOverall(const fs::path& data, const std::wstring& name) 
 class JourneyOneShot : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
+    // The work folder both halves run on.
+    fs::path Work() const { return kept_work_folder("one_shot", Layout()); }
 };
 
+class JourneyOneShotShown : public JourneyOneShot {};
+
 TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadless) {
-    Journey j(JourneyOptions::ForLayout(Layout()));
+    std::error_code ec;
+    fs::remove_all(Work(), ec);
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.workFolder = Work();
+    Journey j(o);
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
     WriteSignalFile(j.DataFolder(), kSignal);
@@ -188,6 +199,53 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
     EXPECT_NEAR(after.last, expected, 0.005 * expected) << "the stored overall value from the recording";
 }
 
+TEST_P(JourneyOneShotShown, ShowsTheHeadlessRunsReadingInTheReopenedProject) {
+    ASSERT_TRUE(fs::exists(Work() / "data" / "QM7analyser" / "Fan"))
+        << "no project Fan in " << Work() << ": JourneyOneShot makes it (the CTest fixture k2_one_shot_project)";
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.workFolder = Work();
+    const double expected = ToneVelocity();
+    std::optional<double> overall, timeRms;
+    {
+        Journey j(o);
+        ASSERT_TRUE(j.Start());
+        ASSERT_TRUE(j.ReachLauncher());
+        AnalyserSteps a(j, Layout());
+        ASSERT_TRUE(open_module(j, L"Analyzer") && j.WaitForText(L"Project List"));
+        ASSERT_TRUE(j.WaitForText(L"Fan"));
+        j.Step("project list");
+        j.Key(VK_RETURN);  // the only project; a project of one set opens at it
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, kStep, "the project's set"));
+        j.Step("reopened");
+        ASSERT_TRUE(j.PressKey(L"Set"));
+        ASSERT_TRUE(j.WaitForText(L"View Trend"));
+        EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off with stored readings";
+        ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+        // The trend at its last reading, the headless run's: the overall graph's value ("Y=" alone)
+        // and the stored time signal's RMS.
+        EXPECT_TRUE(j.WaitFor(
+            [&] {
+                const auto y = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Y=", 0) == 0; });
+                overall = y ? std::optional<double>(std::wcstod(y->text.c_str() + 2, nullptr)) : std::nullopt;
+                timeRms = j.NumberAfter(L"totRMS=");
+                return j.ShowsPart(L"Trend/History") && j.ShowsPart(L"(2/2)") && overall && timeRms;
+            },
+            kStep, "the trend at the second of two stored readings"));
+        j.Step("trend");
+        j.CloseWindow();
+        ASSERT_TRUE(j.WaitForEnd());
+        EXPECT_EQ(j.ExitCode(), 0);
+    }
+    ASSERT_TRUE(overall && timeRms);
+    EXPECT_NEAR(*overall, expected, 0.005 * expected) << "the trend's overall value against the tone played";
+    EXPECT_NEAR(*timeRms, expected, 0.005 * expected) << "the stored time signal's RMS against the tone played";
+    const StoredOverall stored = ReadStoredOverall(Work() / "data", L"Fan");
+    ASSERT_EQ(stored.readings, 2) << "the window's and the headless run's readings";
+    // Shown to two decimals.
+    EXPECT_NEAR(*overall, stored.last, 0.006) << "the trend's overall value against the headless run's";
+}
+
 INSTANTIATE_TEST_SUITE_P(, JourneyOneShot, ::testing::Values(0, 1, 2), layout_name);
+INSTANTIATE_TEST_SUITE_P(, JourneyOneShotShown, ::testing::Values(0, 1, 2), layout_name);
 
 }  // namespace

@@ -250,16 +250,12 @@ using journey_testing::AnalyserSteps;
 
 const wchar_t kAnalyserProject[] = L"Stand";
 
-fs::path shared_work(int layout) {
-    return fs::path(K2_JOURNEY_SHARED_DIR) / ("wav_from_analyser_layout" + std::to_string(layout));
-}
-
 class JourneyWavAnimationFromAnalyser : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
     JourneyOptions Options() const {
         JourneyOptions o = JourneyOptions::ForLayout(Layout());
-        o.workFolder = shared_work(Layout());
+        o.workFolder = kept_work_folder("wav_from_analyser", Layout());
         return o;
     }
 };
@@ -272,7 +268,7 @@ std::string three_tones() {
 
 TEST_P(JourneyWavAnimationFromAnalyser, AnAnalyserProjectMeasured) {
     std::error_code ec;
-    fs::remove_all(shared_work(Layout()), ec);
+    fs::remove_all(kept_work_folder("wav_from_analyser", Layout()), ec);
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
@@ -323,7 +319,7 @@ TEST_P(JourneyWavAnimationFromAnalyser, AnAnalyserProjectMeasured) {
 }
 
 TEST_P(JourneyWavAnimationFromAnalyser, OpenedAndAnimated) {
-    const fs::path disk = shared_work(Layout()) / "QM8_DISC";
+    const fs::path disk = kept_work_folder("wav_from_analyser", Layout()) / "QM8_DISC";
     const fs::path exported = disk / "QM7analyser" / kAnalyserProject;
     ASSERT_TRUE(fs::exists(exported)) << "the analyser's run comes first (its CTest fixture)";
     // On the PC: the project moved on the data disk into the waveform animation's folder and

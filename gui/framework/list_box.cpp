@@ -124,7 +124,14 @@ void MyListBoxCell::Draw(CDC* dc, int left, int top, int right, int bottom, bool
     const bool hasNote = !note.IsEmpty();
     if (hasNote) {
         font(style->smallFont);
-        dc->DrawText(note, &r, (large_display() ? DT_LEFT : DT_RIGHT) | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+        // On a large display the note stands under the value it qualifies; a row without a value
+        // keeps it in its right-hand corner, as the small display does: at the value column it
+        // floated alone in the middle of a full-width row.
+        const bool underValue = large_display() && !value.IsEmpty();
+        CRect at = r;
+        if (!underValue && large_display() && hasRight)
+            at.right -= measure_text_with_font(style->smallFont, rightText).cx + theme::cellPadding;
+        dc->DrawText(note, &at, (underValue ? DT_LEFT : DT_RIGHT) | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (!value.IsEmpty()) {
         font(style->valueFont);

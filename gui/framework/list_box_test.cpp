@@ -120,6 +120,37 @@ TEST_F(ListBoxTest, ARightHandTextStaysWholeInsideTheRowOnTheLargeDisplay) {
     EXPECT_LT(value->rect.right, text->rect.left);
 }
 
+// A row's note without a value (the project list's set marker) in its right-hand corner, beside
+// a value under it on a large display.
+void ExpectNotesPlaced(CWnd* parent, bool large) {
+    MyListBox list;
+    list.Create(100, 1100, 50, 550, 100, 1100, 50, 550, parent, nullptr, 5);
+    list.AddRow(L"Fan", L"", 1, nullptr, nullptr, 0, L"", L"S", 0, true, L"", L"", {});
+    list.AddRow(L"Gain", L"10", 2, nullptr, nullptr, 0, L"", L"dB", 0, true, L"", L"", {});
+    list.FitWindow(false);
+    ht::run_until_idle();
+    const auto recs = ht::texts(&list);
+    const auto* note = ht::find_text(recs, L"S");
+    ASSERT_NE(note, nullptr);
+    const CRect row = list.CellRect(0);
+    EXPECT_GT(note->rect.left, row.left + row.Width() * 3 / 4) << "the note mid-row";
+    EXPECT_LE(note->rect.right, row.right);
+    const auto* value = ht::find_text(recs, L"10");
+    const auto* unit = ht::find_text(recs, L"dB");
+    ASSERT_TRUE(value && unit);
+    if (large) EXPECT_EQ(unit->rect.left, value->rect.left);
+}
+
+TEST_F(ListBoxTest, ANoteWithoutAValueStandsInTheRowsRightCornerOnTheSmallDisplay) {
+    Place(0);
+    ExpectNotesPlaced(main_.get(), false);
+}
+
+TEST_F(ListBoxTest, ANoteWithoutAValueStandsInTheRowsRightCornerOnTheLargeDisplay) {
+    Place(2);
+    ExpectNotesPlaced(main_.get(), true);
+}
+
 TEST_F(ListBoxTest, FixedLabelWidthHidesTheSuffix) {
     Place(2);
     MyListBox list;

@@ -453,26 +453,50 @@ TEST_F(LauncherDiskTest, TheCopyKeyWithF5CopiesTheSettingsOnceAndReportsAFailedC
     app_settings().ResetForTests();
 }
 
-TEST_F(LauncherDiskTest, RemoteAndButtonScriptsRunOnlyAfterAYesForTheirFullPath) {
-    log_testing::MainLogCapture log;
+void WriteDiskScripts(const std::filesystem::path& disk) {
+    std::filesystem::create_directories(disk);
+    for (const char* name : {"remote.bat", "OnButton1.cmd", "OnButton2.bat", "other.bat"})
+        std::ofstream(disk / name) << "echo\n";
+}
+
+TEST_F(LauncherDiskTest, F3RunsTheRemoteScriptOnlyAfterAYesForItsFullPath) {
     user_dialogs_testing::ScriptedDialogsScope dialogs;
     dialogs->default_answer = msg_buttons::kNo;
-    ScreenLauncher& l = Start(2, 1280, 800, true);
-    std::filesystem::create_directories(Disk());
-    for (const char* name : {"remote.bat", "OnButton1.cmd", "OnButton2.bat", "other.bat"})
-        std::ofstream(Disk() / name) << "echo\n";
+    WriteDiskScripts(Disk());
+    // Without the start-up imports' flag the "Remote" key is off: F3 asks nothing.
+    Start(0, 800, 600, false);  // the soft keys: F3 is the "Remote" key
+    Press(VK_F3);
+    EXPECT_TRUE(dialogs->Messages().empty());
+
+    settings_items::remote_script_present() = true;
+    Open();
+    dialogs->answers = {msg_buttons::kNo};
+    Press(VK_F3);
+    EXPECT_TRUE(machine->Requests().empty()) << "run after a No";
+    ASSERT_FALSE(dialogs->Messages().empty());
+    EXPECT_EQ(dialogs->Messages()[0].text.Find(L"Execute"), 0);
+    const std::size_t asked = dialogs->Messages().size();  // the question to delete it follows a No
+
     dialogs->answers = {msg_buttons::kYes};
-    EXPECT_TRUE(l.OnF3Key());
-    auto requests = machine->Requests();
+    Press(VK_F3);
+    settings_items::remote_script_present() = false;
+    const auto requests = machine->Requests();
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_GE(requests[0].argv.size(), 2u);
     EXPECT_EQ(requests[0].argv[0], "/bin/sh");
     EXPECT_EQ(std::filesystem::path(requests[0].argv[1]).filename(), "remote.bat");
-    ASSERT_FALSE(dialogs->Messages().empty());
-    EXPECT_NE(std::wstring(dialogs->Messages()[0].text.GetString()).find(Disk().wstring()), std::wstring::npos);
+    ASSERT_GT(dialogs->Messages().size(), asked);
+    EXPECT_NE(std::wstring(dialogs->Messages()[asked].text.GetString()).find(Disk().wstring()), std::wstring::npos);
+}
+
+TEST_F(LauncherDiskTest, ButtonScriptsRunOnlyAfterAYesForTheirFullPath) {
+    log_testing::MainLogCapture log;
+    user_dialogs_testing::ScriptedDialogsScope dialogs;
+    dialogs->default_answer = msg_buttons::kNo;
+    Start(2, 1280, 800, true);
+    WriteDiskScripts(Disk());
 
     // Escape and Tab held with the menu key: the button scripts, ".bat" before ".cmd", each asked.
-    dialogs->asked.clear();
     ht::key_down(VK_ESCAPE);
     ht::key_down(VK_TAB);
     Press(VK_F11);  // the key panel's menu key
@@ -485,7 +509,7 @@ TEST_F(LauncherDiskTest, RemoteAndButtonScriptsRunOnlyAfterAYesForTheirFullPath)
     ASSERT_GE(asked.size(), 2u);
     EXPECT_NE(asked[0].find(L"OnButton2.bat"), std::wstring::npos);
     EXPECT_NE(asked[1].find(L"OnButton1.cmd"), std::wstring::npos);
-    EXPECT_EQ(machine->Requests().size(), 1u);  // both answered No
+    EXPECT_TRUE(machine->Requests().empty());  // both answered No
     const auto texts = log.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Execute cmd on button"), texts.end());
 }
