@@ -310,7 +310,19 @@ TEST_P(JourneyWavAnimationFromAnalyser, AnAnalyserProjectMeasured) {
     ASSERT_TRUE(a.OpenModuleMenu());
     ASSERT_TRUE(j.DoubleTouch(L"Export"));
     const fs::path exported = j.WorkFolder() / "QM8_DISC" / "QM7analyser" / kAnalyserProject;
-    ASSERT_TRUE(j.WaitFor([&] { return fs::exists(exported) && j.Shows(L"Project List"); }, 60s,
+    // The folder appears when the copy begins: wait until it holds every file of the project, whole.
+    const fs::path local = j.WorkFolder() / "data" / "QM7analyser" / kAnalyserProject;
+    const auto copied_whole = [&] {
+        std::error_code e;
+        if (!fs::exists(exported, e)) return false;
+        for (const fs::directory_entry& f : fs::recursive_directory_iterator(local, e)) {
+            if (!f.is_regular_file(e)) continue;
+            const fs::path there = exported / fs::relative(f.path(), local, e);
+            if (!fs::exists(there, e) || fs::file_size(there, e) != f.file_size(e)) return false;
+        }
+        return !e;
+    };
+    ASSERT_TRUE(j.WaitFor([&] { return copied_whole() && j.Shows(L"Project List"); }, 60s,
                           "the project on the data disk"));
     j.Step("exported");
     j.CloseWindow();
