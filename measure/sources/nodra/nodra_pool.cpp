@@ -112,6 +112,7 @@ void NodraPool::ResetUnit(std::uint32_t serial) {
     {
         std::lock_guard guard(lock_);
         found_.erase(serial);
+        resetDuringRequest_[serial] = requestsSent_;
     }
     main_log().Log(-1, L"NodraPool: device %u reseted", serial);
     worker_.Trigger();
@@ -198,6 +199,11 @@ NodraPool::CycleEnd NodraPool::DiscoveryCycle() {
         to.sin_port = htons(options_.discoveryPort);
         inet_pton(AF_INET, adapter.broadcast.c_str(), &to.sin_addr);
         const std::vector<BYTE> request = build_discovery_request();
+        std::uint64_t thisRequest;
+        {
+            std::lock_guard guard(lock_);
+            thisRequest = ++requestsSent_;
+        }
         socket.SendTo(reinterpret_cast<const sockaddr*>(&to), sizeof to, request.data(),
                       static_cast<int>(request.size()), 0);
         for (;;) {
@@ -240,6 +246,11 @@ NodraPool::CycleEnd NodraPool::DiscoveryCycle() {
             bool isNew;
             {
                 std::lock_guard guard(lock_);
+                const auto reset = resetDuringRequest_.find(serial);
+                if (reset != resetDuringRequest_.end()) {
+                    if (reset->second >= thisRequest) continue;
+                    resetDuringRequest_.erase(reset);
+                }
                 isNew = found_.find(serial) == found_.end();
                 found_[serial] = record;
                 wanted_.erase(serial);
@@ -262,6 +273,7 @@ void NodraPool::OnStopped() {
         std::lock_guard guard(lock_);
         found_.clear();
         wanted_.clear();
+        resetDuringRequest_.clear();
         state_ = kStateStopped;
     }
     hotspot_.Close();

@@ -86,6 +86,12 @@ private:
     std::map<std::uint32_t, NodraUnitRecord> found_;
     std::map<std::uint32_t, int> wanted_;
     bool scanRequest_ = false;
+    // Discovery requests sent so far, and for a reset unit the number of the
+    // request that was out when it was reset: answers to that request or an
+    // earlier one still arriving (a unit repeats its answer) are old news and
+    // must not bring back the record the reset threw away.
+    std::uint64_t requestsSent_ = 0;
+    std::map<std::uint32_t, std::uint64_t> resetDuringRequest_;
     // The worker's own: the hotspot program it started.
     HotspotJob hotspot_;
     RepeatingTask worker_;

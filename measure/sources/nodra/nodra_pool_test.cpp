@@ -190,6 +190,27 @@ TEST_F(PoolTest, AnswersWithoutPauseDoNotHoldOffTheStop) {
     EXPECT_TRUE(WaitFor([&] { return !pool->WorkerAlive(); }, 1.0));
 }
 
+TEST_F(PoolTest, RepeatsOfAnAnswerFromBeforeAResetDoNotBringTheUnitBack) {
+    // The unit repeats its answer for 300 ms: the cycle that found it is still taking them in
+    // when the unit is reset and falls silent.
+    sim::NodraUnitSim& unit = AddUnit("127.0.0.16", 505, [](sim::NodraUnitConfig& c) { c.answerRepeats = 30; });
+    MakePool();
+    NodraUnitRecord record;
+    std::int32_t status = -1;
+    pool->FindUnit(505, record, status);
+    ASSERT_TRUE(WaitFor([&] { return pool->FoundCount() == 1; }, 3.0));
+    unit.Update([](sim::NodraUnitConfig& c) { c.silentDiscovery = true; });
+    pool->ResetUnit(505);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_EQ(pool->FoundCount(), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // An answer to a request sent after the reset finds it again.
+    unit.Update([](sim::NodraUnitConfig& c) { c.silentDiscovery = false; });
+    EXPECT_TRUE(FindWithin(505, 5.0, record, status));
+}
+
 TEST_F(PoolTest, TwoUnitsAnsweringOneCycleAreBothStored) {
     AddUnit("127.0.0.10", 11);
     AddUnit("127.0.0.11", 12);
