@@ -740,6 +740,27 @@ TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
     EXPECT_TRUE(s.InTrendView());
 }
 
+// A trend folder that does not open is told about, and the set's graphs stay as they were
+// (its reading's graph on the screen), not an empty trend view.
+TEST_F(AnalyserScreenTest, ATrendThatDoesNotOpenLeavesTheSetsGraphs) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    fs::create_directories(project / "2024_03_05_10_00_00_000");  // no script in it
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    const CGraph* shown = s.m_graphWnd->PeekActiveGraph();
+    ASSERT_NE(shown, nullptr);
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    screen_analyser_testing::Answers answers;
+    Press(VK_RETURN);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box Error|Cannot convert");
+    EXPECT_FALSE(s.InTrendView());
+    EXPECT_EQ(s.m_graphWnd->PeekActiveGraph(), shown);
+}
+
 // Outside run-up mode "View Trend" on a route's point list opens the selected
 // point's set and shows its trend in place of the list.
 TEST_F(AnalyserScreenTest, TrendViewFromThePointListOpensThePointsTrend) {
