@@ -1,12 +1,15 @@
 // The run-up module as a user first meets it: a new set with a point that follows the speed,
 // started on a fresh instrument while the simulated machine runs up, its speed read along the
 // ramp, and stopped: the readings were saved as they came, and leaving the set asks nothing.
+// On the same ramp an order measurement shows the 1x order against the speed as it runs up, and
+// the spectra of a short spectrum measurement stand in the trend's cascade.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 #include "app/journeys/journey_test_util.h"
 #include "app/journeys/module_journey_steps.h"
 #include "core/buffers/data_buffer.h"
+#include "host/codepage.h"
 #include "project/analyser/project_analyser.h"
 #include "project/workspace/analyzer_set.h"
 
@@ -66,6 +70,91 @@ std::vector<SavedReading> saved_readings(const fs::path& setFolder, std::string&
     return out;
 }
 
+// The run-up from 10 to 40 Hz in 8 s that then holds its end speed, one tacho pulse a turn, its
+// 1x order 7 mV RMS (0.07 g through the default 100 mV/g) in phase with the tacho's edge.
+constexpr double kFrom = 10.0, kTo = 40.0, kOrderMv = 7.0;
+constexpr const char* kRamp = "[unit]\nspeed = 10 40 8\ntacho = 1\norder0 = 1 7.0 0\n";
+
+// A row caption of a parameter list: the soft keys' lists end their labels with a colon.
+std::wstring row(int layout, const std::wstring& caption) { return layout == 2 ? caption : caption + L":"; }
+
+// From the launcher, a new set `name` of the run-up module, opened at its empty graphs.
+bool new_set(Journey& j, int layout, const std::wstring& name) {
+    if (!journey_steps::open_module(j, L"Runup") || !j.WaitForText(L"Set List")) return false;
+    if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"New")) return false;
+    if (!j.WaitForText(L"Enter the set name.")) return false;
+    j.Type(name);
+    j.Key(VK_RETURN);
+    if (!j.WaitFor([&] { return j.Shows(name) && !j.Shows(L"Enter the set name."); }, kStep, "the new set in its list"))
+        return false;
+    j.Key(VK_RETURN);
+    return j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set");
+}
+
+// In a parameter list, the row `caption` opened by a double tap and its choice `value` taken.
+bool choose(Journey& j, int layout, const std::wstring& caption, const std::wstring& value) {
+    if (!j.DoubleTouch(row(layout, caption))) return false;
+    return j.DoubleTouch(value);
+}
+
+// The graph properties of the active graph: the key panel's key, F3 on the soft keys.
+bool open_graph_properties(Journey& j, int layout) {
+    if (layout == 2) {
+        if (!j.PressKey(L"Graph Properties")) return false;
+    } else {
+        j.Key(VK_F3);
+    }
+    // The key panel's key shows the dialog's title too: its rows tell that it opened.
+    return j.WaitFor([&] { return j.Shows(row(layout, L"View")) && j.ShowsKey(L"Save"); }, kStep,
+                     "the graph's properties");
+}
+
+// The set's newest stretch of trend, from the module menu's "View Trend" and its "Trend List"
+// (the newest row is chosen when the list opens), shown in the trend view.
+bool open_newest_trend(Journey& j, int layout) {
+    if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"View Trend")) return false;
+    if (!j.WaitForText(L"Trend List")) return false;
+    j.Step("trend list");
+    j.Key(VK_RETURN);
+    bool error = false;
+    if (!j.WaitFor(
+            [&] {
+                error = j.Shows(L"Error");
+                return error || j.ShowsPart(L"Trend/History");
+            },
+            kStep, "the trend view or an error"))
+        return false;
+    EXPECT_FALSE(error) << j.ScreenSummary();
+    return !error;
+}
+
+// The number after `key` in `text` ("S=" in "ord=1;S=36.6;A=2.99"); nullopt without one.
+std::optional<double> number_in(const std::wstring& text, const std::wstring& key) {
+    const std::size_t at = text.find(key);
+    if (at == std::wstring::npos) return std::nullopt;
+    const wchar_t* from = text.c_str() + at + key.size();
+    wchar_t* end = nullptr;
+    const double v = std::wcstod(from, &end);
+    if (end == from) return std::nullopt;
+    return v;
+}
+
+// The 1x order's read-outs of the order graph against the speed: speed and amplitude
+// ("ord=1;S=36.6;A=2.99"), speed and phase ("ord=1;S=36.6;P=-89.7").
+struct OrderReading {
+    double speed = 0, amplitude = 0, phase = 0;
+};
+std::optional<OrderReading> order_reading(Journey& j) {
+    std::optional<double> s, a, p;
+    for (const ScreenText& t : j.Texts()) {
+        if (!t.text.starts_with(L"ord=1;")) continue;
+        if (const auto v = number_in(t.text, L";A=")) a = v, s = number_in(t.text, L";S=");
+        if (const auto v = number_in(t.text, L";P=")) p = v;
+    }
+    if (!s || !a || !p) return std::nullopt;
+    return OrderReading{*s, *a, *p};
+}
+
 class JourneyRunup : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
@@ -78,9 +167,7 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
     Journey j(Options());
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher());
-    // A run-up from 10 to 40 Hz in 8 s that then holds its end speed, one tacho pulse a turn.
-    constexpr double kFrom = 10.0, kTo = 40.0;
-    WriteSignalFile(j.DataFolder(), "[unit]\nspeed = 10 40 8\ntacho = 1\norder0 = 1 7.0 0\n");
+    WriteSignalFile(j.DataFolder(), kRamp);
     AnalyserSteps a(j, Layout());
 
     ASSERT_TRUE(journey_steps::open_module(j, L"Runup"));
@@ -185,6 +272,161 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
         }
     }
     EXPECT_NEAR(saved.back().speed, kTo, 0.01 * kTo) << all;
+}
+
+// An order measurement ("New Advanced", type "orders", no averaging, four turns a reading)
+// shown as its 1x order against the speed ("ap_s" in the graph's properties) while the machine
+// runs up: every reading the cursor's read-outs show lies on the ramp, its amplitude within 3 %
+// of the velocity the played 0.07 g makes at that speed (a reading of four turns spans at most
+// 5 % of the speed on this ramp, over which the velocity falls almost linearly, and the read-out
+// has three digits) and its phase within 3 degrees of -90 (a velocity lags its acceleration by
+// a quarter turn; the tone is in phase with the tacho's edge).
+TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kRamp);
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(new_set(j, Layout(), L"Orders"));
+
+    ASSERT_TRUE(j.PressKey(L"Meas"));
+    ASSERT_TRUE(j.DoubleTouch(L"New Advanced"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
+                          "the new measurement's parameters"));
+    ASSERT_TRUE(choose(j, Layout(), L"Type", L"orders"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Orders")) && j.Shows(L"off"); }, kStep,
+                          "the order measurement's parameters, without averaging"));
+    j.Step("order parameters");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle() && j.ShowsPart(L"orders"); }, kStep, "the order graph"));
+
+    ASSERT_TRUE(open_graph_properties(j, Layout()));
+    ASSERT_TRUE(choose(j, Layout(), L"View", L"ap_s"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"ap_s"); }, kStep, "the view against the speed chosen"));
+    j.Step("order view against speed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle() && !j.Shows(L"ap_s"); }, kStep, "the order graph again"));
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.ShowsPart(L"Continual Saving"); }, 2 * kStep,
+                          "the run-up running"));
+    std::vector<OrderReading> readings;
+    const bool end = j.WaitFor(
+        [&] {
+            const std::optional<OrderReading> r = order_reading(j);
+            if (r && (readings.empty() || r->speed != readings.back().speed)) {
+                readings.push_back(*r);
+                if (readings.size() == 2) j.Step("order trend on the ramp");
+            }
+            return r && std::fabs(r->speed - kTo) <= 0.01 * kTo && readings.size() >= 4;
+        },
+        2 * kStep, "the order trend at the ramp's end");
+    j.Step("order trend at the end");
+    std::string all;
+    for (const OrderReading& r : readings)
+        all += std::to_string(r.speed) + " Hz " + std::to_string(r.amplitude) + " mm/s " + std::to_string(r.phase) + "; ";
+    ASSERT_TRUE(end) << all;
+    ASSERT_TRUE(a.Stop());
+
+    int onTheWay = 0;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const OrderReading& r = readings[i];
+        EXPECT_GE(r.speed, 0.99 * kFrom) << i << ": " << all;
+        EXPECT_LE(r.speed, 1.01 * kTo) << i << ": " << all;
+        const double played = tone_velocity_mm_s(kOrderMv, r.speed);
+        EXPECT_NEAR(r.amplitude, played, 0.03 * played) << i << ": " << all;
+        EXPECT_NEAR(r.phase, -90.0, 3.0) << i << ": " << all;
+        if (i > 0) {
+            EXPECT_GE(r.speed, readings[i - 1].speed - 0.01 * kTo) << "a falling speed: " << all;
+        }
+        if (r.speed < 0.9 * kTo) ++onTheWay;
+    }
+    EXPECT_GE(onTheWay, 2) << "the order trend read on the way up: " << all;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// A short spectrum without averaging ("New Advanced", 400 Hz in 200 lines: half a second a
+// spectrum, 2 Hz apart) measured over the ramp; its stretch of trend shown as a cascade ("View"
+// in the graph's properties): the trend's counter gives the spectra the cascade holds (every one
+// of the stretch, fewer than the cascade's limit), and the read-out on the newest, held at the
+// end speed, the tone at the running speed (within a line, at order 1) with the played velocity
+// within 2 % (the 40 Hz tone falls on a line, where the Hanning window's amplitude is exact; the
+// read-out has three digits).
+TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kRamp);
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(new_set(j, Layout(), L"Spectra"));
+
+    ASSERT_TRUE(j.PressKey(L"Meas"));
+    ASSERT_TRUE(j.DoubleTouch(L"New Advanced"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
+                          "the new measurement's parameters"));
+    ASSERT_TRUE(choose(j, Layout(), L"Type", L"spectrum"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Lines")); }, kStep, "the spectrum's parameters"));
+    ASSERT_TRUE(choose(j, Layout(), L"Range [Hz]", L"400"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"fs = 1024 Hz"); }, kStep, "the range of 400 Hz"));
+    ASSERT_TRUE(choose(j, Layout(), L"Lines", L"200"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"t = 500 ms"); }, kStep, "200 lines in half a second"));
+    const std::optional<double> df = j.NumberAfter(L"df = ");
+    ASSERT_TRUE(df.has_value()) << j.ScreenSummary();
+    EXPECT_DOUBLE_EQ(*df, 2.0);
+    EXPECT_TRUE(j.Shows(L"off")) << "averaging off: " << j.ScreenSummary();
+    j.Step("spectrum parameters");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the spectrum"));
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.ShowsPart(L"Continual Saving"); }, 2 * kStep,
+                          "the run-up running"));
+    // The live spectrum's read-out at its strongest line reaches the held end speed.
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const std::optional<double> f = j.NumberAfter(L"f=");
+            return f && std::fabs(*f - kTo) <= *df;
+        },
+        2 * kStep, "the spectrum's tone at the ramp's end"));
+    j.Step("spectrum at the end");
+    ASSERT_TRUE(a.Stop());
+
+    ASSERT_TRUE(open_newest_trend(j, Layout()));
+    j.Step("trend");
+    ASSERT_TRUE(open_graph_properties(j, Layout()));
+    ASSERT_TRUE(choose(j, Layout(), L"View", L"cascade"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"cascade") && j.Shows(row(Layout(), L"Axis Z")); }, kStep,
+                          "the cascade chosen, its depth axis offered"));
+    j.Step("cascade chosen");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"cascade") && j.NumberAfter(L"f=").has_value(); }, kStep,
+                          "the cascade and its read-out"));
+    j.Step("cascade");
+
+    // The trend's counter, "(13/13)" at its newest spectrum.
+    const std::optional<ScreenText> counter = j.FindText([](const ScreenText& t) {
+        return t.text.ends_with(L")") && t.text.find(L"/") != std::wstring::npos && t.text.find(L"(") != std::wstring::npos;
+    });
+    ASSERT_TRUE(counter.has_value()) << j.ScreenSummary();
+    int at = 0, of = 0;
+    const std::size_t open = counter->text.rfind(L'(');
+    ASSERT_EQ(std::swscanf(counter->text.c_str() + open, L"(%d/%d)", &at, &of), 2) << host::to_utf8(counter->text);
+    EXPECT_EQ(at, of) << "the newest spectrum first";
+    EXPECT_GE(of, 4) << "spectra in the cascade: " << host::to_utf8(counter->text);
+
+    const std::optional<double> f = j.NumberAfter(L"f="), order = j.NumberAfter(L"ord="), y = j.NumberAfter(L"Y=");
+    ASSERT_TRUE(f && order && y) << j.ScreenSummary();
+    EXPECT_NEAR(*f, kTo, *df) << j.ScreenSummary();
+    EXPECT_NEAR(*order, 1.0, 0.05) << j.ScreenSummary();
+    const double played = tone_velocity_mm_s(kOrderMv, kTo);
+    EXPECT_NEAR(*y, played, 0.02 * played) << j.ScreenSummary();
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyRunup, ::testing::Values(0, 1, 2), layout_name);

@@ -909,7 +909,10 @@ void ScreenModulAnalyser::OnSecondListSelected(std::int32_t code, std::int32_t c
                                                std::int32_t rowIndex, const CString* text) {
     const bool chosen = code == 1 || code == 4;
     if (controlId == kTrendList) {
-        const CString trend = secondListPanel ? secondListPanel->GetSelectedText() : CString();
+        // A row shows its trend's date and time; its id names the trend's folder.
+        CString trend;
+        if (secondListPanel && secondListPanel->GetSelectedIndex() >= 0)
+            trend = m_workspace.GetHistoryName(secondListPanel->GetSelectedId()).c_str();
         CloseSecondPanel(true);
         if (chosen && !trend.IsEmpty()) OpenChosenTrend(trend);
         m_workspace.ClearHistoryList();

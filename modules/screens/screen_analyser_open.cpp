@@ -222,10 +222,11 @@ void ScreenModulAnalyser::ShowTrendGraphs() {
     m_graphWnd->ShowHistory(m_graphWnd->GetActiveCtrlId(), m_graphWnd->IsSingleView());
 }
 
-void ScreenModulAnalyser::LoadHistory(const CString& trendName) {
-    if (trendName.IsEmpty()) return;
-    if (!m_workspace.OpenHistory(trendName.GetString()))
-        message_box(k2210::messages_texts().Error, k2210::ret_text(22));
+bool ScreenModulAnalyser::LoadHistory(const CString& trendName) {
+    if (trendName.IsEmpty()) return false;
+    if (m_workspace.OpenHistory(trendName.GetString())) return true;
+    message_box(k2210::messages_texts().Error, k2210::ret_text(22));
+    return false;
 }
 
 void ScreenModulAnalyser::OpenTrendView() {
@@ -269,18 +270,19 @@ void ScreenModulAnalyser::ReloadView() {
         m_workspace.ListHistory();
         wait_ms(500);
     }
-    LoadHistory(CString(m_workspace.GetNewestHistory().c_str()));
-    ShowTrendGraphs();
+    // A trend that does not open leaves the set's graphs as they were, not an empty trend view.
+    if (LoadHistory(CString(m_workspace.GetNewestHistory().c_str()))) ShowTrendGraphs();
 }
 
 void ScreenModulAnalyser::OpenChosenTrend(const CString& trendName) {
+    bool loaded = false;
     {
         NotifyWndScope busy(k2210::messages_texts().Loading);
         if (GetSafeHwnd()) UpdateWindow();
         wait_ms(500);
-        LoadHistory(trendName);
+        loaded = LoadHistory(trendName);
     }
-    ShowTrendGraphs();
+    if (loaded) ShowTrendGraphs();
     m_workspace.ClearHistoryList();
 }
 

@@ -140,7 +140,8 @@ public:
     bool ShowGraphs(bool& stop);
     void ShowTrendGraphs();
     void OpenTrendView();
-    void LoadHistory(const CString& trendName);
+    // The trend `trendName` opened as the history; false (after an error box) when it does not open.
+    bool LoadHistory(const CString& trendName);
     void RenameProject();
     void RenameTreeItem();
     void EditProjectNotices();

@@ -702,7 +702,7 @@ TEST_F(AnalyserScreenTest, RenamingATreeItemSparesDatabaseItems) {
 // In run-up mode "View Trend" lists the set's trend folders instead of showing
 // a trend: a folder of one time reads as that time, one cut from a recording
 // as both times, any other folder gives no row; the newest is selected, and
-// choosing it shows the trend view and forgets the list.
+// choosing it by Enter opens that folder's trend and forgets the list.
 TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
     const std::wstring dir = app_paths().runup_projects_dir;
     MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
@@ -721,13 +721,12 @@ TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
                                         "2024-03-05 09:00:00"}));
     EXPECT_EQ(s.secondListPanel->GetSelectedIndex(), 2);
 
-    const CString chosen(s.m_workspace.GetHistoryName(s.secondListPanel->GetSelectedId()).c_str());
-    EXPECT_EQ(U(chosen), "2024_3_5_9_0_0");
-    s.CloseSecondPanel(false);
+    // Enter chooses the selected row: the folder behind it opens (the row only shows its time).
     screen_analyser_testing::Answers answers;
-    s.OpenChosenTrend(chosen);
+    Press(VK_RETURN);
     EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
-    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(chosen.GetString()));
+    EXPECT_FALSE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    EXPECT_TRUE(s.m_workspace.IsHistoryOpen(L"2024_3_5_9_0_0"));
     EXPECT_TRUE(s.InTrendView());
     EXPECT_TRUE(s.m_workspace.GetHistoryList().empty());
 
@@ -739,6 +738,27 @@ TEST_F(AnalyserScreenTest, RunupTrendViewListsTheTrendFolders) {
     EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
     EXPECT_TRUE(s.m_workspace.IsHistoryOpen(L"2024_3_5_9_0_0"));
     EXPECT_TRUE(s.InTrendView());
+}
+
+// A trend folder that does not open is told about, and the set's graphs stay as they were
+// (its reading's graph on the screen), not an empty trend view.
+TEST_F(AnalyserScreenTest, ATrendThatDoesNotOpenLeavesTheSetsGraphs) {
+    const std::wstring dir = app_paths().runup_projects_dir;
+    MakeSetProject(dir, L"Run", {k2210::make_overall_definition(0)});
+    const fs::path project(host::native_path(k2210::join_path(dir, L"Run")));
+    fs::create_directories(project / "2024_03_05_10_00_00_000");  // no script in it
+    ScreenModulAnalyser& s = Open(3, L"Run");
+    ASSERT_NE(s.m_graphWnd, nullptr);
+    const CGraph* shown = s.m_graphWnd->PeekActiveGraph();
+    ASSERT_NE(shown, nullptr);
+    s.OpenTrendView();
+    ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTrendList));
+    screen_analyser_testing::Answers answers;
+    Press(VK_RETURN);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0], "box Error|Cannot convert");
+    EXPECT_FALSE(s.InTrendView());
+    EXPECT_EQ(s.m_graphWnd->PeekActiveGraph(), shown);
 }
 
 // Outside run-up mode "View Trend" on a route's point list opens the selected
