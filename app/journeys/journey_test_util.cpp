@@ -64,23 +64,6 @@ fs::path picture_folder() {
     return folder;
 }
 
-// The deepest visible window at a screen point (the desktop when none), on the UI thread.
-CWnd* window_at(CWnd* root, POINT p) {
-    for (CWnd* child : root->children()) {
-        if (!child->IsWindowVisible()) continue;
-        CRect r;
-        child->GetWindowRect(&r);
-        if (r.PtInRect(p)) return window_at(child, p);
-    }
-    return root;
-}
-
-bool enabled_up_to_the_desktop(CWnd* w) {
-    for (; w; w = w->GetParent())
-        if (!w->IsWindowEnabled()) return false;
-    return true;
-}
-
 std::chrono::milliseconds scaled(std::chrono::milliseconds t) {
     // A loaded machine (a sanitizer build beside other work) may ask for more patience.
     const char* factor = std::getenv("K2_JOURNEY_TIME_FACTOR");
@@ -309,11 +292,20 @@ std::optional<POINT> Journey::EnabledKeyCentre(const std::wstring& caption) {
     const std::vector<ScreenText> texts = Texts();
     for (const ScreenText& t : texts) {
         if (t.text != wanted) continue;
+        // The key is the window a click on the caption reaches, as the display routes it (the
+        // visible window there, enabled, within a modal loop's reach), and the caption lies on it
+        // whole; its centre, where the harness clicks, reaches it too. A caption left on the
+        // screen by a bar that no longer shows, or one under another window, is no key to press.
         CRect r;
         OnUi([&] {
-            CWnd* desktop = CWnd::FromHandle(GetDesktopWindow());
-            CWnd* key = window_at(desktop, t.rect.CenterPoint());
-            if (key && key != desktop && enabled_up_to_the_desktop(key)) key->GetWindowRect(&r);
+            CWnd* key = host::ui::click_target(t.rect.CenterPoint());
+            if (!key) return;
+            CRect k;
+            key->GetWindowRect(&k);
+            CRect both;
+            both.IntersectRect(&k, &t.rect);
+            if (both != t.rect || host::ui::click_target(k.CenterPoint()) != key) return;
+            r = k;
         });
         if (r.IsRectEmpty()) continue;
         // A key shows its caption (in one or two pieces) and nothing else; a list showing the
@@ -342,7 +334,15 @@ bool Journey::PressKey(const std::wstring& caption, std::chrono::milliseconds ti
 std::optional<POINT> Journey::TextCentre(const std::wstring& text, std::chrono::milliseconds timeout) {
     const std::wstring wanted = one_line(text);
     std::optional<ScreenText> found;
-    if (!WaitFor([&] { return (found = FindText([&](const ScreenText& t) { return t.text == wanted; })).has_value(); },
+    // Only a text a touch reaches (a row of a list that takes the click, not one under a box).
+    const auto reachable = [&](const ScreenText& t) {
+        bool taken = false;
+        OnUi([&] { taken = host::ui::click_target(t.rect.CenterPoint()) != nullptr; });
+        return taken;
+    };
+    if (!WaitFor([&] {
+            return (found = FindText([&](const ScreenText& t) { return t.text == wanted && reachable(t); })).has_value();
+        },
                  timeout, "the text \"" + host::to_utf8(text) + "\" to touch"))
         return std::nullopt;
     return found->rect.CenterPoint();

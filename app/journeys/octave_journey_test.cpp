@@ -4,11 +4,13 @@
 //
 // A band's value is the RMS of its filter's output over one 125 ms interval. The 31.5 Hz band is
 // filtered at 128 Hz, so an interval holds 16 samples and four cycles of the tone, not a whole
-// number of them: single values ripple by about 1 % either side of the tone's level, the first
-// ones after the start by more. Their mean square over many intervals is the tone's level.
+// number of them: single values ripple by about 1 % either side of the tone's level, the
+// first ones too, the filters having run in before the first value shows. Their mean square over
+// many intervals is the tone's level.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,10 +67,26 @@ protected:
         return std::sqrt(sum / static_cast<double>(seen.size()));
     }
 
-    // The tone band's mean level within 1 % of the tone, each value within 0.5 dB; the neighbours
-    // `below` dB down at least.
+    // The tone band's first value after START within the ripple of single values; its mean level
+    // within 1 % of the tone, each value within 0.5 dB; the neighbours `below` dB down at least.
     static void CheckBands(Journey& j, double tone, const std::vector<double>& neighbours, double below) {
         const double expected = ToneVelocity();
+        // The read-out shows 0 until the run's first values come (the filters run in first): the
+        // cursor goes to the tone's band meanwhile and the first value there is read as it comes
+        // (a later one, were the screen read late, must lie in the ripple as well).
+        const std::optional<double> before = BandLevel(j, tone);
+        ASSERT_TRUE(before.has_value());
+        if (*before > 0) std::printf("the first value came before the cursor reached the %g Hz band\n", tone);
+        std::optional<double> first;
+        ASSERT_TRUE(j.WaitFor(
+            [&] {
+                first = j.NumberAfter(L"Y=");
+                return first && *first > 0;
+            },
+            kStep, "the tone band's first value"));
+        j.Step("first value");
+        EXPECT_NEAR(*first, expected, 0.015 * expected)
+            << "the first value after START, against the tone's " << expected << " mm/s (single values ripple about 1 %)";
         std::optional<double> level;
         EXPECT_TRUE(j.WaitFor(
             [&] {

@@ -6,6 +6,44 @@
 #include "dsp/coef/decimation_taps.h"
 #include "dsp/coef/octave_sections.h"
 
+namespace {
+
+// The amplitude error left to a band value after the run-in, for a unit tone.
+constexpr double kRunInError = 1e-3;
+
+// How far the tail of a response reaches: the least n with sum over m >= n of |h[m]| at most
+// `tail` (for a unit input, the most a tone's amplitude is off while its start lies n behind).
+int tail_length(const std::vector<double>& h, double tail) {
+    double sum = 0.0;
+    for (int n = static_cast<int>(h.size()); n > 0; --n) {
+        sum += std::fabs(h[static_cast<std::size_t>(n - 1)]);
+        if (sum > tail) return n;
+    }
+    return 0;
+}
+
+// The impulse response of a band's five sections, long enough for its tail to end in it (the
+// narrowest band, a 1/24 octave, rings for a few thousand samples of its octave's rate).
+std::vector<double> band_impulse_response(const coef::OctaveBandSections& bs) {
+    constexpr int kLength = 1 << 14;
+    std::vector<double> h(kLength, 0.0);
+    h[0] = 1.0;
+    for (const coef::OctaveSection& q : bs.s) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : h) {
+            const double y = q.b0 * (v - x2) - q.a1 * y1 - q.a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+    return h;
+}
+
+}  // namespace
+
 bool OctaveFilterBank::Init(const double* input, int n, const OctaveSettings& settings) {
     Free();
     const coef::OctaveBandSections* set = coef::octave_sections(settings.bandsPerOctave);
@@ -46,6 +84,16 @@ bool OctaveFilterBank::Init(const double* input, int n, const OctaveSettings& se
     work2_.assign(t, 0.0);
     work3_.assign(t, 0.0);
     bands_.assign(K, 0.0);
+    // The lowest octave lies behind every decimator, each reaching its taps' tail at its own
+    // input rate, and its band filters run at 2^S times the input's sample spacing. The
+    // decimators' tails add up over the stages: each gets a tenth of the band's share.
+    const std::vector<double> fir(coef::decimate2_taps(), coef::decimate2_taps() + coef::kHalfBandTaps);
+    const int firTail = tail_length(fir, kRunInError / 10);
+    int bandTail = 0;
+    for (int b = 0; b < B; ++b) bandTail = std::max(bandTail, tail_length(band_impulse_response(set[b]), kRunInError));
+    const long long spacing = 1LL << settings.stages;
+    runIn_ = static_cast<long long>(firTail) * (spacing - 1) + static_cast<long long>(bandTail) * spacing;
+    processed_ = 0;
     return true;
 }
 
@@ -56,6 +104,8 @@ void OctaveFilterBank::Free() {
     settings_.bandsPerOctave = 0;
     blockLength_ = 0;
     fill_ = 0;
+    processed_ = 0;
+    runIn_ = 0;
     inputBuffer_.clear();
     decimators_.clear();
     bandFilters_.clear();
@@ -81,6 +131,7 @@ void OctaveFilterBank::Process() {
     if (!input_ || blockLength_ == 0) return;
     std::copy(input_, input_ + n_, inputBuffer_.begin() + fill_);
     fill_ += n_;
+    processed_ += n_;
     if (fill_ < blockLength_) return;
     const int B = settings_.bandsPerOctave;
     const int K = BandCount();

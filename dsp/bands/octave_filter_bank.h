@@ -32,11 +32,19 @@ public:
     void Process();
     bool CopyBands(double* dst, int k) const;
     int BlocksPerLowestOctave() const;
+    // Input samples appended since Init.
+    long long Processed() const { return processed_; }
+    // Input samples a band value needs behind it, from a start at rest or after a change of the
+    // input's level, to read a steady tone within about 0.1 %: the lowest octave's decimators and
+    // its band filters' ringing (from 2 s for whole octaves to about 26 s for 1/24 octaves over
+    // eleven octaves at 65536 Hz).
+    long long RunInSamples() const { return runIn_; }
     bool IsSameSettings(const double* input, int n, const OctaveSettings& settings) const;
     int RateFactor() const;
 
     int BandCount() const { return static_cast<int>(bands_.size()); }
     int BlockLength() const { return blockLength_; }
+    int InputLength() const { return n_; }  // the samples each Process appends
     int FillPosition() const { return fill_; }
     const std::vector<double>& Bands() const { return bands_; }
     const OctaveSettings& Settings() const { return settings_; }
@@ -50,6 +58,8 @@ private:
     OctaveSettings settings_;
     int blockLength_ = 0;
     int fill_ = 0;
+    long long processed_ = 0;
+    long long runIn_ = 0;
     std::vector<double> inputBuffer_;
     std::vector<std::unique_ptr<FirFilter>> decimators_;
     std::vector<std::unique_ptr<IirFilter>> bandFilters_;

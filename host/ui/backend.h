@@ -12,6 +12,8 @@
 #include "host/ui/messages.h"
 #include "host/ui/surface.h"
 
+class CWnd;
+
 namespace host::ui {
 
 class Image;
@@ -56,6 +58,11 @@ Backend& backend();
 // Input from a backend or a test: keys go to the focus window, mouse messages (lParam in
 // screen coordinates, msg.pt too) to the capture window or the window under the point.
 void post_input(UINT msg, WPARAM wp, LPARAM lp);
+
+// On the UI thread: the window a click at a screen point would reach now, by the same rule as
+// post_input's (the capture, else the visible window there, enabled and within a modal loop's
+// reach); null when the click would be dropped.
+CWnd* click_target(POINT screen);
 
 // Runs `call` on the UI thread and waits for it: at once on the UI thread itself, else as the UI
 // thread's next step in whichever loop it runs (its main loop or a nested modal one), so the call

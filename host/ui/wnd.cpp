@@ -1091,6 +1091,18 @@ bool reachable_under_modal(System& s, CWnd* t) {
     return false;
 }
 
+// The window a click at a screen point reaches without a capture: the deepest visible window
+// there, enabled up to the desktop and within a modal loop's reach; null when none takes it.
+CWnd* click_receiver(System& s, POINT pt) {
+    if (!s.desktop) return nullptr;
+    CWnd* t = window_from_point(s.desktop, pt);
+    if (!t || is_desktop(t)) return nullptr;
+    for (CWnd* w = t; w && !is_desktop(w); w = WndAccess::parent(w))
+        if (!w->IsWindowEnabled()) return nullptr;  // disabled windows take no mouse input
+    if (!reachable_under_modal(s, t)) return nullptr;
+    return t;
+}
+
 // Picks the target of an input message; false when no window takes it.
 bool route_input(MSG& m, bool apply) {
     auto& s = sys();
@@ -1108,15 +1120,8 @@ bool route_input(MSG& m, bool apply) {
         // A double click is a press too: a key held from it reads as held.
         if (apply && (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONDBLCLK)) s.keys[VK_LBUTTON] = 0x80;
         if (apply && m.message == WM_LBUTTONUP) s.keys[VK_LBUTTON] = 0;
-        CWnd* t = s.capture;
-        if (!t) {
-            if (!s.desktop) return false;
-            t = window_from_point(s.desktop, m.pt);
-            if (!t || is_desktop(t)) return false;
-            for (CWnd* w = t; w && !is_desktop(w); w = WndAccess::parent(w))
-                if (!w->IsWindowEnabled()) return false;  // disabled windows take no mouse input
-            if (!reachable_under_modal(s, t)) return false;
-        }
+        CWnd* t = s.capture ? s.capture : click_receiver(s, m.pt);
+        if (!t) return false;
         if (m.message != WM_MOUSEWHEEL) {  // the wheel keeps screen coordinates
             POINT p = m.pt;
             t->ScreenToClient(&p);
@@ -1671,6 +1676,11 @@ bool ui_running() {
 
 BusyScope::BusyScope() { ++sys().busy_depth; }
 BusyScope::~BusyScope() { --sys().busy_depth; }
+
+CWnd* click_target(POINT screen) {
+    auto& s = sys();
+    return s.capture ? s.capture : click_receiver(s, screen);
+}
 
 bool ui_idle() {
     auto& s = sys();

@@ -58,6 +58,7 @@ bool DataProcessorOctaveBase::Prepare(Texts*) {
     bandCount = bank->BandCount();
     if (bandCount <= 0) return false;
     bands.assign(static_cast<std::size_t>(bandCount), 0.0);
+    runInUntil = -1;
 
     const int perLowest = std::max(1, bank->BlocksPerLowestOctave());
     bandTarget = static_cast<unsigned>(std::max(1, IntervalBlocks(p) / perLowest));
@@ -91,6 +92,11 @@ void DataProcessorOctaveBase::ProcessSpan() { OnBlock(); }
 
 void DataProcessorOctaveBase::OnBlock() {
     if (state.fault || state.finished || state.stored || !bank) return;
+    // The signal before the run's first reading fades in (the engine's pre-roll) and the low
+    // octaves lie far behind the decimators: their first values would read low. The first
+    // reading's values wait until the bank's slowest band has run in on this step's signal on;
+    // later readings of the run follow a bank that has run all along.
+    if (runInUntil < 0) runInUntil = bank->Processed() - bank->InputLength() + bank->RunInSamples();
     if (!trigState.Value()) {
         // The block's trigger: a trigger flag anywhere in the step's samples.
         std::uint8_t t = 0;
@@ -104,6 +110,7 @@ void DataProcessorOctaveBase::OnBlock() {
     }
     state.stored = true;
     if (bank->FillPosition() != 0) return;
+    if (bank->Processed() - bank->BlockLength() < runInUntil) return;  // the block began before the run-in's end
     if (!bank->CopyBands(bands.data(), bandCount)) return;
     bandAverager.AddRms(bands.data());
     if (bandAverager.Count() < bandTarget) return;

@@ -52,6 +52,9 @@ protected:
     unsigned bandTarget = 1, levelTarget = 1;
     int levelMode = 0;
     double total = 0.0, weightedTotal = 0.0;
+    // The bank's input count before which no band value is taken (its filters running in on the
+    // signal of the run's first reading); -1 until that reading begins.
+    long long runInUntil = -1;
 
     // Not exponential and the target count taken.
     bool LevelReady() const {
