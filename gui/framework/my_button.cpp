@@ -191,7 +191,14 @@ void CMyButton::OnPaint() {
         dc.SetTextColor(small_layout() ? static_cast<COLORREF>(instrument_globals().buttonTextColor & 0xFFFFFF)
                                        : key_theme::key_text_colour());
         dc.SetBkMode(TRANSPARENT);
+        // The label's rectangle is its letters' advance; a bold "f" or "/" inks a pixel or two past
+        // it. Drawn clipped to that rectangle they lose their right edge, so the text is drawn in
+        // the same place with the room to the key's edges (equal on both sides, so the centring
+        // stays) and down to its bottom.
         CRect shown = r;
+        const int room = static_cast<int>(std::min(r.left - client.left, client.right - r.right));
+        if (room > 0) shown.InflateRect(room, 0);
+        shown.bottom = std::max(shown.bottom, client.bottom);
         dc.DrawText(shownLabel_, &shown, DT_CENTER | DT_VCENTER);
     }
     if (!state_.secondText.IsEmpty()) {

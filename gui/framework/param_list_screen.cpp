@@ -156,6 +156,9 @@ bool ModalParamDlg::RunModal(bool alignRight) {
         inRun_ = true;
         const HWND self = m_hWnd;
         Refresh(true);
+        // What stands behind paints again once the dialog has its place: a window that centres a
+        // text in its part left showing (an empty graph's "No Data") moves it out from under it.
+        main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         result = RunModalLoop(0);
         inRun_ = false;
         if (menu && AfxGetMainWnd() == main) menu->EnableMenuItem(SC_CLOSE, menuState);

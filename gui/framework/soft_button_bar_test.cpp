@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/key_theme.h"
 #include "gui/framework/soft_key_images.h"
@@ -163,6 +166,41 @@ void ExpectLongCaptionsInsideTheirKeys() {
 TEST_F(SoftKeysTest, LongCaptionsFitTheirKeysWholeOnTheSmallLayout) {
     Start(0, 800, 600, false);
     ExpectLongCaptionsInsideTheirKeys();
+}
+
+// A caption's letters may ink a pixel or two past their advance (a bold "f" or "/" at the end
+// of a line): those pixels show, the caption is not cut at its rectangle's edge.
+TEST_F(SoftKeysTest, ACaptionsLastLetterIsDrawnWholePastItsAdvance) {
+    Start(0, 800, 600, false);
+    SoftButtonBar& bar = screen_bar();
+    const std::pair<int, const wchar_t*> cases[] = {{5, L"3\ndef"}, {0, L"Zoom X/\nZoom Y"}, {2, L"Close\nProject"}};
+    for (const auto& [key, caption] : cases) {
+        SCOPED_TRACE(host::to_utf8(caption));
+        bar.SetButtonText(key, nullptr, caption, true);
+        bar.SetButtonState(key, true);
+        CMyButton* b = btn_windows().Button(key);
+        const auto texts = host::ui::testing::texts(b);
+        ASSERT_FALSE(texts.empty());
+        const COLORREF ink = texts.front().color;
+        const host::ui::Image image = host::ui::testing::screenshot(b);
+        const CRect label(b->label_rect());
+        auto colour = [&](int x, int y) {
+            const std::uint32_t p = image.at(x, y);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        auto distance = [](COLORREF a, COLORREF c) {
+            return std::abs(GetRValue(a) - GetRValue(c)) + std::abs(GetGValue(a) - GetGValue(c)) +
+                   std::abs(GetBValue(a) - GetBValue(c));
+        };
+        // The key's face beside the label, where no letter stands.
+        const COLORREF face = colour(std::min(image.width() - 1, static_cast<int>(label.right) + 5), label.CenterPoint().y);
+        ASSERT_GT(distance(face, ink), 150);
+        int past = 0;
+        for (int x = label.right; x < std::min<int>(image.width(), label.right + 3); ++x)
+            for (int y = label.top; y < label.bottom; ++y)
+                if (distance(colour(x, y), ink) * 2 < distance(face, ink)) ++past;
+        EXPECT_GT(past, 0) << "no ink right of " << label.right;
+    }
 }
 
 TEST_F(SoftKeysTest, LongCaptionsFitTheirKeysWholeOnTheMiddleLayout) {

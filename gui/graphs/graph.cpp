@@ -168,6 +168,7 @@ void CGraph::Refresh() {
 }
 
 void CGraph::Redraw() {
+    emptyLine_.SetRectEmpty();
     CRect all(0, 0, m_width, m_height);
     m_memDC.FillRect(&all, &graph_colors().backgroundBrush);
     m_memDC.SetTextAlign(TA_LEFT);

@@ -302,6 +302,12 @@ public:
     bool ShouldDrawCurves();
     void DrawStatusInPlot();
     void DrawEmpty();
+    // The part of `rect` (client coordinates) that no window above this graph covers from one
+    // side over the rectangle's whole height; the whole rectangle when nothing is left of it.
+    CRect UncoveredSpan(const CRect& rect) const;
+    // The line of the empty text and the part of it that showed when it was drawn (empty: the
+    // picture drawn last was not the empty one).
+    CRect emptyLine_, emptyShown_;
     void DrawStatusLine(SignalWindow& w, int row = 0);
     void DrawStatusLine2(SignalWindow& w) { DrawStatusLine(w, 1); }
     void DrawStatusAt(int x, int y);
@@ -394,6 +400,9 @@ public:
 
 protected:
     void OnSizeChanged(int cx, int cy) override;
+    // An empty graph whose "No Data" line a window over it now covers otherwise than when it was
+    // drawn draws it again, centred in what shows.
+    void OnPaint() override;
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnLButtonDblClk(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;

@@ -58,11 +58,65 @@ void CGraph::DrawStatusInPlot() {
     draw_unit_or_table(m_memDC, mainWindow_, valueTable_, unitText_, textFont_);
 }
 
+CRect CGraph::UncoveredSpan(const CRect& rect) const {
+    CRect span = rect;
+    if (GetSafeHwnd() == nullptr) return span;
+    // Windows above this one (a list panel opened beside the graph, say) at every level up to the
+    // top: one that covers the rectangle's whole height from its left or right edge narrows it.
+    for (const CWnd* w = this; w != nullptr && w->GetParent() != nullptr; w = w->GetParent()) {
+        for (const CWnd* above : w->GetParent()->children()) {
+            if (above == w) break;
+            if (!above->IsWindowVisible()) continue;
+            CRect r;
+            above->GetWindowRect(&r);
+            ScreenToClient(&r);
+            if (r.top > span.top || r.bottom < span.bottom || r.right <= span.left || r.left >= span.right) continue;
+            if (r.left <= span.left) span.left = std::min(r.right, span.right);
+            else if (r.right >= span.right) span.right = std::max(r.left, span.left);
+        }
+    }
+    return span.Width() > 0 ? span : rect;
+}
+
+void CGraph::OnPaint() {
+    if (!emptyLine_.IsRectEmpty() && UncoveredSpan(emptyLine_) != emptyShown_) {
+        if (buffer_ != nullptr) {
+            std::lock_guard g(buffer_->GetLock());
+            Redraw();
+        } else {
+            Redraw();
+        }
+    }
+    CWndDoubleBuffer::OnPaint();
+}
+
 void CGraph::DrawEmpty() {
     BeforeDrawEmpty();
     CString caption = k2210::error_texts().NoData;
     if (!noDataDetail.IsEmpty()) caption += L" - " + noDataDetail;
-    mainWindow_.DrawCaption(m_memDC, caption, CString());
+    // Centred in the part of the graph that shows, not under or against a panel over it; a text
+    // wider than that part starts at its left edge.
+    SignalWindow& w = mainWindow_;
+    const CRect whole = w.captionRect;
+    CFont* old = m_memDC.SelectObject(&theme::fontLarge);
+    const CSize text = m_memDC.GetTextExtent(caption);
+    m_memDC.SelectObject(old);
+    // The line the text stands on (the rectangle's middle).
+    CRect line = whole;
+    line.top = whole.top + (whole.Height() - static_cast<int>(text.cy)) / 2;
+    line.bottom = line.top + static_cast<int>(text.cy);
+    const CRect free = UncoveredSpan(line);
+    emptyLine_ = line;
+    emptyShown_ = free;
+    if (free.left != whole.left || free.right != whole.right) {
+        CRect shown(free.left, whole.top, free.right, whole.bottom);
+        const int textWidth = static_cast<int>(text.cx);
+        if (textWidth > shown.Width()) shown.right = std::min<int>(whole.right, shown.left + textWidth);
+        if (textWidth > shown.Width()) shown.left = std::max<int>(whole.left, shown.right - textWidth);
+        w.captionRect = shown;
+    }
+    w.DrawCaption(m_memDC, caption, CString());
+    w.captionRect = whole;
     draw_unit_or_table(m_memDC, mainWindow_, valueTable_, unitText_, textFont_);
 }
 

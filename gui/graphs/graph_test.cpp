@@ -211,6 +211,33 @@ TEST_F(GraphTest, EmptyGraphShowsNoDataWithDetailAndUnit) {
     EXPECT_TRUE(Texts(h).empty());
 }
 
+// A panel opened over the left part of an empty graph: its next paint centres "No Data" in the
+// part that shows, and once the panel is gone in the whole graph again.
+TEST_F(GraphTest, NoDataStandsInThePartAPanelLeavesShowing) {
+    DemoBufferSpec s;
+    k2210::DataBuffer* b = Buffer(s);
+    b->Clear();
+    CountingGraph g;
+    Place(g, b);
+    auto centre_of_text = [&] {
+        host::ui::testing::run_until_idle();
+        const DrawRecord* r = FindText(g, L"No Data");
+        return r == nullptr ? -1 : static_cast<int>((r->rect.left + r->rect.right) / 2);
+    };
+    const CRect caption = g.GetSignalWindow()->captionRect;
+    EXPECT_NEAR(centre_of_text(), caption.CenterPoint().x, 2);
+    CWnd panel;
+    panel.Create(nullptr, L"panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 400), &canvas.main, 2);
+    panel.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClearRecords(g);
+    g.Invalidate();
+    EXPECT_NEAR(centre_of_text(), (400 + caption.right) / 2, 2);
+    panel.DestroyWindow();
+    ClearRecords(g);
+    g.Invalidate();
+    EXPECT_NEAR(centre_of_text(), caption.CenterPoint().x, 2);
+}
+
 TEST_F(GraphTest, OnlyAGraphHostIsTheHostWindow) {
     CGraphPlain g;
     Place(g, Buffer({}));

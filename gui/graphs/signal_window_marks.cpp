@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
@@ -243,12 +245,72 @@ void SignalWindowDynamic::DrawMarkerWithPen(CDC& dc, CPen* pen, double x) const 
     DrawVerticalMarker(dc, x);
 }
 
+namespace {
+
+// A pixel of the plot's own ground: the background, the grid, or a blend of the two (the
+// smoothed edge of a grid line).
+bool is_plot_ground(COLORREF c, COLORREF background, COLORREF grid) {
+    constexpr int kTolerance = 3;
+    const int b[3] = {GetRValue(background), GetGValue(background), GetBValue(background)};
+    const int g[3] = {GetRValue(grid), GetGValue(grid), GetBValue(grid)};
+    const int v[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
+    int widest = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs(g[i] - b[i]) > std::abs(g[widest] - b[widest])) widest = i;
+    const int span = g[widest] - b[widest];
+    const double t = span == 0 ? 0.0 : std::clamp(double(v[widest] - b[widest]) / span, 0.0, 1.0);
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(v[i] - (b[i] + t * (g[i] - b[i]))) > kTolerance) return false;
+    return true;
+}
+
+// The pixels of a curve (or of anything else drawn on the plot) along the cursor's two lines,
+// taken before the lines are drawn and put back after them: a cursor on a peak must not hide
+// the peak's own column, or the curve looks lower than the read-out.
+class CurvePixelsKept {
+public:
+    CurvePixelsKept(CDC& dc, const CRect& plot, int px, int py) : dc_(dc) {
+        if (dc.GetROP2() != R2_COPYPEN || plot.IsRectEmpty()) return;
+        const GraphColors& gc = graph_colors();
+        auto take = [&](int x, int y) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) kept_.push_back({x, y, c});
+        };
+        // A band of three columns and rows: where a one-pixel line lands beside its coordinate
+        // is the rasteriser's choice.
+        for (int x = px - 1; x <= px + 1; ++x)
+            if (x >= plot.left && x < plot.right)
+                for (int y = plot.top; y < plot.bottom; ++y) take(x, y);
+        for (int y = py - 1; y <= py + 1; ++y)
+            if (y >= plot.top && y < plot.bottom)
+                for (int x = plot.left; x < plot.right; ++x)
+                    if (x < px - 1 || x > px + 1) take(x, y);
+    }
+    ~CurvePixelsKept() {
+        for (const Kept& k : kept_)
+            if (dc_.GetPixel(k.x, k.y) != k.colour) dc_.SetPixel(k.x, k.y, k.colour);
+    }
+    CurvePixelsKept(const CurvePixelsKept&) = delete;
+    CurvePixelsKept& operator=(const CurvePixelsKept&) = delete;
+
+private:
+    struct Kept {
+        int x, y;
+        COLORREF colour;
+    };
+    CDC& dc_;
+    std::vector<Kept> kept_;
+};
+
+}  // namespace
+
 void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const {
     {
+        const int py = YPixel(y);
+        CurvePixelsKept keep(dc, plotRect, XPixel(x), py);
         PenScope p(dc, pen);
         DrawVerticalMarker(dc, x);
         BkScope bk(dc, TRANSPARENT);
-        const int py = YPixel(y);
         dc.MoveTo(plotRect.left, py);
         dc.LineTo(plotRect.right, py);
     }

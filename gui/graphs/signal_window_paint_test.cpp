@@ -318,6 +318,61 @@ TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
     for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
 }
 
+// A cursor on a spectrum's peak leaves the curve's pixels as they were (the peak's own column
+// included, up to the peak's height) and draws its lines over the ground and the grid only.
+TEST_F(SignalWindowTest, CursorOnAPeakLeavesTheCurveVisible) {
+    for (const bool light : {false, true}) {
+        if (light) {
+            graph_colors().SetLight();
+            graph_colors().RebuildTools();
+        }
+        canvas.Clear();
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+        const int n = 4001, peak = 2000;
+        std::vector<double> v(n);
+        for (int i = 0; i < n; ++i) v[i] = 0.05 + 0.8 * std::exp(-0.5 * std::pow((i - peak) / 3.0, 2));
+        set_index_axis(w, n, 0.0, 1.0);
+        w.DrawXGrid(canvas.dc, w.plotRect, true);
+        w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+        host::ui::Image before, after;
+        canvas.bitmap.ToImage(before);
+        w.DrawCursor(canvas.dc, &graph_colors().cursorPen, peak, v[peak], false, false);
+        canvas.bitmap.ToImage(after);
+        const int px = w.XPixel(peak), py = w.YPixel(v[peak]);
+        const COLORREF ground = graph_colors().background, cursor = graph_colors().cursor;
+        auto colour = [](const host::ui::Image& im, int x, int y) {
+            const std::uint32_t p = im.at(x, y);
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        };
+        int curveKept = 0;
+        for (int x = px - 1; x <= px + 1; ++x)
+            for (int y = py - 1; y <= py + 1; ++y) {
+                const COLORREF b = colour(before, x, y);
+                if (b == ground || b == cursor) continue;
+                EXPECT_EQ(colour(after, x, y), b) << "light " << light << " at " << x << "," << y;
+                if (x == px) ++curveKept;
+            }
+        EXPECT_GT(curveKept, 0) << "no curve at the peak's top, light " << light;
+        // Above the peak the cursor line stands on the ground.
+        for (int y = w.plotRect.top + 1; y < py - 2; ++y) {
+            bool drawn = false;
+            for (int x = px - 1; x <= px + 1; ++x) drawn = drawn || colour(after, x, y) == cursor;
+            EXPECT_TRUE(drawn) << "light " << light << " no cursor at row " << y;
+        }
+        // Everywhere along both lines, what the curve drew stays.
+        int changed = 0;
+        for (int y = w.plotRect.top; y < w.plotRect.bottom; ++y)
+            for (int x = w.plotRect.left; x < w.plotRect.right; ++x) {
+                const COLORREF b = colour(before, x, y);
+                if (b != ground && GetRValue(b) != GetGValue(b) && colour(after, x, y) != b) ++changed;
+            }
+        EXPECT_EQ(changed, 0) << "light " << light;
+    }
+    graph_colors().SetDark();
+    graph_colors().RebuildTools();
+}
+
 // The unit noted for the top-left corner is drawn after the cursor: a label that would run into
 // it stands below it, else beside it, and one clear of it stays where it was.
 TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {

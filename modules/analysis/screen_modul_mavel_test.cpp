@@ -132,6 +132,11 @@ TEST_F(MavelScreenTest, LevelStepsBlinkFastThenSlowThenGreased) {
     EXPECT_EQ(w.state(), WndMavel::kGreased);
     EXPECT_FALSE(w.blinking());
     EXPECT_EQ(U(w.statusLine().ShownText()), "Greased");
+    // The verdict reads in the scheme's full text colour, not in the dimmed one of plain notes.
+    const auto shown = host::ui::testing::texts(const_cast<CGraphDisplay*>(&w.statusLine()));
+    const host::ui::DrawRecord* verdict = host::ui::testing::find_text(shown, L"Greased");
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->color, graph_colors().textSelected & 0xFFFFFF);
     ht::advance(1200);
     ht::run_until_idle();
     EXPECT_EQ(U(w.statusLine().ShownText()), "Greased");

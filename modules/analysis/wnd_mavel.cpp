@@ -142,6 +142,9 @@ void WndMavel::UpdateState() {
 void WndMavel::DrawStatusText() {
     CString text = statusText_;
     for (int i = 0; i < blinkStep_; ++i) text += L".";
+    // The verdict is what the screen is for: the scheme's full text colour, on its ground in
+    // either scheme, not the dimmed one of plain notes.
+    statusLine_.textColour = graph_colors().textSelected;
     statusLine_.SetTextAndRedraw(text);
 }
 

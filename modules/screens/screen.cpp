@@ -363,6 +363,8 @@ bool Screen::OpenSidePanelCore(int leftX, int rightX, std::int32_t controlId, st
         dialog->Create(r.left, r.right, list_top(), r.bottom, leftX, rightX, r.bottom, r.bottom, parent, this,
                        static_cast<UINT>(controlId), 1);
         if (dialog->GetSafeHwnd()) sideDialog = std::move(dialog);
+        // The graph behind paints again, so that its empty text stands beside the panel.
+        if (sideDialog) parent->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     }
     if (key_panel_shown()) {
         panelCaption = keyboard_panel_keys().GetKeyText(keyIndex);
