@@ -1,7 +1,8 @@
 // The motor-current graph (three phases with a rotor fault and a stator
 // warning; one phase) under its main current spectrum, the ultrasound level
-// panel (values; an ICP error) over its band signal, and the multi-value dial
-// panel with 1, 3 and 6 meters.
+// panel (values; an ICP error) over its band signal, the multi-value dial
+// panel with 1, 3 and 6 meters, and both listening displays while the output
+// buffers.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "core/buffers/current_analysis_buffer.h"
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
+#include "gui/framework/notify_wnd.h"
 #include "gui/graphs/graph_demo_data.h"
 #include "gui/graphs/graph_mca.h"
 #include "gui/graphs/graph_spectrum.h"
@@ -193,6 +195,39 @@ void show_dials(shots::ShotContext& c, unsigned count) {
     for (int i = 0; i < 15; ++i) p.Redraw();
 }
 
+// The output still filling its buffer at the start of a run: the popup the listening screens
+// keep up meanwhile, placed as they place it, clear of the readings under it.
+void show_buffering(shots::ShotContext& c, const std::vector<CRect>& avoid) {
+    CNotifyWnd& popup = c.Keep(std::make_unique<CNotifyWnd>(k2210::stethoscope_texts().Buffering, false, true));
+    popup.SetProgress(40);
+    popup.MoveClearOf(avoid);
+}
+
+void show_dials_buffering(shots::ShotContext& c, unsigned count) {
+    show_dials(c, count);
+    auto* panel = dynamic_cast<CGraphValues*>(c.main.GetDlgItem(1));
+    std::vector<CRect> avoid;
+    if (panel != nullptr) CNotifyWnd::AddAvoided(*panel, panel->ReadingRects(), avoid);
+    show_buffering(c, avoid);
+}
+
+void show_ultrasound_buffering(shots::ShotContext& c) {
+    show_ultrasound(c, false);
+    std::vector<CRect> avoid;
+    if (auto* panel = dynamic_cast<CGraphUltrasound*>(c.main.GetDlgItem(1)))
+        CNotifyWnd::AddAvoided(*panel, panel->ReadingRects(), avoid);
+    // The band signal fills the rest of the work area under the panel.
+    CRect work = client_of(c);
+    if (auto* panel = c.main.GetDlgItem(1)) {
+        CRect r;
+        panel->GetWindowRect(&r);
+        c.main.ScreenToClient(&r);
+        work.top = r.bottom;
+    }
+    avoid.push_back(work);
+    show_buffering(c, avoid);
+}
+
 // Also on the small instrument screen, where the spectrum and the result share 600 rows.
 const std::vector<shots::ScreenSize>& mca_sizes() {
     static const std::vector<shots::ScreenSize> sizes{shots::all_sizes()[0], shots::all_sizes()[1]};
@@ -204,6 +239,9 @@ const std::vector<shots::ScreenSize>& mca_sizes() {
 K2_SHOT("dials_1", pc_size(), [](shots::ShotContext& c) { show_dials(c, 1); });
 K2_SHOT("dials_3", pc_size(), [](shots::ShotContext& c) { show_dials(c, 3); });
 K2_SHOT("dials_6", pc_size(), [](shots::ShotContext& c) { show_dials(c, 6); });
+K2_SHOT("stethoscope_buffering", mca_sizes(), [](shots::ShotContext& c) { show_dials_buffering(c, 4); });
+K2_SHOT("stethoscope_buffering_six", pc_size(), [](shots::ShotContext& c) { show_dials_buffering(c, 6); });
+K2_SHOT("ultrasound_buffering", mca_sizes(), [](shots::ShotContext& c) { show_ultrasound_buffering(c); });
 K2_SHOT("ultrasound_panel_values", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, false); });
 K2_SHOT("ultrasound_panel_icp_error", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, true); });
 K2_SHOT("motor_current_graph_three_phases", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, true); });

@@ -96,6 +96,67 @@ void CNotifyWnd::Paint() {
     if (bar_) bar_->RedrawWindow();
 }
 
+CRect clear_place(CSize size, const CRect& area, const std::vector<CRect>& avoid) {
+    const int freeX = area.Width() - size.cx, freeY = area.Height() - size.cy;
+    if (freeX < 0 || freeY < 0) return CRect(area.TopLeft(), size);
+    auto covered = [&](const CRect& box) {
+        long long sum = 0;
+        for (const CRect& a : avoid) {
+            CRect both;
+            if (both.IntersectRect(&box, &a)) sum += static_cast<long long>(both.Width()) * both.Height();
+        }
+        return sum;
+    };
+    // Every place on a grid of a few pixels, the middle's row and column and the area's edges,
+    static constexpr int kStep = 4;
+    const CPoint middle(area.left + freeX / 2, area.top + freeY / 2);
+    CRect best(middle, size);
+    long long bestCover = covered(best), bestDistance = 0;
+    auto consider = [&](int x, int y) {
+        const CRect box(CPoint(x, y), size);
+        const long long cover = covered(box);
+        const long long dx = x - middle.x, dy = y - middle.y, distance = dx * dx + dy * dy;
+        if (cover < bestCover || (cover == bestCover && distance < bestDistance)) {
+            best = box;
+            bestCover = cover;
+            bestDistance = distance;
+        }
+    };
+    // and the places flush against each avoided rect, where a gap just the popup's size lies.
+    auto offsets = [&](int free, int origin, int extent, bool across) {
+        std::vector<int> out{free / 2};
+        for (int v = 0;; v = std::min(v + kStep, free)) {
+            out.push_back(v);
+            if (v == free) break;
+        }
+        for (const CRect& a : avoid)
+            for (int v : {across ? a.right : a.bottom, (across ? a.left : a.top) - extent})
+                if (v - origin >= 0 && v - origin <= free) out.push_back(v - origin);
+        return out;
+    };
+    const std::vector<int> xs = offsets(freeX, area.left, size.cx, true);
+    const std::vector<int> ys = offsets(freeY, area.top, size.cy, false);
+    for (int y : ys)
+        for (int x : xs) consider(area.left + x, area.top + y);
+    return best;
+}
+
+void CNotifyWnd::MoveClearOf(const std::vector<CRect>& avoid) {
+    if (!GetSafeHwnd()) return;
+    const CRect place = clear_place(CSize(m_width, m_height), CRect(theme::workArea), avoid);
+    SetWindowPos(&CWnd::wndTop, place.left, place.top, m_width, m_height, 0);
+    Paint();
+}
+
+void CNotifyWnd::AddAvoided(CWnd& child, const std::vector<CRect>& rects, std::vector<CRect>& avoid) {
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !child.GetSafeHwnd()) return;
+    for (CRect r : rects) {
+        child.MapWindowPoints(main, &r);
+        avoid.push_back(r);
+    }
+}
+
 // --- NotifyWndScope
 
 NotifyWndScope::NotifyWndScope(const CString& text, bool atCorner, bool withProgress, int from, int to) {

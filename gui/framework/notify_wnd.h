@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gui/framework/wnd_double_buffer.h"
 #include "host/cstring.h"
@@ -28,6 +29,13 @@ public:
     void SetSubText(const CString& text);
     // Draws the popup and copies it to the window at once (the busy thread pumps no paints).
     void Paint();
+    // Moves the popup, at its size, to the place in the work area nearest its middle that
+    // covers none of `avoid` (main window client coordinates): a notice kept up over a live
+    // display must leave its readings visible. Where every place covers one, the one that
+    // covers least.
+    void MoveClearOf(const std::vector<CRect>& avoid);
+    // `rects` in the client coordinates of `child`, added to `avoid` in the main window's.
+    static void AddAvoided(CWnd& child, const std::vector<CRect>& rects, std::vector<CRect>& avoid);
 
     void OnSizeChanged(int, int) override {}
 
@@ -42,6 +50,11 @@ private:
     std::unique_ptr<ProgresBar> bar_;
     int paints_ = 0;
 };
+
+// The place of a box of `size` inside `area` nearest the area's middle that meets none of `avoid`;
+// when every place meets one, the first of those that cover the least of them. A box larger than
+// the area sits at its top left.
+CRect clear_place(CSize size, const CRect& area, const std::vector<CRect>& avoid);
 
 class NotifyWndScope {
 public:

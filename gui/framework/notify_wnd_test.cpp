@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "gui/framework/instrument_dialogs.h"
 #include "gui/framework/ui_theme_test_util.h"
@@ -70,6 +71,45 @@ TEST_F(NotifyWndTest, ShortTextIsAFifthOfTheContentCentredAndLongTextTheWholeWid
     corner.bar()->GetWindowRect(&bar);
     corner.ScreenToClient(&bar);
     EXPECT_EQ(bar, CRect(10, 2 * m + 5, r.Width() - 10, 2 * m + 5 + 3 * m / 4));
+}
+
+// A popup kept up over a live display goes to the free place nearest the middle; with none free,
+// to the one that hides least; one larger than the area to its top left.
+TEST(ClearPlace, NearestFreePlaceElseTheLeastCovered) {
+    const CRect area(0, 0, 400, 300);
+    const CSize size(100, 60);
+    struct Case {
+        const char* what;
+        std::vector<CRect> avoid;
+        CRect expected;
+    };
+    const Case cases[] = {
+        {"nothing to avoid: the middle", {}, CRect(150, 120, 250, 180)},
+        {"an avoided rect elsewhere changes nothing", {CRect(0, 0, 50, 50)}, CRect(150, 120, 250, 180)},
+        // Two meter rows with a gap of just the popup's height between them.
+        {"between two rows", {CRect(0, 0, 400, 110), CRect(0, 170, 400, 300)}, CRect(150, 110, 250, 170)},
+        // A panel over the middle of the whole height: the nearer free side.
+        {"beside a column", {CRect(120, 0, 290, 300)}, CRect(20, 120, 120, 180)},
+        {"everything covered: the least", {CRect(0, 0, 400, 300), CRect(0, 0, 400, 240)}, CRect(150, 240, 250, 300)},
+    };
+    for (const Case& c : cases) {
+        const CRect r = clear_place(size, area, c.avoid);
+        EXPECT_EQ(r, c.expected) << c.what << ": " << r.left << ", " << r.top;
+    }
+    EXPECT_EQ(clear_place(CSize(500, 60), area, {}), CRect(0, 0, 500, 60));
+}
+
+TEST_F(NotifyWndTest, MoveClearOfLeavesTheAvoidedRectsFree) {
+    const CRect area(theme::workArea);
+    CNotifyWnd w(L"Buffering", false, true);
+    const CRect centred = placed(w);
+    const std::vector<CRect> avoid{CRect(area.left, centred.top - 5, area.right, centred.bottom + 5)};
+    w.MoveClearOf(avoid);
+    const CRect moved = placed(w);
+    EXPECT_EQ(moved.Size(), centred.Size());
+    CRect both;
+    EXPECT_FALSE(both.IntersectRect(&moved, &avoid[0])) << moved.top;
+    EXPECT_TRUE(area.PtInRect(moved.TopLeft()) && moved.right <= area.right && moved.bottom <= area.bottom);
 }
 
 TEST_F(NotifyWndTest, EqualTextsDoNotRepaintAndTheSubTextSitsAtTheBottom) {

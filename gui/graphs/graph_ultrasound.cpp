@@ -72,6 +72,14 @@ void CGraphUltrasound::OnSizeChanged(int cx, int cy) {
     shockBar_ = CRect(L1, m + 2 * h, R1, m + 4 * h);
 }
 
+std::vector<CRect> CGraphUltrasound::ReadingRects() const {
+    // A scale's labels hang under its bar and half a label past its ends.
+    const int label = font_height(&theme::fontSmall);
+    const int pad = 2 * label;
+    return {CRect(levelBar_.left - pad, levelTextRect_.top, levelBar_.right + pad, levelBar_.bottom + label + 4),
+            CRect(shockBar_.left - pad, shockTextRect_.top, shockBar_.right + pad, shockBar_.bottom + label + 4)};
+}
+
 void CGraphUltrasound::SetLevelRange(double low, double high) {
     CDC dc;
     dc.CreateCompatibleDC(nullptr);

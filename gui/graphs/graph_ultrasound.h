@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "gui/framework/wnd_double_buffer.h"
 #include "gui/graphs/axis_ticks.h"
@@ -43,6 +44,9 @@ public:
 
     // --- what the tests read
     const UltrasoundValues& Reading() const { return reading_; }
+    // The two bars with their captions and scales, in client coordinates: what a notice over
+    // the panel must leave free.
+    std::vector<CRect> ReadingRects() const;
     const CRect& LevelBar() const { return levelBar_; }
     const CRect& ShockBar() const { return shockBar_; }
     const CRect& LevelTextRect() const { return levelTextRect_; }

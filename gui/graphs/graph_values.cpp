@@ -187,6 +187,16 @@ void CGraphValues::OnSizeChanged(int cx, int cy) {
     Draw(m_memDC);
 }
 
+std::vector<CRect> CGraphValues::ReadingRects() const {
+    std::vector<CRect> out;
+    // The fault text stands 5 pixels under the dial.
+    const int fault = 5 + font_height(&theme::fontSmallBold) + 2;
+    for (const ValueMeter& m : meters_)
+        out.emplace_back(m.X(), m.Y(), m.X() + dialSize_.cx, m.Y() + dialSize_.cy + fault);
+    if (!message.IsEmpty()) out.emplace_back(0, m_height - font_height(&theme::fontLarge), m_width, m_height);
+    return out;
+}
+
 bool CGraphValues::NeedsPaint() const {
     for (const ValueMeter& m : meters_)
         if (m.ChangesAtNextPaint(dialSize_, 1)) return true;

@@ -104,6 +104,9 @@ public:
     const ValueMeter& Meter(unsigned i) const { return meters_[i]; }
     // The dial size the layout used (0 x 0 until a picture was loaded).
     SIZE DialSize() const { return dialSize_; }
+    // Where the meters show their readings (each dial with its fault line below it) and the
+    // side's message, in client coordinates: what a notice over the panel must leave free.
+    std::vector<CRect> ReadingRects() const;
     int Paints() const { return paints_; }
 
 private:

@@ -291,6 +291,50 @@ LabelBoxes::LabelBoxes(const RECT& area) : area_(area) {
     columns_ = cells(area.left, area.right);
     rows_ = cells(area.top, area.bottom);
     cells_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
+    lineCells_.resize(cells_.size());
+}
+
+bool LabelBoxes::LineCrosses(const RECT& box, POINT a, POINT b) {
+    // The inner pixels as a closed rectangle of pixel positions; the segment clipped to it
+    // (Liang-Barsky): it crosses when something of it is left.
+    const double x0 = box.left + 1, x1 = box.right - 2, y0 = box.top + 1, y1 = box.bottom - 2;
+    if (x1 < x0 || y1 < y0) return false;
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+void LabelBoxes::AddLine(POINT a, POINT b) {
+    const auto index = static_cast<std::uint32_t>(lines_.size());
+    lines_.emplace_back(a, b);
+    const RECT span{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    if (span.right <= area_.left || span.left >= area_.right || span.bottom <= area_.top || span.top >= area_.bottom)
+        return;
+    // Only the cells the line passes through (a long edge crosses few of the cells of its span).
+    const int c0 = std::clamp((span.left - area_.left) / kCell, 0, columns_ - 1);
+    const int c1 = std::clamp((span.right - 1 - area_.left) / kCell, 0, columns_ - 1);
+    const int r0 = std::clamp((span.top - area_.top) / kCell, 0, rows_ - 1);
+    const int r1 = std::clamp((span.bottom - 1 - area_.top) / kCell, 0, rows_ - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const int left = area_.left + c * kCell, top = area_.top + r * kCell;
+            // One pixel more on each side than the cell: LineCrosses leaves a box's outer ring out.
+            if (!LineCrosses(RECT{left - 2, top - 2, left + kCell + 2, top + kCell + 2}, a, b)) continue;
+            lineCells_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)]
+                .push_back(index);
+        }
 }
 
 template <class Fn>
@@ -306,7 +350,7 @@ bool LabelBoxes::ForCells(const RECT& box, Fn fn) const {
     return true;
 }
 
-bool LabelBoxes::Clear(const RECT& box) const {
+bool LabelBoxes::Clear(const RECT& box, bool ofLines) const {
     if (box.left < area_.left || box.top < area_.top || box.right > area_.right || box.bottom > area_.bottom ||
         box.right <= box.left || box.bottom <= box.top)
         return false;
@@ -315,6 +359,9 @@ bool LabelBoxes::Clear(const RECT& box) const {
             const RECT& o = boxes_[i];
             if (box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom) return false;
         }
+        if (ofLines)
+            for (std::uint32_t i : lineCells_[cell])
+                if (LineCrosses(box, lines_[i].first, lines_[i].second)) return false;
         return true;
     });
 }
@@ -328,9 +375,9 @@ void LabelBoxes::Take(const RECT& box) {
     });
 }
 
-bool LabelBoxes::TakeFirst(const RECT* places, std::size_t count, RECT& taken) {
+bool LabelBoxes::TakeFirst(const RECT* places, std::size_t count, RECT& taken, bool ofLines) {
     for (std::size_t i = 0; i < count; ++i)
-        if (Clear(places[i])) {
+        if (Clear(places[i], ofLines)) {
             taken = places[i];
             Take(taken);
             return true;
@@ -385,9 +432,9 @@ void ScenePainter::DrawModel(double g, const DisplacementFn& displacement, bool 
     std::vector<const ModelDirection*> dirs;
     dirs.reserve(model_.dirs->size());
     for (const ModelDirection& d : *model_.dirs) dirs.push_back(&d);
-    const std::vector<ArrowLabel> arrows = DrawArrows(dirs.data(), dirs.size());
-    // The names after the lines, so that no edge runs through one.
-    DrawLabels(arrows, vertices, at);
+    const std::vector<ArrowLabel> arrows = DrawArrows(dirs.data(), dirs.size(), &ends);
+    // The labels after the lines, each where no line runs through it.
+    DrawLabels(arrows, vertices, at, ends);
 }
 
 CString ScenePainter::DirectionText(std::int32_t n) const {
@@ -398,9 +445,10 @@ CString ScenePainter::DirectionText(std::int32_t n) const {
 }
 
 void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::vector<ModelVertex>& vertices,
-                              const std::vector<ScreenPt>& at) {
+                              const std::vector<ScreenPt>& at, const std::vector<POINT>& lines) {
     directionBoxes_.clear();
     LabelBoxes boxes(client_);
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) boxes.AddLine(lines[i], lines[i + 1]);
     const UINT format = DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX;
     // A number at its arrow's tip, else pushed on along the arrow or to either side of the tip.
     std::vector<const ArrowLabel*> order;
@@ -424,11 +472,16 @@ void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::
                           utils::clamp_round(l->to.y + along * uy + aside * ux)};
             return static_cast<RECT>(utils::text_box_at_angle(p, alpha, s));
         };
-        const RECT places[] = {at_tip(0, 0),        at_tip(step, 0),        at_tip(2 * step, 0),
-                               at_tip(0, s.cy),     at_tip(0, -s.cy),       at_tip(3 * step, 0),
-                               at_tip(step, s.cy),  at_tip(step, -s.cy)};
+        const RECT places[] = {at_tip(0, 0),           at_tip(step, 0),         at_tip(2 * step, 0),
+                               at_tip(0, s.cy),        at_tip(0, -s.cy),        at_tip(3 * step, 0),
+                               at_tip(step, s.cy),     at_tip(step, -s.cy),     at_tip(4 * step, 0),
+                               at_tip(2 * step, s.cy), at_tip(2 * step, -s.cy), at_tip(0, 2 * s.cy),
+                               at_tip(0, -2 * s.cy),   at_tip(6 * step, 0)};
+        // A place no line runs through, else one clear of the other labels only: a number over a
+        // line still reads, one left out says nothing.
         RECT box;
-        if (!boxes.TakeFirst(places, std::size(places), box)) continue;
+        if (!boxes.TakeFirst(places, std::size(places), box) && !boxes.TakeFirst(places, std::size(places), box, false))
+            continue;
         directionBoxes_[l->d->id] = box;
         dc_.SetTextColor(l->colour);
         dc_.DrawText(label, &box, format);
@@ -459,14 +512,17 @@ void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::
         Side sides[8] = {{1, -1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}};
         for (Side& d : sides) d.score = (d.dx * ox + d.dy * oy) / std::hypot(d.dx, d.dy);
         std::stable_sort(std::begin(sides), std::end(sides), [](const Side& a, const Side& b) { return a.score > b.score; });
-        RECT places[8];
-        for (int k = 0; k < 8; ++k) {
-            const int left = sides[k].dx > 0 ? x + gap : sides[k].dx < 0 ? x - gap - s.cx : x - s.cx / 2;
-            const int top = sides[k].dy > 0 ? y + gap : sides[k].dy < 0 ? y - gap - s.cy : y - s.cy / 2;
+        // Beside the disc, else a line's height further out, where the edges leaving it have parted.
+        RECT places[16];
+        for (int k = 0; k < 16; ++k) {
+            const Side& d = sides[k % 8];
+            const int g = k < 8 ? gap : gap + s.cy;
+            const int left = d.dx > 0 ? x + g : d.dx < 0 ? x - g - s.cx : x - s.cx / 2;
+            const int top = d.dy > 0 ? y + g : d.dy < 0 ? y - g - s.cy : y - s.cy / 2;
             places[k] = RECT{left, top, left + s.cx, top + s.cy};
         }
         RECT box;
-        if (boxes.TakeFirst(places, 8, box)) dc_.DrawText(label, &box, format);
+        if (boxes.TakeFirst(places, std::size(places), box)) dc_.DrawText(label, &box, format);
     }
 }
 
@@ -477,7 +533,8 @@ bool ScenePainter::DirectionLabelBox(std::int32_t n, RECT& box) const {
     return true;
 }
 
-std::vector<ScenePainter::ArrowLabel> ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t count) {
+std::vector<ScenePainter::ArrowLabel> ScenePainter::DrawArrows(const ModelDirection* const* dirs, std::size_t count,
+                                                               std::vector<POINT>* shafts) {
     std::vector<ArrowLabel> labels;
     if (!state_.showDirections) return labels;
     // The shafts in one batch per colour; the labels are placed after: a frame holds hundreds of them.
@@ -509,6 +566,7 @@ std::vector<ScenePainter::ArrowLabel> ScenePainter::DrawArrows(const ModelDirect
     }
     CPen* const pens[3] = {&dirsPen_, &measuredDirsPen_, &selectedDirsPen_};
     for (int k = 0; k < 3; ++k) {
+        if (shafts != nullptr) shafts->insert(shafts->end(), ends[k].begin(), ends[k].end());
         if (ends[k].empty()) continue;
         dc_.SelectObject(pens[k]);
         host::ui::LineSegments(dc_, ends[k].data(), static_cast<int>(ends[k].size() / 2));

@@ -149,16 +149,23 @@ struct LabelExtents {
     std::unordered_map<std::string, CSize> vertices;  // of the vertex names, by id
 };
 
-// The boxes the labels of one frame took: a label goes to the first of its places that lies
-// inside the window and clear of those taken before it, or is left out, as a careful drawing
-// does rather than print one name over another.
+// The boxes the labels of one frame took and the lines drawn before them: a label goes to the
+// first of its places that lies inside the window, clear of the labels taken before it and of
+// the lines (an edge or an arrow run through a name makes it unreadable), or is left out, as a
+// careful drawing does rather than print one name over another.
 class LabelBoxes {
 public:
     explicit LabelBoxes(const RECT& area);
-    bool Clear(const RECT& box) const;
+    // A drawn line (from a to b, one pixel wide) no label may cover.
+    void AddLine(POINT a, POINT b);
+    // Inside the area and clear of the labels taken; with `ofLines` also of the lines.
+    bool Clear(const RECT& box, bool ofLines = true) const;
     // Takes the first clear place; false (nothing taken) when none is.
-    bool TakeFirst(const RECT* places, std::size_t count, RECT& taken);
+    bool TakeFirst(const RECT* places, std::size_t count, RECT& taken, bool ofLines = true);
     void Take(const RECT& box);
+    // Whether the segment a-b passes through the pixels of the box (its outermost ring of pixels
+    // excepted: a text's extent leaves it blank).
+    static bool LineCrosses(const RECT& box, POINT a, POINT b);
 
 private:
     static constexpr int kCell = 48;  // px: a frame's few hundred labels are checked only against their neighbours
@@ -166,6 +173,8 @@ private:
     int columns_ = 1, rows_ = 1;
     std::vector<RECT> boxes_;
     std::vector<std::vector<std::uint32_t>> cells_;
+    std::vector<std::pair<POINT, POINT>> lines_;
+    std::vector<std::vector<std::uint32_t>> lineCells_;
     template <class Fn>
     bool ForCells(const RECT& box, Fn fn) const;
 };
@@ -214,11 +223,14 @@ private:
         double x = 0.0;
         double y = 0.0;
     };
-    // The shafts; the labels they would carry are returned for placing.
-    std::vector<ArrowLabel> DrawArrows(const ModelDirection* const* dirs, std::size_t count);
+    // The shafts; the labels they would carry are returned for placing. The shafts' ends are
+    // added to `shafts` when given.
+    std::vector<ArrowLabel> DrawArrows(const ModelDirection* const* dirs, std::size_t count,
+                                       std::vector<POINT>* shafts = nullptr);
     // The direction numbers (the selected one first), then the vertex names, each where it is clear.
+    // `lines`: the ends of every line drawn (edges and shafts), two points a line.
     void DrawLabels(const std::vector<ArrowLabel>& arrows, const std::vector<ModelVertex>& vertices,
-                    const std::vector<ScreenPt>& at);
+                    const std::vector<ScreenPt>& at, const std::vector<POINT>& lines);
     CString DirectionText(std::int32_t n) const;
     CSize LabelExtent(std::int32_t n, const CString& label);
     CSize VertexExtent(const std::string& id, const CString& label);

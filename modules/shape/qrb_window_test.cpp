@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwctype>
 #include <limits>
 
 #include "core/json/json_helpers.h"
@@ -117,8 +118,8 @@ TEST_F(QrbWindowTest, FixtureShowsLabelsColoursAxesAndTheSelectedVertex) {
     }
 }
 
-// Names and numbers never print over each other: each takes a clear place inside the window or is
-// left out, the selected direction's number always shown. A model of a few metres seen from far
+// Names and numbers never print over each other nor have an edge or arrow run through them: each
+// takes a clear place inside the window or is left out, the selected direction's number always shown. A model of a few metres seen from far
 // away crowds every label onto a few pixels.
 TEST_F(QrbWindowTest, LabelsStayApartAndInsideTheWindow) {
     for (const double zoom : {1.0, 0.15}) {
@@ -134,9 +135,21 @@ TEST_F(QrbWindowTest, LabelsStayApartAndInsideTheWindow) {
         const DrawRecord* selected = ht::find_text(labels, L"1");
         ASSERT_NE(selected, nullptr) << zoom;
         EXPECT_EQ(selected->color, colours.selectedDirs);
+        // The model's edges and the arrows' shafts, drawn before the labels.
+        const std::vector<DrawRecord> drawn = ht::drawing(&w);
+        std::vector<const DrawRecord*> lines;
+        for (const DrawRecord& r : drawn)
+            if (r.kind == DrawRecord::Line && r.points.size() == 2 && r.color != colours.axes) lines.push_back(&r);
+        ASSERT_GT(lines.size(), 50u) << zoom;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const CRect& a = labels[i].rect;
             EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= 800 && a.bottom <= 600) << zoom;
+            const bool name = !labels[i].text.empty() && !std::iswdigit(labels[i].text[0]);
+            for (const DrawRecord* l : lines)
+                if (name) EXPECT_FALSE(qrb::LabelBoxes::LineCrosses(a, l->points[0], l->points[1]))
+                    << zoom << ": a line from (" << l->points[0].x << ", " << l->points[0].y << ") to ("
+                    << l->points[1].x << ", " << l->points[1].y << ") through \"" << host::to_utf8(labels[i].text)
+                    << "\" at " << a.left << ", " << a.top;
             for (std::size_t j = i + 1; j < labels.size(); ++j) {
                 if (labels[i].text == labels[j].text) continue;  // the selected number drawn again on top
                 CRect both;

@@ -112,7 +112,11 @@ void ScreenModulListening::OnTimer(UINT_PTR) {
     if (!listener) return;
     const int percent = listener->GetPrebufferPercent();
     if (percent >= 0) {
-        if (!bufferingPopup) bufferingPopup = std::make_unique<CNotifyWnd>(k2210::stethoscope_texts().Buffering, false, true);
+        if (!bufferingPopup) {
+            bufferingPopup = std::make_unique<CNotifyWnd>(k2210::stethoscope_texts().Buffering, false, true);
+            // Centred it would stand on a meter or a scale the user listens and looks at.
+            bufferingPopup->MoveClearOf(ReadingRects());
+        }
         bufferingPopup->SetProgress(percent);
     } else {
         bufferingPopup.reset();

@@ -60,6 +60,8 @@ protected:
     virtual void OnRefresh() {}
     // After the run was ended and the engine deleted.
     virtual void AfterStop() {}
+    // What the buffering popup must leave visible, in the main window's client coordinates.
+    virtual std::vector<CRect> ReadingRects() const = 0;
     void OnTimer(UINT_PTR id) override;
 
     // The arrow keys of the bar: the preview's while it is active, else the volume hint and

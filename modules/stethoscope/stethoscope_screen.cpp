@@ -195,6 +195,12 @@ void ScreenModulStethoscope::OnRefresh() {
     if (levelDisplay->NeedsPaint()) levelDisplay->Redraw();
 }
 
+std::vector<CRect> ScreenModulStethoscope::ReadingRects() const {
+    std::vector<CRect> avoid;
+    if (levelDisplay) CNotifyWnd::AddAvoided(*levelDisplay, levelDisplay->ReadingRects(), avoid);
+    return avoid;
+}
+
 void ScreenModulStethoscope::AfterStop() {
     for (ChannelValue& level : levels) level.Reset();
     if (levelDisplay) {

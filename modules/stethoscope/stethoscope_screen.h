@@ -74,6 +74,7 @@ protected:
     void BeforeStart(MeasEngineStethoscope& e) override;
     void OnRefresh() override;
     void AfterStop() override;
+    std::vector<CRect> ReadingRects() const override;
     void OnSize(UINT type, int cx, int cy) override;
 
 private:

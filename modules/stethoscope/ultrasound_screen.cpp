@@ -254,6 +254,18 @@ void ScreenModulUltrasound::AutoScale() {
     if (timeGraph) timeGraph->Refresh();
 }
 
+std::vector<CRect> ScreenModulUltrasound::ReadingRects() const {
+    std::vector<CRect> avoid;
+    if (levelDisplay) CNotifyWnd::AddAvoided(*levelDisplay, levelDisplay->ReadingRects(), avoid);
+    // The band signal below the bars is a reading too.
+    if (timeGraph && timeGraph->GetSafeHwnd()) {
+        CRect all;
+        timeGraph->GetClientRect(&all);
+        CNotifyWnd::AddAvoided(*timeGraph, {all}, avoid);
+    }
+    return avoid;
+}
+
 void ScreenModulUltrasound::AfterStop() {
     if (levelDisplay) levelDisplay->Redraw();
 }

@@ -79,6 +79,7 @@ protected:
     void AfterStart() override { firstBlockScaled = false; }
     void OnRefresh() override;
     void AfterStop() override;
+    std::vector<CRect> ReadingRects() const override;
     void OnSize(UINT type, int cx, int cy) override;
 
 private:
