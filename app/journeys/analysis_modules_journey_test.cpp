@@ -344,6 +344,17 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
         return l.reference > 0 && std::abs(l.percent - 100.0 * l.current / l.reference) <= 1.5;
     };
     EXPECT_TRUE(consistent(*first)) << j.ScreenSummary();
+    // The level is the RMS of the second the spectrum below shows too: while the ring is strong
+    // the spectrum's total ("tot=", with the machine's 0.1 g at 30 Hz adding under 2 %) reads it.
+    // A level read as the ring's peak, or scaled otherwise, is out.
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            const std::optional<LevelLine> l = level_line(j);
+            const std::optional<double> total = j.NumberAfter(L"tot=");
+            return l && total && l->current >= 0.3 && std::fabs(l->current - *total) <= 0.03 * *total;
+        },
+        20s, "the level at the spectrum's total"))
+        << j.ScreenSummary();
 
     ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < 90; }, 20s, "the level to fall"));
     const LevelLine falling = *level_line(j);

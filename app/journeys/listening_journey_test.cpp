@@ -3,14 +3,18 @@
 // the stethoscope reached from the settings menu, its meter reading the sine's
 // peak, the same sine at twice the amplitude reading 6 dB more, the sound
 // written to the output; the ultrasound module opened by its start setting,
-// its level and its band signal's total RMS reading a 40 kHz sine.
+// its level, shock factor and its band signal's totals reading a 40 kHz sine
+// from the first reading on, and a weak one in millipascals.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/module_journey_steps.h"
@@ -164,10 +168,59 @@ TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSou
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// What the ultrasound screen shows of the band signal: the level in whole decibels and the
+// shock factor beside their captions ("-" before the first reading), the time graph's totals
+// (three decimals in the unit of its axis).
+struct UltrasoundReadout {
+    std::optional<double> db, shock, totRms, tot0p;
+};
+UltrasoundReadout ultrasound_readout(Journey& j) {
+    const auto number = [&](const std::wstring& caption) -> std::optional<double> {
+        const std::optional<std::wstring> text = text_beside(j, caption);
+        if (!text) return std::nullopt;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(text->c_str(), &end);
+        return end != text->c_str() ? std::optional<double>(v) : std::nullopt;
+    };
+    return {number(L"Level:"), number(L"Shock Factor:"), j.NumberAfter(L"totRMS="), j.NumberAfter(L"tot0P=")};
+}
+
+// From the first reading shown on, for a few seconds of band signal: the level (dB over 1 mPa)
+// at the sine's peak, the shock factor at a sine's peak over RMS (sqrt 2, shown as 1.4), the
+// totals at the played RMS (within 0.5 %) and peak (within 1 %) in the axis' unit (`scale` to
+// pascals), and their ratio the shock factor shown. Each reading that differs is listed.
+std::vector<std::string> ultrasound_misreadings(Journey& j, double rmsPa, double scale) {
+    const double peakPa = rmsPa * std::sqrt(2.0), db = 20.0 * std::log10(peakPa / 0.001);
+    std::vector<std::string> wrong;
+    const auto note = [&](bool ok, const char* what, double value) {
+        if (!ok && wrong.size() < 20) wrong.push_back(std::string(what) + " " + std::to_string(value));
+    };
+    std::optional<std::chrono::steady_clock::time_point> firstTotals;
+    const bool seen = j.WaitFor(
+        [&] {
+            const UltrasoundReadout r = ultrasound_readout(j);
+            if (r.db) note(std::fabs(*r.db - db) < 0.5, "level dB", *r.db);
+            if (r.shock) note(std::fabs(*r.shock - std::sqrt(2.0)) <= 0.051, "shock factor", *r.shock);
+            if (r.totRms && r.tot0p) {
+                note(std::fabs(*r.totRms * scale - rmsPa) < 0.005 * rmsPa, "totRMS", *r.totRms);
+                note(std::fabs(*r.tot0p * scale - peakPa) < 0.01 * peakPa, "tot0P", *r.tot0p);
+                if (r.shock && *r.totRms > 0.0)
+                    note(std::fabs(*r.tot0p / *r.totRms - *r.shock) <= 0.06, "tot0P/totRMS", *r.tot0p / *r.totRms);
+                if (!firstTotals) firstTotals = std::chrono::steady_clock::now();
+            }
+            return firstTotals && r.db && r.shock && std::chrono::steady_clock::now() - *firstTotals > 3s;
+        },
+        60s, "the ultrasound readings");
+    if (!seen) wrong.push_back("no level, shock factor and totals shown");
+    return wrong;
+}
+
 // The module's sensor takes 200 mV per Pa: a 40 kHz sine of 100 mV RMS is 0.5 Pa RMS, its
-// level the peak of 0.707 Pa over 1 mPa (57 dB), the band signal's total RMS 0.5 Pa.
-TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelAndBandRms) {
-    constexpr double kHz = 40000.0, kRmsMv = 100.0;
+// level the peak of 0.707 Pa over 1 mPa (57 dB), its shock factor sqrt 2, the band signal's
+// totals 0.5 Pa RMS and 0.707 Pa peak; from the first reading, the filters' start-up is none.
+// A sine of 0.9 mV RMS (4.5 mPa) reads in millipascals, its digits shown.
+TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelShockFactorAndBandTotals) {
+    constexpr double kHz = 40000.0, kRmsMv = 100.0, kWeakRmsMv = 0.9;
     Journey j(Options(L"ultrasound"));
     ASSERT_TRUE(j.Start());
     ASSERT_TRUE(j.ReachLauncher(L"START"));
@@ -175,29 +228,25 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelAndBandRms) {
     j.Step("ultrasound");
 
     ASSERT_TRUE(j.PressKey(L"START"));
-    const double rmsPa = kRmsMv / 200.0, peakPa = rmsPa * std::sqrt(2.0);
-    const double expectDb = 20.0 * std::log10(peakPa / 0.001);
-    // The level's number stands beside its caption, in whole decibels.
-    const auto level = [&] {
-        const std::optional<std::wstring> text = text_beside(j, L"Level:");
-        return text ? std::wcstod(text->c_str(), nullptr) : 0.0;
-    };
-    // The read-outs once past the filters' start (the first blocks may hold it).
-    EXPECT_TRUE(j.WaitFor(
-        [&] {
-            const auto rms = j.NumberAfter(L"totRMS=");
-            return rms && std::fabs(*rms - rmsPa) < 0.005 * rmsPa && std::fabs(level() - expectDb) < 0.5;
-        },
-        60s, "the band signal's total RMS and the level at the played value"));
+    const std::vector<std::string> wrong = ultrasound_misreadings(j, kRmsMv / 200.0, 1.0);
     j.Step("measuring");
-    EXPECT_NEAR(j.NumberAfter(L"totRMS=").value_or(0.0), rmsPa, 0.005 * rmsPa) << j.ScreenSummary();
-    EXPECT_NEAR(level(), expectDb, 0.5) << j.ScreenSummary();
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong) << "\n" << j.ScreenSummary();
     EXPECT_TRUE(j.Shows(L"Pa")) << j.ScreenSummary();  // the band signal's axis in pascals
     ExpectSoundPlayed(j, 0);
-
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped"));
     j.Step("stopped");
+
+    write_text(signal_file(j), sine_on_first_channel(kHz, kWeakRmsMv));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"mPa"); }, 60s, "the weak band signal's axis in millipascals"))
+        << j.ScreenSummary();
+    const std::vector<std::string> weak = ultrasound_misreadings(j, kWeakRmsMv / 200.0, 0.001);
+    j.Step("weak sine");
+    EXPECT_TRUE(weak.empty()) << ::testing::PrintToString(weak) << "\n" << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped again"));
+
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Bump Test"); }, 20s, "the launcher"));
     j.CloseWindow();

@@ -261,22 +261,16 @@ TEST_F(SourceReadings, UltrasoundLevelOfEachKindsSine) {
         ASSERT_TRUE(e.Init(errors, {static_cast<std::uint8_t>(c.channel)}));
         ASSERT_TRUE(e.Start());
         UltrasoundValues v;
-        // A later band hand-over: past the filters' start.
-        int handOvers = 0;
-        std::vector<double> last;
+        // The first band hand-over: the readings are past the filters' start from the first on.
         engine_testing::wait_until(
             [&] {
                 e.GetUltrasoundValues(v);
-                if (!v.band.empty() && v.band != last) {
-                    last = v.band;
-                    ++handOvers;
-                }
-                return handOvers >= 2;
+                return !v.band.empty();
             },
             30.0);
         e.Stop();
         engine_testing::wait_until([&] { return !e.LoopAlive(); }, 20.0);
-        ASSERT_GE(handOvers, 2);
+        ASSERT_FALSE(v.band.empty());
         const double peak = c.rmsMv / 100.0 * std::sqrt(2.0);
         EXPECT_NEAR(v.level, peak, 0.005 * peak);
         EXPECT_NEAR(v.shockFactor, std::sqrt(2.0), 0.01);

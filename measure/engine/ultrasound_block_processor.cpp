@@ -16,6 +16,7 @@ UltrasoundBlockProcessor::UltrasoundBlockProcessor(const double* input, int n, d
       period_(n_ > 0 && fs > 0.0 ? static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(fs)) /
                                                              (4ull * static_cast<std::uint64_t>(n_)))
                                  : 0),
+      settleBlocks_(n_ > 0 && fs > 0.0 ? std::max(1, static_cast<int>(std::ceil(kSettleSeconds * fs / n_))) : 1),
       oscillator_(1.0, 0.0, kShift, fs) {
     highPass_.SetCoefFolder(coefFolder);
     lowPass_.SetCoefFolder(coefFolder);
@@ -40,6 +41,13 @@ void UltrasoundBlockProcessor::ProcessBlock(UltrasoundValues& values) {
     // 1. The band: a filter that failed to load passes the block on unchanged.
     if (!highPass_.Apply(input_, band_.data(), n_)) std::copy(input_, input_ + n_, band_.begin());
     lowPass_.ApplyInPlace(band_.data(), n_);
+
+    if (settleBlocks_ > 0) {
+        // The filters' start-up: heard (the shift runs on), but neither measured nor shown.
+        --settleBlocks_;
+        Shift(values);
+        return;
+    }
 
     // 2. The band store, handed over once it holds 65536 samples.
     bandStore_.insert(bandStore_.end(), band_.begin(), band_.end());
@@ -76,6 +84,10 @@ void UltrasoundBlockProcessor::ProcessBlock(UltrasoundValues& values) {
         else k2210::set_no_value(values.shockFactor);
     }
 
+    Shift(values);
+}
+
+void UltrasoundBlockProcessor::Shift(UltrasoundValues& values) {
     // 7. The shift into the audible range; the phase runs on between blocks.
     std::size_t a = 0;
     for (int i = 0; i < n_; ++i)

@@ -4,7 +4,9 @@
 // (the largest block peak of the period) and the shock factor (level / RMS of
 // all the period's band samples), and the band is shifted down into the
 // audible range by a 35 kHz sine. The latest 65536 band and shifted samples
-// are handed over for display.
+// are handed over for display. The filters start from rest: the first blocks
+// of a processor, which hold their start-up, only settle them and count
+// neither in the level, the shock factor nor the band samples shown.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,8 @@ public:
     // within 0.2 % (the fourth-order one at 30 kHz took 4.7 % off it).
     static constexpr double kHighpassEdge = 28000.0;
     static constexpr int kHighpassOrder = 8;
+    // The filters' start-up has died away (below a millionth) well within 5 ms.
+    static constexpr double kSettleSeconds = 0.005;
 
     // `input`: the engine's block of `n` samples, refilled before every step.
     // The filters come from the coefficient folder (empty: the installation's).
@@ -48,12 +52,17 @@ public:
 
     // Whole blocks in about 0.25 s.
     std::uint32_t Period() const { return period_; }
+    // The whole blocks that cover kSettleSeconds, at least one.
+    int SettleBlocks() const { return settleBlocks_; }
     bool FiltersValid() const { return highPass_.IsValid() && lowPass_.IsValid(); }
     // The shifted block, which the engine plays.
     const std::vector<double>& AudioBlock() const { return audio_; }
     const std::vector<double>& BandBlock() const { return band_; }
 
 private:
+    // The shifted block and the audio store (steps 7 and 8).
+    void Shift(UltrasoundValues& values);
+
     int k_ = 1;
     const double* input_;
     int n_;
@@ -65,6 +74,7 @@ private:
     SignalAnalysis::AvgStatSqr<double> rmsAverage_;
     SignalAnalysis::AvgStatMax<double> peakHold_;
     std::uint32_t period_;
+    int settleBlocks_;
     std::vector<double> bandStore_;
     std::vector<double> audioStore_;
     SineGenerator oscillator_;

@@ -25,6 +25,7 @@ double amplitude_at(const std::vector<double>& v, double f, double fs) {
     return 2.0 * std::hypot(re, im) / static_cast<double>(v.size());
 }
 
+// The first block only settles the filters: the periods and the hand-overs count from the second.
 TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFiveKilohertzAudio) {
     const double fs = 196608.0;
     const int n = 4096;
@@ -32,11 +33,12 @@ TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFive
     UltrasoundBlockProcessor p(input.data(), n, fs, coef_folder());
     ASSERT_TRUE(p.FiltersValid());
     EXPECT_EQ(p.Period(), 12u);
+    EXPECT_EQ(p.SettleBlocks(), 1);
     UltrasoundValues values;
     std::vector<int> published, bandHandOvers;
     long sample = 0;
     double firstShifted = 1.0;
-    for (int block = 1; block <= 36; ++block) {
+    for (int block = 1; block <= 37; ++block) {
         for (double& x : input) x = std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(sample++) / fs);
         values.level = -1.0;
         values.band.clear();
@@ -48,8 +50,8 @@ TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFive
             EXPECT_EQ(values.band.size(), 65536u);
         }
     }
-    EXPECT_EQ(published, (std::vector<int>{12, 24, 36}));
-    EXPECT_EQ(bandHandOvers, (std::vector<int>{16, 32}));
+    EXPECT_EQ(published, (std::vector<int>{13, 25, 37}));
+    EXPECT_EQ(bandHandOvers, (std::vector<int>{17, 33}));
     EXPECT_EQ(firstShifted, 0.0);  // the oscillator starts at phase 0
     // A steady sine: the level is its peak within 0.5 % (the band is flat at 40 kHz),
     // the shock factor sqrt(2).
@@ -68,7 +70,7 @@ TEST(UltrasoundBlockProcessor, FortyKilohertzGivesALevelEveryTwelfthBlockAndFive
 }
 
 TEST(UltrasoundBlockProcessor, PeriodsOfOtherBlockLengths) {
-    // Longer than fs / 8: every block publishes its own peak and peak / rms.
+    // Longer than fs / 8: every block after the settling one publishes its own peak and peak / rms.
     {
         std::vector<double> input(32768);
         UltrasoundBlockProcessor p(input.data(), 32768, 196608.0, coef_folder());
@@ -80,23 +82,59 @@ TEST(UltrasoundBlockProcessor, PeriodsOfOtherBlockLengths) {
                 x = (block + 1) * std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(sample++) / 196608.0);
             values.level = -1.0;
             p.ProcessBlock(values);
-            EXPECT_NE(values.level, -1.0) << block;
+            EXPECT_EQ(values.level != -1.0, block > 0) << block;
         }
         EXPECT_NEAR(values.level, 3.0, 0.4);
     }
-    // n = 3000: N = 16, the band store hands over 66000 samples after 22 blocks.
+    // n = 3000: N = 16, the band store hands over 66000 samples 22 blocks after the settling one.
     {
         std::vector<double> input(3000, 0.0);
         UltrasoundBlockProcessor p(input.data(), 3000, 196608.0, coef_folder());
         EXPECT_EQ(p.Period(), 16u);
         UltrasoundValues values;
         int handOver = 0;
-        for (int block = 1; block <= 22 && handOver == 0; ++block) {
+        for (int block = 1; block <= 23 && handOver == 0; ++block) {
             p.ProcessBlock(values);
             if (!values.band.empty()) handOver = block;
         }
-        EXPECT_EQ(handOver, 22);
+        EXPECT_EQ(handOver, 23);
         EXPECT_EQ(values.band.size(), 66000u);
+    }
+}
+
+// A sine that starts at the first sample, as the band does when a run starts: the filters'
+// start-up (some 6 % over the peak) shows neither in the first level and shock factor nor in
+// the first band samples handed over. Short blocks take several blocks to settle.
+TEST(UltrasoundBlockProcessor, FirstReadingsArePastTheFiltersStartUp) {
+    const double fs = 196608.0, amplitude = 0.7071;
+    struct Case {
+        int n;
+        double phase;
+        int settleBlocks;
+    };
+    for (const Case& c : {Case{4096, 0.3, 1}, Case{4096, M_PI / 2.0, 1}, Case{256, 0.3, 4}}) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " phase " << c.phase);
+        std::vector<double> input(static_cast<std::size_t>(c.n));
+        UltrasoundBlockProcessor p(input.data(), c.n, fs, coef_folder());
+        EXPECT_EQ(p.SettleBlocks(), c.settleBlocks);
+        UltrasoundValues values;
+        long sample = 0;
+        bool levelSeen = false;
+        while (values.band.empty()) {
+            for (double& x : input) x = amplitude * std::sin(2.0 * M_PI * 40000.0 * static_cast<double>(sample++) / fs + c.phase);
+            p.ProcessBlock(values);
+            if (values.level != 0.0 && !levelSeen) {
+                levelSeen = true;
+                EXPECT_NEAR(values.level, amplitude, 0.005 * amplitude);
+                EXPECT_NEAR(values.shockFactor, std::sqrt(2.0), 0.01);
+            }
+        }
+        EXPECT_TRUE(levelSeen);
+        double peak = 0.0, squares = 0.0;
+        for (double v : values.band) peak = std::max(peak, std::fabs(v)), squares += v * v;
+        const double rms = std::sqrt(squares / static_cast<double>(values.band.size()));
+        EXPECT_NEAR(peak, amplitude, 0.005 * amplitude);
+        EXPECT_NEAR(peak / rms, std::sqrt(2.0), 0.01);
     }
 }
 
@@ -104,7 +142,7 @@ TEST(UltrasoundBlockProcessor, SilentBandPublishesNoShockFactor) {
     std::vector<double> input(4096, 0.0);
     UltrasoundBlockProcessor p(input.data(), 4096, 196608.0, coef_folder());
     UltrasoundValues values;
-    for (int block = 0; block < 12; ++block) p.ProcessBlock(values);
+    for (int block = 0; block < 13; ++block) p.ProcessBlock(values);
     EXPECT_EQ(values.level, 0.0);
     EXPECT_TRUE(k2210::is_no_value(values.shockFactor));
 }
