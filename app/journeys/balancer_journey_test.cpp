@@ -713,8 +713,34 @@ INSTANTIATE_TEST_SUITE_P(, JourneyFieldBalancer, ::testing::Values(0, 1, 2), lay
 // The advanced balancer on two planes and three points, each point on a channel of its own:
 // the runs on a rotor whose influence coefficients and unbalance the journey knows, so that
 // the weights of the solution are the unbalance turned round. The module is on the launcher of
-// the large layout only (the small layouts' launchers leave it out), so it runs there.
-class JourneyAdvancedBalancer : public JourneyFieldBalancer {};
+// the large layout only (the small layouts' launchers leave it out); there the instrument opens
+// it by its start setting.
+class JourneyAdvancedBalancer : public JourneyFieldBalancer {
+protected:
+    // The start to the module's project list: from the launcher on the large layout, by the
+    // start setting on the others.
+    JourneyOptions Options() const {
+        JourneyOptions o = JourneyOptions::ForLayout(Layout());
+        if (Layout() != 2) o.open = L"advanced balancer";
+        return o;
+    }
+    bool ReachProjectList(Journey& j) const {
+        if (Layout() != 2) return j.ReachLauncher(L"Project List");
+        if (!j.ReachLauncher() || !j.Touch(L"Advanced Balancer")) return false;
+        j.Key(VK_RETURN);
+        return j.WaitForText(L"Project List");
+    }
+    // A new project "Shaft" made by the project menu and opened: its first settings show.
+    bool NewShaft(Journey& j) const {
+        if (!OpenMenu(j, L"Project") || !j.DoubleTouch(L"New") || !j.WaitForText(L"Enter the name.")) return false;
+        j.Type(L"Shaft");
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return j.Shows(L"Shaft") && !j.Shows(L"Enter the name."); }, 60s, "the new project"))
+            return false;
+        j.Key(VK_RETURN);
+        return j.WaitForText(L"Basic Settings");
+    }
+};
 
 TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     const double speed = 24.75;
@@ -734,32 +760,25 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
         return out;
     };
 
-    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    JourneyOptions o = Options();
     o.prepare = [&](const fs::path& work) {
         fs::create_directories(work / "data");
         play(work / "data", speed, tones(-1));
     };
     Journey j(o);
     ASSERT_TRUE(j.Start());
-    ASSERT_TRUE(j.ReachLauncher());
-    ASSERT_TRUE(j.Touch(L"Advanced Balancer"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Project List"));
-    ASSERT_TRUE(OpenMenu(j, L"Project"));
-    ASSERT_TRUE(j.DoubleTouch(L"New"));
-    ASSERT_TRUE(j.WaitForText(L"Enter the name."));
-    j.Type(L"Shaft");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Shaft") && !j.Shows(L"Enter the name."); }, 60s, "the new project"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitForText(L"Basic Settings"));
+    ASSERT_TRUE(ReachProjectList(j));
+    j.Step("project list");
+    ASSERT_TRUE(NewShaft(j));
 
     // Two planes, three points on the channels 1, 2 and 3; each row's list opens on its value.
     const auto choose = [&](const std::wstring& row, int downs, double wanted) {
         j.Key(VK_RETURN);
         for (int i = 0; i < downs; ++i) j.Key(VK_DOWN);
         j.Key(VK_RETURN);
-        return j.WaitFor([&] { return value_right_of(j, row) == wanted; }, 20s, host::to_utf8(row) + " set");
+        // The soft keys' layouts end the rows' labels in a colon.
+        return j.WaitFor([&] { return value_right_of(j, row) == wanted || value_right_of(j, row + L":") == wanted; }, 20s,
+                         host::to_utf8(row) + " set");
     };
     ASSERT_TRUE(choose(L"Planes", 1, 2));
     j.Key(VK_DOWN);
@@ -770,7 +789,7 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     ASSERT_TRUE(choose(L"Point C - Channel", 2, 3));
     j.Step("basic settings");
     ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Planes"); }, 20s, "the basic settings saved"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Planes") && !j.Shows(L"Planes:"); }, 20s, "the basic settings saved"));
     j.Step("units");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the initial run"));
@@ -855,6 +874,19 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(, JourneyAdvancedBalancer, ::testing::Values(2), layout_name);
+// The window closed while a new project's first settings show: the program ends (the dialog's
+// end used the project window the close had taken).
+TEST_P(JourneyAdvancedBalancer, ClosingTheWindowDuringTheFirstSettingsEndsTheProgram) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(ReachProjectList(j));
+    ASSERT_TRUE(NewShaft(j));
+    j.Step("first settings");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyAdvancedBalancer, ::testing::Values(0, 1, 2), layout_name);
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include <string>
 
 #include "app/journeys/module_journey_steps.h"
-#include "modules/bumptest/bump_test_screen.h"
-#include "modules/screens/screen.h"
 
 namespace {
 
@@ -48,14 +46,25 @@ protected:
         return true;
     }
 
-    // The trigger setting's reference, as the screen holds it (no screen shows the number: the
-    // meter's needle does).
-    static double Reference(Journey& j) {
-        double value = 0;
-        j.OnUi([&] {
-            if (auto* s = dynamic_cast<ScreenModulBumpTest*>(current_screen())) value = s->reference.value;
-        });
-        return value;
+    // The hits on the trigger setting's meter: the screen shows no number, its needle moves.
+    // The meter's part of the screen is around its "Peak Level" caption (the dial above it, the
+    // needle's pivot below); once the trigger setting shows, the needle leaving the place it had
+    // then (at rest, or at a hit that dies away) within the bound is a hit read.
+    static bool NeedleMovesWithTheHits(Journey& j) {
+        std::optional<ScreenText> caption;
+        if (!j.WaitFor(
+                [&] {
+                    caption = j.FindText([](const ScreenText& t) { return t.text == L"Peak Level"; });
+                    return caption.has_value();
+                },
+                20s, "the meter"))
+            return false;
+        const CPoint c = caption->rect.CenterPoint();
+        const CRect area(c.x - 250, c.y - 350, c.x + 250, caption->rect.bottom + 40);
+        if (!j.Settled()) return false;
+        const host::ui::Image before = j.Screenshot().crop(area);
+        return j.WaitFor([&] { return changed_pixels(before, j.Screenshot().crop(area)) > 20; }, 20s,
+                         "the meter's needle moved by the hits");
     }
 };
 
@@ -70,7 +79,7 @@ TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
     // The trigger setting: START, a few hits on the meter, STOP.
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitForText(L"Make several hits for trigger setting, then press Stop"));
-    ASSERT_TRUE(j.WaitFor([&] { return Reference(j) > 0.0; }, 20s, "the hits on the meter"));
+    ASSERT_TRUE(NeedleMovesWithTheHits(j));
     j.Step("trigger setting");
     ASSERT_TRUE(j.PressKey(L"STOP"));
 
@@ -116,7 +125,8 @@ TEST_P(JourneyBumpTest, ClosingTheWindowDuringTheTriggerSettingEndsTheProgram) {
     write_text(signal_file(j), kHammer);
     ASSERT_TRUE(OpenBumpTest(j));
     ASSERT_TRUE(j.PressKey(L"START"));
-    ASSERT_TRUE(j.WaitFor([&] { return Reference(j) > 0.0; }, 20s, "the hits on the meter"));
+    ASSERT_TRUE(j.WaitForText(L"Make several hits for trigger setting, then press Stop"));
+    ASSERT_TRUE(NeedleMovesWithTheHits(j));
     j.Step("trigger setting");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd(60s));

@@ -8,15 +8,13 @@
 // signal; and leaving the recorder gives the source chosen before back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "app/journeys/module_journey_steps.h"
 #include "host/codepage.h"
-#include "modules/screens/screen.h"
-#include "gui/graphs/record_overview_wnd.h"
-#include "modules/screens/screen_modul_recorder.h"
 #include "testsupport/wait_until.h"
 
 namespace {
@@ -75,6 +73,40 @@ protected:
             }
         }
         return j.WaitFor([&] { return !j.ShowsPart(L"Measuring"); }, 30s, "the run stopped");
+    }
+
+    // The preview's part of the screen: from its header ("Cursor: ..." left, "Length: ..." right)
+    // down to the seconds' unit under its lowest graph.
+    static std::optional<CRect> PreviewArea(Journey& j) {
+        const std::vector<ScreenText> texts = j.Texts();
+        const ScreenText *cursor = nullptr, *length = nullptr, *unit = nullptr;
+        for (const ScreenText& t : texts) {
+            if (t.text.rfind(L"Cursor: ", 0) == 0) cursor = &t;
+            if (t.text.rfind(L"Length: ", 0) == 0) length = &t;
+            if (t.text == L"s" && (unit == nullptr || t.rect.bottom > unit->rect.bottom)) unit = &t;
+        }
+        if (cursor == nullptr || length == nullptr || unit == nullptr || unit->rect.bottom <= cursor->rect.top)
+            return std::nullopt;
+        return CRect(cursor->rect.left - 5, cursor->rect.top, length->rect.right + 5, unit->rect.bottom + 2);
+    }
+
+    // Until the preview's picture stays the same for a second and a half (it draws every tenth
+    // of a second while it reads).
+    static bool PreviewStill(Journey& j) {
+        std::optional<host::ui::Image> last;
+        auto since = std::chrono::steady_clock::now();
+        return j.WaitFor(
+            [&] {
+                const std::optional<CRect> area = PreviewArea(j);
+                if (!area) return false;
+                host::ui::Image now = j.Screenshot().crop(*area);
+                const auto at = std::chrono::steady_clock::now();
+                if (last && changed_pixels(*last, now) == 0) return at - since >= 1500ms;
+                last = std::move(now);
+                since = at;
+                return false;
+            },
+            60s, "the preview read whole (its picture still)");
     }
 
     // Back with Escape, one level a time (a set, its project list), to the launcher.
@@ -157,17 +189,9 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     const std::optional<double> firstLength = j.NumberAfter(L"Length: 00:00:");
     ASSERT_TRUE(firstLength.has_value()) << "the selection's length: " << j.ScreenSummary();
 
-    // The preview reads the recording in steps: the user waits until its graphs are whole.
-    ASSERT_TRUE(j.WaitFor(
-        [&] {
-            bool reading = true;
-            j.OnUi([&] {
-                if (auto* r = dynamic_cast<ScreenModulRecorder*>(current_screen()); r && r->m_preview)
-                    reading = r->m_preview->IsPlaying();
-            });
-            return !reading;
-        },
-        60s, "the preview read whole"));
+    // The preview reads the recording in steps, drawing what it read: the user waits until its
+    // graphs are whole, their picture still.
+    ASSERT_TRUE(PreviewStill(j));
     j.Step("preview read whole");
     // The time axis reads the record's seconds with its unit, to the end of the 5 s, not the
     // numbers of the preview's points.

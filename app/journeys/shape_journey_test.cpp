@@ -10,11 +10,14 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/journeys/module_journey_steps.h"
 #include "modules/screens/wav_animation_test_util.h"
+
 namespace {
 
 using namespace journey_steps;
@@ -38,6 +41,34 @@ const Played kPlayed[] = {{2, 200.0, -30.0}, {3, 50.0, 60.0}, {4, 150.0, 120.0}}
 std::string signal_for(const Played& p) {
     return "[unit]\nspeed = 50\ntacho = 1\norder0 = 1 100 0\norder1 = 1 " + std::to_string(p.mv) + " " +
            std::to_string(p.degrees) + "\n";
+}
+
+// The module menu opened and closed again by the back key: where it was, the screen shows again
+// what it showed before it opened (no block of the background, no piece of the menu left).
+void ExpectMenuClosesClean(Journey& j, int layout) {
+    ASSERT_TRUE(j.Settled());
+    const std::vector<ScreenText> before = j.Texts();
+    const host::ui::Image still = j.Screenshot();
+    ASSERT_TRUE(open_module_menu(j, layout, L"Project"));
+    ASSERT_TRUE(j.WaitForText(L"New"));
+    ASSERT_TRUE(j.Settled());
+    // The menu's place: its rows, the texts the screen shows now and did not before.
+    CRect menu;
+    for (const ScreenText& t : j.Texts()) {
+        const bool old = std::any_of(before.begin(), before.end(), [&](const ScreenText& b) {
+            return b.text == t.text && b.rect == t.rect;
+        });
+        if (!old) menu.UnionRect(&menu, &t.rect);
+    }
+    ASSERT_FALSE(menu.IsRectEmpty()) << j.ScreenSummary();
+    j.Step("menu open");
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"New"); }, 20s, "the menu closed"));
+    ASSERT_TRUE(j.Settled());
+    const host::ui::Image after = j.Screenshot();
+    const std::size_t changed = changed_pixels(still.crop(menu), after.crop(menu));
+    if (changed != 0) j.Step("menu closed");
+    EXPECT_EQ(changed, 0u) << "pixels where the menu was that differ from before it opened";
 }
 
 // "Enter Direction", the number typed, Enter: the direction is the current one.
@@ -83,6 +114,7 @@ TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresEveryDirectionAndAnimate
     ASSERT_TRUE(j.DoubleTouch(L"Machine"));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"QRB01") && !j.Shows(L"Machine"); }, 20s, "the new project listed"));
     EXPECT_TRUE(fs::exists(j.DataFolder() / "QM7qrb" / "QRB01" / "mesh"));
+    ExpectMenuClosesClean(j, Layout());
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Enter Direction"); }, 30s, "the project's model"));
     j.Step("model");

@@ -119,8 +119,10 @@ void MyListBoxCell::Draw(CDC* dc, int left, int top, int right, int bottom, bool
     r.left += style->labelColumnWidth;
     r.right -= theme::cellPadding;
     // On the small display the value stands right-aligned: it keeps clear of the right-hand
-    // text, and a note goes under it (the row is a small line higher for it).
-    if (!large_display() && hasRight) r.right -= measure_text_with_font(style->smallFont, rightText).cx;
+    // text by a margin (flush, "speed / 4" and "t = 4 revs" read as one text), and a note goes
+    // under it (the row is a small line higher for it).
+    if (!large_display() && hasRight)
+        r.right -= measure_text_with_font(style->smallFont, rightText).cx + theme::textMargin;
     const bool hasNote = !note.IsEmpty();
     if (hasNote) {
         font(style->smallFont);

@@ -120,6 +120,23 @@ TEST_F(ListBoxTest, ARightHandTextStaysWholeInsideTheRowOnTheLargeDisplay) {
     EXPECT_LT(value->rect.right, text->rect.left);
 }
 
+// On the small display the value stands right-aligned before the right-hand text, a gap between
+// them (flush, the two read as one text).
+TEST_F(ListBoxTest, AValueKeepsClearOfTheRightHandTextOnTheSmallDisplay) {
+    Place(0);
+    MyListBox list;
+    list.Create(100, 500, 50, 550, 100, 500, 50, 550, main_.get(), nullptr, 5);
+    list.AddRow(L"Resolution", L"speed / 4", 1, nullptr, nullptr, 0, L"", L"", 0, true, L"t = 4 revs", L"", {});
+    list.FitWindow(false);
+    ht::run_until_idle();
+    const auto recs = ht::texts(&list);
+    const auto* value = ht::find_text(recs, L"speed / 4");
+    const auto* right = ht::find_text(recs, L"t = 4 revs");
+    ASSERT_TRUE(value && right);
+    EXPECT_LT(value->rect.right, right->rect.left);
+    EXPECT_LE(right->rect.right, list.CellRect(0).right);
+}
+
 // A row's note without a value (the project list's set marker) in its right-hand corner, beside
 // a value under it on a large display.
 void ExpectNotesPlaced(CWnd* parent, bool large) {

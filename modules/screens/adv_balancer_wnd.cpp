@@ -676,33 +676,37 @@ void AdvBalancerWnd::ShowDialogTitle(const CString& title) {
     if (title.IsEmpty()) s->UpdateStatusLine();
 }
 
-void AdvBalancerWnd::BasicSettings() {
-    if (IsCalculating()) return;
-    const DialogRun running(dialogs_);
+bool AdvBalancerWnd::BasicSettings() {
+    if (IsCalculating()) return true;
+    const DialogRun running(*this);
     AdvBalancerDlg dlg(project_->GetSettings());
     ShowDialogTitle(k2210::menu_balancer_settings_texts().BasicSettings);
     const bool ok = dlg.RunModal();
+    if (!running.WindowKept()) return false;
     ShowDialogTitle(CString());
-    if (!ok) return;
+    if (!ok) return true;
     ApplyNewSettings(dlg.GetSettings());
     Rebuild();
+    return true;
 }
 
-void AdvBalancerWnd::UnitsSettings() {
-    if (IsCalculating()) return;
+bool AdvBalancerWnd::UnitsSettings() {
+    if (IsCalculating()) return true;
     k2210::BalancerSettings units;
     project_->GetSettings().ToBalancerSettings(units);
-    const DialogRun running(dialogs_);
+    const DialogRun running(*this);
     BalUnitsDialog dlg;
     dlg.SetData(units);
     ShowDialogTitle(k2210::menu_balancer_settings_texts().UnitsSettings);
     const bool ok = dlg.RunModal();
+    if (!running.WindowKept()) return false;
     ShowDialogTitle(CString());
-    if (!ok) return;
+    if (!ok) return true;
     AdvBalancerSettings s = project_->GetSettings();
     s.FromBalancerSettings(dlg.GetSettings());
     ApplyNewSettings(s);
     Rebuild();
+    return true;
 }
 
 bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
@@ -750,17 +754,17 @@ bool AdvBalancerWnd::ApplyNewSettings(const AdvBalancerSettings& settings) {
 // ------------------------------------------------------------------ answerer
 
 void AdvBalancerWnd::ShowMessageList(const CString& title, const std::vector<CString>& lines) {
-    const DialogRun running(dialogs_);
+    const DialogRun running(*this);
     message_box_lines(title, lines);
 }
 
 void AdvBalancerWnd::ShowMessage(const std::vector<CString>& lines) {
-    const DialogRun running(dialogs_);
+    const DialogRun running(*this);
     message_box_lines(CString(), lines);
 }
 
 bool AdvBalancerWnd::AskYesNo(const CString& question) {
-    const DialogRun running(dialogs_);
+    const DialogRun running(*this);
     return question_box(CString(), question) == msg_flags::kYes;
 }
 
@@ -797,10 +801,8 @@ void AdvBalancerWnd::OnSettingsChanged() {
 
 void AdvBalancerWnd::OnProjectOpened() {
     project_->SetAnglesCounting(instrument_globals().AnglesCounting());
-    if (!project_->HasRuns()) {
-        BasicSettings();
-        UnitsSettings();
-    }
+    // A new project asks for its settings at once; the program may close the window meanwhile.
+    if (!project_->HasRuns() && (!BasicSettings() || !UnitsSettings())) return;
     Rebuild();
     RefreshKeys();
     calc_.ShowCalculationMessages();

@@ -64,8 +64,9 @@ public:
     void RunRandomComparison();
     void ImportTestInput();
     void ExportReport();
-    void BasicSettings();
-    void UnitsSettings();
+    // Each false when the window went while its dialog ran (the program closed it).
+    bool BasicSettings();
+    bool UnitsSettings();
     unsigned CurrentRun() const { return calc_.GetCurrentRun(); }
     bool ResultView() const { return calc_.IsResultView(); }
     AdvBalancerRunCalculation& Calculation() { return calc_; }
@@ -168,16 +169,22 @@ private:
     void ShowDialogTitle(const CString& title);
     ScreenModulAdvBalancer* Screen() const;
 
-    // Counts the window's own dialogs while they run (see IsBusy).
+    // Counts the window's own dialogs while they run (see IsBusy). The program may close the
+    // window while one runs: afterwards it is known again only by its handle.
     class DialogRun {
     public:
-        explicit DialogRun(int& count) : count_(count) { ++count_; }
-        ~DialogRun() { --count_; }
+        explicit DialogRun(AdvBalancerWnd& owner) : owner_(owner), self_(owner.GetSafeHwnd()) { ++owner_.dialogs_; }
+        ~DialogRun() {
+            if (WindowKept()) --owner_.dialogs_;
+        }
         DialogRun(const DialogRun&) = delete;
         DialogRun& operator=(const DialogRun&) = delete;
+        // Whether the window is still there (a window never created is taken as kept).
+        bool WindowKept() const { return self_ == nullptr || CWnd::FromHandle(self_) == &owner_; }
 
     private:
-        int& count_;
+        AdvBalancerWnd& owner_;
+        HWND self_;
     };
 
     AdvBalancerProject* project_;
