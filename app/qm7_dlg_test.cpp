@@ -22,6 +22,7 @@
 #include "gui/framework/app_messages.h"
 #include "gui/framework/battery_bar.h"
 #include "gui/framework/cell_box.h"
+#include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/power_source.h"
 #include "gui/framework/soft_button_bar.h"
@@ -811,36 +812,82 @@ TEST_F(MainDialogTest, TheProjectModulesOpenTheirProjectScreens) {
     EXPECT_NE(dynamic_cast<ScreenModulWavAnimation*>(dlg_->moduleScreen()), nullptr);
 }
 
-// The settings item "Stethoscope" runs the module's own screen over the current one (made by
-// the program's maker for module 6, drawn, with the keys) until its exit key; then the
-// screen below is current again with the keys.
+// Every 20 ms of the virtual clock, one key as the user presses it: in the large layout's main
+// menu a step towards the entry `item` (Right, or Down where Right stays put) and Enter on it;
+// over the stethoscope screen, once `look` saw it, the key panel's close key. A run that never
+// gets there fails and is ended after 200 steps, so that the test cannot hang.
+class StethoscopeWalk : public CWnd {
+public:
+    StethoscopeWalk(int item, std::function<void(ScreenModulStethoscope&)> look) : item_(item), look_(std::move(look)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    bool over = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        namespace ht = host::ui::testing;
+        if (++steps_ > 200) {
+            if (steps_ == 201) ADD_FAILURE() << "the stethoscope was not reached and left by keys";
+            if (auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen())) top->EndModalLoop(2);
+            else if (auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus())) menu->EndModalLoop(2);
+            return;
+        }
+        if (auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus())) {
+            const int at = menu->SelectedType();
+            if (at == item_) {
+                ht::key(VK_RETURN);
+                return;
+            }
+            ht::key(at == last_ ? VK_DOWN : VK_RIGHT);
+            last_ = at;
+            return;
+        }
+        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
+        if (top == nullptr || over) return;
+        over = true;
+        if (look_) look_(*top);
+        ht::key(KeyboardPanelKeys::kVirtualKeys[18]);
+    }
+
+private:
+    int item_;
+    std::function<void(ScreenModulStethoscope&)> look_;
+    int steps_ = 0, last_ = -2;
+};
+
+// The settings item "Stethoscope", chosen in the main menu (the key panel's MENU key, the RUN
+// column), runs the module's own screen over the current one (made by the program's maker for
+// module 6, drawn, with the keys) until the key panel's close key; then the screen below is
+// current again with the keys.
 TEST_F(MainDialogTest, TheStethoscopeItemRunsTheStethoscopeScreenOverTheCurrentOne) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);  // the real launcher, with its keys
     Settings({{L"facelift", L"2"}});
     StartDialog();
     Screen* below = dlg_->launcher();
     ASSERT_NE(below, nullptr);
     struct {
-        bool over = false, modal = false, focus = false, meters = false;
+        bool modal = false, focus = false, meters = false;
     } seen;
-    host::ui::testing::Later look(10, [&] {
-        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
-        if (top == nullptr) return;
-        seen.over = true;
-        seen.modal = top->modal;
-        seen.focus = CWnd::GetFocus() == top;
-        seen.meters = top->levelDisplay && top->levelDisplay->IsWindowVisible() &&
-                      !host::ui::testing::drawing(top->levelDisplay.get()).empty();
-        top->OnExitKey();
+    settings_menu_runner() = run_main_menu;
+    StethoscopeWalk walk(settings_items::kStethoscope, [&](ScreenModulStethoscope& top) {
+        seen.modal = top.modal;
+        seen.focus = CWnd::GetFocus() == &top;
+        seen.meters = top.levelDisplay && top.levelDisplay->IsWindowVisible() &&
+                      !host::ui::testing::drawing(top.levelDisplay.get()).empty();
     });
-    const CString empty;
-    below->RunSettingsItem(0, settings_items::kStethoscope, &empty);
+    host::ui::testing::key(VK_F11);  // the panel's MENU key
     run_until_idle();
-    EXPECT_TRUE(seen.over) << "the item did not open the stethoscope";
+    settings_menu_runner() = nullptr;
+    EXPECT_TRUE(walk.over) << "the item did not open the stethoscope";
     EXPECT_TRUE(seen.modal);
     EXPECT_TRUE(seen.focus);
     EXPECT_TRUE(seen.meters);
     EXPECT_EQ(current_screen(), below);
-    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(below));
+    // The launcher's focus is back on it (on one of its module icons).
+    CWnd* focus = CWnd::GetFocus();
+    EXPECT_TRUE(focus == below || (focus != nullptr && below->IsChild(focus)));
     EXPECT_EQ(dlg_->launcher(), below) << "the main dialog kept its screen";
     EXPECT_TRUE(IsWindow(dlg_->m_hWnd));
 }
@@ -1473,23 +1520,20 @@ TEST_F(MainDialogTest, TheModulesOffTheLauncherOpenFromTheStartSetting) {
     }
 }
 
-// A shortcut entry holding the stethoscope item runs the stethoscope over the launcher.
+// A shortcut entry holding the stethoscope item runs the stethoscope over the launcher from the
+// entry's panel key.
 TEST_F(MainDialogTest, AShortcutEntryOpensTheStethoscope) {
+    for (auto& [id, maker] : saved_)
+        if (id == 0) set_module_screen_maker(0, maker);  // the real launcher, with its keys
     Settings({{L"facelift", L"2"}});
     StartDialog();
     Screen* below = dlg_->launcher();
     ASSERT_NE(below, nullptr);
     instrument_globals().shortcuts[3] = settings_items::kStethoscope;
-    bool over = false;
-    host::ui::testing::Later look(10, [&] {
-        auto* top = dynamic_cast<ScreenModulStethoscope*>(current_screen());
-        if (top == nullptr) return;
-        over = true;
-        top->OnExitKey();
-    });
-    below->OnShortcut3();
+    StethoscopeWalk walk(settings_items::kStethoscope, nullptr);
+    host::ui::testing::key(KeyboardPanelKeys::kVirtualKeys[3]);  // the launcher's panel key of entry 3
     run_until_idle();
-    EXPECT_TRUE(over) << "the shortcut did not open the stethoscope";
+    EXPECT_TRUE(walk.over) << "the shortcut did not open the stethoscope";
     EXPECT_EQ(current_screen(), below);
 }
 

@@ -217,7 +217,7 @@ TEST_F(BumpTestScreenTest, HammerRunTakesFourHitsAndShowsTheirSpectrum) {
     // "Export to analyzer": the proposed name taken.
     screen_analyser_testing::Answers answers;
     answers.typed = {L"Bump Test01"};
-    s.RunSidePanel1Item(0, ScreenModulBumpTest::kExportToAnalyser, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, ScreenModulBumpTest::kExportToAnalyser));
     ASSERT_FALSE(answers.seen.empty());
     EXPECT_EQ(answers.seen[0].rfind("entry Enter the name.|Bump Test01|", 0), 0u) << answers.seen[0];
     // The analyser opens the project with the spectrum's data.

@@ -342,7 +342,9 @@ TEST_F(AdvBalancerWndTest, OnePlaneTrialCaptionAndTheReportOnTheDisk) {
 
     // The text report goes to the data disk's protocol folder.
     fs::create_directories(fs::path(host::native_path(app_paths().data_disk_fallback_dir)));
-    With({ds::box(msg_flags::kOk)}, [&] { w.OnMenuItem(AdvBalancerWnd::kReportRow); });
+    With({ds::box(msg_flags::kOk)}, [&] {
+        EXPECT_TRUE(screen_testing::choose_menu_row(*screen_, 0, L"Balancing Report"));
+    });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], CString(L"Balancing Report|Balancing Report saved"));
     EXPECT_TRUE(fs::exists(fs::path(host::native_path(k2210::data_disk_path())) / "QM7balancer_protocol" / "One.txt"));

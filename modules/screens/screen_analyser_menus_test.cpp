@@ -105,7 +105,7 @@ TEST_F(AnalyserMenus, SortAlphabeticallyResetsTheUsersOrderAndIsThenNotOffered) 
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"C", "B", "A"}));
     ASSERT_TRUE(Has(Menu(s), "Sort Alphabetically"));
     s.listPanel->SelectByText(L"B");
-    s.RunSidePanel1Item(0, 54, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 54));
     ASSERT_TRUE(s.ListShows(ScreenModulAnalyser::kProjectList));
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "B");
@@ -124,7 +124,7 @@ TEST_F(AnalyserMenus, LockAndUnlockAreNeverOfferedTogether) {
     {
         Answers answers;
         answers.typed = {L"anything"};
-        s.RunSidePanel1Item(0, 49, nullptr);
+        ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 49));
         ASSERT_EQ(answers.seen.size(), 1u);
         EXPECT_EQ(answers.seen[0], "entry Enter 357||0-0");
     }
@@ -138,12 +138,12 @@ TEST_F(AnalyserMenus, LockAndUnlockAreNeverOfferedTogether) {
     {
         // Leaving the code dialog changes nothing.
         Answers answers;
-        s.RunSidePanel1Item(0, 50, nullptr);
+        ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 50));
         EXPECT_TRUE(fs::exists(DataDir() / "Pump" / "lock"));
     }
     Answers answers;
     answers.typed = {L""};
-    s.RunSidePanel1Item(0, 50, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 50));
     EXPECT_FALSE(fs::exists(DataDir() / "Pump" / "lock"));
 }
 
@@ -205,7 +205,7 @@ TEST_F(AnalyserMenus, ARollersSetTakesATypedLinearSpeedUntilItIsCancelled) {
 
     Answers answers;
     answers.typed = {L"120"};
-    s.RunSidePanel1Item(0, 33, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 33));
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0].rfind("entry Linear speed||", 0), 0u) << answers.seen[0];
     EXPECT_EQ(U(s.SpeedReadouts()).rfind("LS: 120 m/min; D: 200 mm; Speed: 3.18 Hz", 0), 0u) << U(s.SpeedReadouts());
@@ -213,12 +213,12 @@ TEST_F(AnalyserMenus, ARollersSetTakesATypedLinearSpeedUntilItIsCancelled) {
     EXPECT_TRUE(Has(menu, "Cancel linear speed"));
 
     // Entered again from the speed it has; cancelled on the entry, it is kept.
-    s.RunSidePanel1Item(0, 33, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 33));
     ASSERT_EQ(answers.seen.size(), 2u);
     EXPECT_EQ(answers.seen[1].rfind("entry Linear speed|120|", 0), 0u) << answers.seen[1];
     EXPECT_TRUE(s.m_workspace.GetSpeedReference().HasTypedSpeed());
 
-    s.RunSidePanel1Item(0, 34, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 34));
     EXPECT_FALSE(s.m_workspace.GetSpeedReference().HasTypedSpeed());
     EXPECT_EQ(U(s.SpeedReadouts()), "D: 200 mm");
     EXPECT_FALSE(Has(Menu(s), "Cancel linear speed"));
@@ -332,7 +332,7 @@ TEST_F(AnalyserSetLevelMenus, ViewActualOnASetsLevelOpensTheSetWithTheChosenMeas
     s.listPanel->Select(1, true);
     const std::uint32_t chosen = s.listPanel->GetSelectedId();
     ASSERT_TRUE(Has(Menu(s), "View Actual"));
-    s.RunSidePanel1Item(0, 28, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 28));
     ASSERT_NE(s.m_workspace.GetActualSet(), nullptr);
     EXPECT_TRUE(s.m_graphWnd != nullptr);
     EXPECT_FALSE(s.ListShows(ScreenModulAnalyser::kTreeLevel));
@@ -360,7 +360,7 @@ namespace {
 
 TEST_F(AnalyserSetLevelMenus, EscapeLeavesTheTemplateListWithoutAMeasurement) {
     ScreenModulAnalyser& s = OpenSetLevel();
-    s.RunSidePanel1Item(0, 16, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 16));
     ASSERT_TRUE(s.SecondListShows(ScreenModulAnalyser::kTemplateList));
     s.secondListPanel->SetFocus();
     host::ui::testing::key(VK_ESCAPE);

@@ -96,13 +96,23 @@ TEST_F(KeyLayoutTest, TheKeyPanelsCloseKeyOfAModalScreenAlsoReturnsTheScreenBelo
     EXPECT_EQ(current_screen(), screen.get());
     ht::run_until_idle();
     EXPECT_TRUE(main_->Got(WM_SCREEN_UPDATE));
+}
 
-    // The exit key ends only the modal screen itself.
+// The exit key (F9, a soft key: the key panel has none) ends only the modal screen itself.
+TEST_F(KeyLayoutTest, TheExitKeyOfAModalScreenEndsOnlyThatScreen) {
+    StartScreen(2, 1280, 800, false);
     main_->messages.clear();
-    TestScreen again;
-    ht::Later exitLater(10, [&again] { again.OnExitKey(); });
-    EXPECT_EQ(again.RunModal(), 2);
+    TestScreen top;
+    ht::Later exitLater(10, [] { ht::key(VK_F9); });
+    ht::Later stuck(5000, [&top] {
+        if (top.GetSafeHwnd() == nullptr) return;
+        ADD_FAILURE() << "the exit key did not end the modal screen";
+        top.EndModalLoop(3);
+    });
+    EXPECT_EQ(top.RunModal(), 2);
     ht::run_until_idle();
+    EXPECT_EQ(top.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(current_screen(), screen.get());
     EXPECT_FALSE(main_->Got(WM_SCREEN_UPDATE));
     EXPECT_FALSE(main_->Got(WM_OPEN_MODULE));
 }

@@ -496,14 +496,14 @@ TEST_F(AnalyserScreenTest, ClearDataOfTheOpenSetEmptiesItsBuffersInPlace) {
     // No keeps everything.
     answers.seen.clear();
     answers.flags = {msg_flags::kNo};
-    s.RunSidePanel1Item(0, 30, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 30));
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0], "box |Clear " + U(s.m_workspace.GetActualTitle()) + "?");
     EXPECT_TRUE(cell->HasValue());
 
     answers.seen.clear();
     answers.flags = {msg_flags::kYes};
-    s.RunSidePanel1Item(0, 30, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 0, 30));
     ASSERT_EQ(answers.seen.size(), 1u) << answers.seen.back();  // no error box
     ASSERT_EQ(s.m_workspace.GetSetCells()->front(), cell);
     EXPECT_FALSE(cell->HasValue());

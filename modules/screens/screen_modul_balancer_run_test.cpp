@@ -171,7 +171,7 @@ TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
     ASSERT_EQ(s.Page(), 1);
     EXPECT_EQ(Menu(s).back(), "Change components");
     ds::DialogScript script({ds::type(L"0"), ds::type(L"7"), ds::type(L"2"), ds::type(L"6")});
-    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kChangeComponents, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Change components"));
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     std::vector<std::string> titles;
     for (const CString& t : script.seen) titles.push_back(U(t));
@@ -187,7 +187,7 @@ TEST_F(BalancerRunChecksTest, ComponentEntriesOutsideTheRangeAreAskedAgain) {
         ASSERT_EQ(disk.Open(Dir(), L"Comp"), k2210::NoError);
         EXPECT_TRUE(disk.HasSplitComponents(1, 0));
     }
-    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kDefaultComponents, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Set default components"));
     EXPECT_EQ(Menu(s).back(), "Change components");
     EXPECT_FALSE(s.m_run.Project().HasSplitComponents(1, 0));
 }

@@ -36,6 +36,7 @@
 #include "modules/screens/screen_analyser_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/date_format.h"
+#include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
@@ -576,7 +577,7 @@ TEST_F(BalancerScreenTest, TheCsvReportRowWritesTheProtocolOnTheDataDisk) {
     ASSERT_GE(menu.size(), 2u);
     EXPECT_EQ(menu[1], "Balancing Report (csv)");
     ds::DialogScript script({});
-    s.RunSidePanel1Item(1, ScreenModulBalancer::MenuId::kCsvReport, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Balancing Report (csv)"));
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
     EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.csv")));
 }
@@ -602,8 +603,7 @@ TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
     EXPECT_EQ(Key(7), "Balancer Settings (off)");
     EXPECT_EQ(Key(9), "Main Screen");
 
-    s.listPanel->SelectByText(L"One");
-    s.OnFileSelected(1, ScreenModulBalancer::kProjectList, 1, 0, nullptr);
+    ASSERT_TRUE(screen_testing::choose_list_row(s, L"One"));
     ASSERT_TRUE(s.ProjectOpen());
     ASSERT_NE(s.m_measWnd, nullptr);
     EXPECT_FALSE(s.listPanel);
@@ -728,7 +728,7 @@ TEST_F(BalancerScreenTest, TheRtfReportRowWritesTheReportOnTheDataDisk) {
     ASSERT_TRUE(s.ProjectOpen());
     EXPECT_EQ(Menu(s)[0], "Balancing Report");
     ds::DialogScript script({});
-    s.RunSidePanel1Item(0, ScreenModulBalancer::MenuId::kRtfReport, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Balancing Report"));
     EXPECT_EQ(Texts(script.Boxes()), std::vector<std::string>{"|Balancing Report saved"});
     EXPECT_TRUE(Exists(k2210::join_path3(k2210::data_disk_path(), L"QM7balancer_protocol", L"One.rtf")));
 }
@@ -747,11 +747,11 @@ TEST_F(BalancerScreenTest, TheSettingsRowsOpenTheirDialogsAndKeepTheRuns) {
     }
     ScreenModulBalancer& s = Open(L"One");
     ASSERT_NE(s.m_measWnd, nullptr);
-    for (std::int32_t id : {ScreenModulBalancer::SettingsId::kBasic, ScreenModulBalancer::SettingsId::kUnits,
-                            ScreenModulBalancer::SettingsId::kRotor}) {
-        SCOPED_TRACE(id);
+    const auto& rows = k2210::menu_balancer_settings_texts();
+    for (const CString& row : {rows.BasicSettings, rows.UnitsSettings, rows.RotorSettings}) {
+        SCOPED_TRACE(U(row));
         ds::DialogScript script({ds::cancel()});
-        s.RunSidePanel3Item(0, id, nullptr);
+        ASSERT_TRUE(screen_testing::choose_menu_row(s, 2, row));
         EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
         EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
         EXPECT_NE(s.m_measWnd, nullptr);
@@ -759,7 +759,7 @@ TEST_F(BalancerScreenTest, TheSettingsRowsOpenTheirDialogsAndKeepTheRuns) {
         EXPECT_EQ(s.RunIndex(), 0);
     }
     ds::DialogScript script({ds::save()});
-    s.RunSidePanel3Item(0, ScreenModulBalancer::SettingsId::kUnits, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 2, rows.UnitsSettings));
     EXPECT_TRUE(script.Finished()) << ::testing::PrintToString(Texts(script.seen));
     EXPECT_NE(s.m_measWnd, nullptr);
     EXPECT_TRUE(s.m_run.Project().RunHasData(0));

@@ -159,10 +159,9 @@ protected:
         Press(VK_ESCAPE);
         return rows;
     }
-    // Runs a row of the project menu as the side panel does.
+    // Runs the row `id` of the project menu as the user does: F5, the row, Enter.
     void Run(ScreenModulProject2& s, std::int32_t id) {
-        s.RunSidePanel1Item(0, id, nullptr);
-        ht::run_until_idle();
+        EXPECT_TRUE(screen_testing::choose_menu_row_id(s, 0, id)) << "row " << id;
     }
     std::vector<user_dialogs_testing::Asked> Edits() {
         std::vector<user_dialogs_testing::Asked> out;
@@ -498,8 +497,9 @@ TEST_F(ProjectScreenTest, WaveformAnimationLockedProjectDoesNotOpen) {
     EXPECT_EQ(shown[0].rfind("Error while opening project|", 0), 0u) << shown[0];
     EXPECT_NE(shown[0].find(U(k2210::ret_text(k2210::ProjectLocked))), std::string::npos) << shown[0];
 
-    dialogs_->answers = {msg_buttons::kYes};
-    Run(s, ScreenModulProject2::kClearData);
+    // Nothing stored, so nothing to clear: the menu does not offer it, and the lock is not
+    // reported again.
+    EXPECT_EQ(Menu(s).at(4), "Clear Data-");
     EXPECT_EQ(shown.size(), 1u);
     // A locked project is still copied.
     dialogs_->edits = {{1, L"01_copy01"}};

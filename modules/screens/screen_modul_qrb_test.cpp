@@ -113,10 +113,7 @@ protected:
     ScreenModulQRB& OpenFromList(const std::wstring& name) {
         ScreenModulQRB& s = Open();
         EXPECT_TRUE(s.ProjectListShown());
-        if (s.listPanel) s.listPanel->SelectByText(name.c_str());
-        s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
-        s.RefreshKeys();
-        s.UpdateStatusLine();
+        EXPECT_TRUE(screen_testing::choose_list_row(s, name.c_str())) << U(CString(name.c_str()));
         return s;
     }
     // A graph window over the binder when the screen has none yet.
@@ -157,8 +154,7 @@ TEST_F(QrbScreenTest, AnImportedModelOpensWithItsSettingsAndTheModelTakesTheKeys
     EXPECT_EQ(Key(9), "Main Screen");
     EXPECT_FALSE(Exists(k2210::join_path(Dir(), L"Pump/script")));
 
-    s.listPanel->SelectByText(L"Pump");
-    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(screen_testing::choose_list_row(s, L"Pump"));
     ASSERT_TRUE(s.ProjectOpen());
     EXPECT_EQ(settingsRuns_, 1);
     EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Pump/script")));
@@ -280,7 +276,7 @@ TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
     s.listPanel->SelectByText(L"Pump");
     dialogs->edits = {{1, L"Fan"}, {1, L"Pump_copy01"}};
     dialogs->default_answer = msg_buttons::kOk;
-    s.RunSidePanel1Item(0, ScreenModulProject::kCopy, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Copy"));
     ASSERT_GE(dialogs->asked.size(), 3u);
     EXPECT_EQ(U(dialogs->asked[0].text), "Enter the name.");
     EXPECT_EQ(U(dialogs->asked[0].second), "Pump_copy01");
@@ -292,7 +288,7 @@ TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
 
     dialogs->asked.clear();
     dialogs->edits = {{2, L""}};
-    s.RunSidePanel1Item(0, ScreenModulProject::kCopy, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Copy"));
     ASSERT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(U(dialogs->asked[0].second), "Pump_copy02");
 
@@ -300,7 +296,7 @@ TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
     fs::create_directories(fs::path(host::native_path(k2210::join_path(DiskDir(), L"Gear"))));
     s.listPanel->SelectByText(L"Gear");
     dialogs->edits = {{1, L"Gearbox"}};
-    s.RunSidePanel1Item(0, ScreenModulProject::kRename, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Rename"));
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Gearbox");
     EXPECT_TRUE(Exists(k2210::join_path(DiskDir(), L"Gearbox")));
     EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"Gear")));
@@ -309,7 +305,7 @@ TEST_F(QrbScreenTest, TheProjectMenuFollowsTheChosenRowsAndItsActionsAsk) {
     dialogs->asked.clear();
     dialogs->answers = {msg_buttons::kYes};
     for (int i = 0; i < 3; ++i) s.listPanel->GetCell(i)->checked = true;
-    s.RunSidePanel1Item(0, ScreenModulProject::kDelete, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Delete"));
     EXPECT_EQ(Heads(*dialogs.dialogs), std::vector<std::string>{"Delete (3 items)?|"});
     EXPECT_EQ(Rows(*s.listPanel), (std::vector<std::string>{"Pump_copy01"}));
     EXPECT_FALSE(Exists(k2210::join_path(DiskDir(), L"Gearbox")));
@@ -322,9 +318,9 @@ TEST_F(QrbScreenTest, ClearDataAsksAndKeepsTheModel) {
     ScreenModulQRB& s = Open();
     s.listPanel->SelectByText(L"Pump");
     dialogs->answers = {msg_buttons::kNo, msg_buttons::kYes};
-    s.RunSidePanel1Item(0, ScreenModulProject::kClearData, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Clear Data"));
     EXPECT_TRUE(s.manager.HasData(L"Pump")) << "No keeps the data";
-    s.RunSidePanel1Item(0, ScreenModulProject::kClearData, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Clear Data"));
     EXPECT_EQ(Heads(*dialogs.dialogs), (std::vector<std::string>{"Clear Pump?|", "Clear Pump?|"}));
     EXPECT_FALSE(s.manager.HasData(L"Pump"));
     EXPECT_TRUE(Exists(k2210::join_path(Dir(), L"Pump/mesh")));
@@ -350,7 +346,7 @@ TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
     ASSERT_TRUE(s.ProjectListShown());
     EXPECT_EQ(U(s.listPanel->GetSelectedText()), "Pump");
 
-    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    Press(VK_RETURN);
     ASSERT_TRUE(s.ProjectOpen());
     s.project.recordsChanged = true;
     dialogs->answers = {msg_buttons::kNo};
@@ -364,7 +360,7 @@ TEST_F(QrbScreenTest, ClosingAsksOnlyForAChangedProjectAndNeverWhenForced) {
 
     // Forced (the program's end) with an engine still there: no question, the engine goes
     // before the windows its run writes into.
-    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    Press(VK_RETURN);
     ASSERT_TRUE(s.ProjectOpen());
     s.project.recordsChanged = true;
     s.engine = std::make_unique<MeasEngine>();
@@ -437,8 +433,7 @@ TEST_F(QrbScreenTest, AProjectThatFailsToLoadIsReportedAndStaysClosed) {
     EXPECT_EQ(s.modelWindow, nullptr);
     ASSERT_EQ(dialogs->Messages().size(), 1u);
     EXPECT_TRUE(s.ProjectListShown());
-    s.listPanel->SelectByText(L"Good");
-    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(screen_testing::choose_list_row(s, L"Good"));
     ASSERT_TRUE(s.ProjectOpen());
 
     // A key whose project step fails (the settings file cannot be replaced) shows one box and
@@ -603,8 +598,7 @@ TEST_F(QrbScreenTest, TheAnimationRunsOnF2AndTabSkipsPointAndOptionModes) {
         s.CloseAndList();
     }
     ScreenModulQRB& s = *screen_;
-    s.listPanel->SelectByText(L"Pump");
-    s.OnFileSelected(1, ScreenModulProject::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(screen_testing::choose_list_row(s, L"Pump"));
     ASSERT_TRUE(s.ProjectOpen());
     Press(VK_F2);
     ASSERT_TRUE(s.AnimationRunning());

@@ -165,8 +165,7 @@ TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     // Opened from the list, as the user does.
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
-    s.listPanel->SelectByTextIfFound(L"Rec");
-    s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+    ASSERT_TRUE(screen_testing::choose_list_row(s, L"Rec"));
     ASSERT_TRUE(s.m_preview);
     EXPECT_FALSE(s.listPanel);
     s.RefreshKeys();
@@ -215,7 +214,7 @@ TEST_F(RecorderScreenTest, EmptyFolderOffersNewAndNewProposesRecorder01) {
     // A taken name shows its code's text and asks again on the entered text.
     ASSERT_EQ(k2210::create_recording(Dir(), L"Taken"), k2210::NoError);
     ds::DialogScript script({ds::type(L"Taken"), ds::box(msg_flags::kOk), ds::type(L"Recorder01")});
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kNew, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"New"));
     const std::vector<std::string> entries = Texts(script.Entries());
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0], "> Enter the name.||Recorder01");
@@ -239,9 +238,8 @@ TEST_F(RecorderScreenTest, OpeningAnOldOrBrokenRecordKeepsTheList) {
         const char* box;
     } cases[] = {{L"Old", "|Old format. Convert?"}, {L"Broken", "Cannot open|"}};
     for (const Case& c : cases) {
-        s.listPanel->SelectByTextIfFound(c.name);
         ds::DialogScript script({ds::box(msg_flags::kNo)});
-        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        ASSERT_TRUE(screen_testing::choose_list_row(s, c.name)) << U(CString(c.name));
         const std::vector<std::string> boxes = Texts(script.Boxes());
         ASSERT_EQ(boxes.size(), 1u) << U(CString(c.name));
         EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
@@ -526,7 +524,7 @@ TEST_F(RecorderScreenTest, ExportToWavWritesTheRecordingOntoTheDataDisk) {
     Demo(L"Recorder01", 2.0, 1000);
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExportToWav, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Export to wav"));
     const std::wstring wav = k2210::join_path3(k2210::data_disk_path(), L"wav", L"Recorder01.wav");
     ASSERT_TRUE(Exists(wav));
     if (std::system("command -v soxi > /dev/null 2>&1") != 0) GTEST_SKIP() << "soxi is not installed";
@@ -540,7 +538,7 @@ TEST_F(RecorderScreenTest, ExportToCsvAndExportReachTheDataDisk) {
     Demo(L"Recorder01", 1.0, 200);
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExportToCsv, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Export to csv"));
     const fs::path csv(host::native_path(k2210::join_path(k2210::data_disk_path(), L"csv")));
     std::vector<std::string> files;
     if (fs::exists(csv))
@@ -549,7 +547,7 @@ TEST_F(RecorderScreenTest, ExportToCsvAndExportReachTheDataDisk) {
     EXPECT_EQ(files[0].rfind("Recorder01", 0), 0u) << files[0];
     EXPECT_GT(fs::file_size(csv / files[0]), 0u);
 
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kExport, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Export"));
     EXPECT_TRUE(Exists(k2210::join_path3(k2210::join_path(k2210::data_disk_path(), L"QM7recorder"), L"Recorder01",
                                          L"data")));
 }
@@ -583,7 +581,7 @@ TEST_F(RecorderScreenTest, SettingsDialogsShowTheirNameInTheMessageBar) {
     {
         MessageWatch watch;
         ds::DialogScript script({ds::cancel()});
-        s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kWavSettings, nullptr);
+        ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Export to wav Settings"));
         EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
         EXPECT_EQ(watch.seen, std::vector<std::string>{"Export to wav Settings"});
     }
@@ -593,7 +591,7 @@ TEST_F(RecorderScreenTest, SettingsDialogsShowTheirNameInTheMessageBar) {
         // A recording without data opens its record settings.
         MessageWatch watch;
         ds::DialogScript script({ds::cancel()});
-        s.OnFileSelected(1, ScreenModulRecorder::kProjectList, 0, 0, nullptr);
+        Press(VK_RETURN);
         EXPECT_EQ(Texts(script.seen), std::vector<std::string>{"[params]"});
         EXPECT_EQ(watch.seen, std::vector<std::string>{"Record Settings"});
     }
@@ -610,7 +608,7 @@ TEST_F(RecorderScreenTest, ChangeSpeedRefusesBadEntriesAndWritesTheMarks) {
     ASSERT_TRUE(s.ListShowsProjects());
     ds::DialogScript script({ds::type(L"abc"), ds::box(msg_flags::kOk), ds::type(L"0"), ds::box(msg_flags::kOk),
                              ds::type(L"-25"), ds::box(msg_flags::kOk), ds::type(L"25"), ds::box(msg_flags::kOk)});
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kChangeSpeed, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Change speed"));
     const std::vector<std::string> entries = Texts(script.Entries());
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0], "> Enter the speed [Hz] for Fast||");
@@ -646,7 +644,7 @@ TEST_F(RecorderScreenTest, ChangeSpeedOnARecordThatCannotBeOpenedTellsWhy) {
     ScreenModulRecorder& s = Open();
     ASSERT_TRUE(s.ListShowsProjects());
     ds::DialogScript script({ds::type(L"25"), ds::box(msg_flags::kOk)});
-    s.RunSidePanel1Item(0, ScreenModulRecorder::MenuId::kChangeSpeed, nullptr);
+    ASSERT_TRUE(screen_testing::choose_menu_row(s, 0, L"Change speed"));
     const std::vector<std::string> boxes = Texts(script.Boxes());
     ASSERT_EQ(boxes.size(), 1u);
     const std::string expected = "Error|Error while opening project\n" + U(k2210::ret_text(k2210::BadVersionConvertable));

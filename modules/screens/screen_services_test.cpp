@@ -169,9 +169,7 @@ protected:
         MySelectDlg& panel = *services->secondListPanel;
         if (text) ASSERT_TRUE(panel.SelectByTextAndId(text, id));
         else panel.SelectById(id);
-        const CString row = panel.GetSelectedText();
-        services->OnSecondListSelected(1, panel.GetDlgCtrlID(), static_cast<std::int32_t>(id),
-                                       panel.GetSelectedIndex(), &row);
+        ht::key(VK_RETURN);
         ht::run_until_idle();
     }
     std::vector<CString> Rows() const {
@@ -371,8 +369,7 @@ TEST_F(ScreenServicesTest, AWavFileChosenPlaysOnBoardZeroAndIsTheSourceAfterARes
     OpenSignalSourcePanel(s);
     ASSERT_TRUE(s.secondListPanel);
     EXPECT_EQ(s.secondListPanel->GetSelectedText(), L"tone.wav");
-    const CString row = s.secondListPanel->GetSelectedText();
-    s.OnSecondListSelected(2, kSignalSourcePanel, kWavRow, 0, &row);
+    Press(VK_ESCAPE);
     EXPECT_FALSE(s.secondListPanel);
     EXPECT_EQ(s.sourceChanges, 1);
 }
@@ -466,8 +463,7 @@ TEST_F(SensorsPanelTest, AnUnchangedChannelSavesNothingAndCallsNoHook) {
     app_settings().SaveSensors();
     const std::string before = SettingsBytes();
     pt::Script<AcPointDialog> script({pt::save<AcPointDialog>()});
-    const CString text;
-    s.EditChannelSettings(0, 0 * 256 + 1, &text);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 1, 0 * 256 + 1));
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(s.sensorChanges, 0);
     EXPECT_EQ(SettingsBytes(), before);
@@ -488,8 +484,7 @@ TEST_F(SensorsPanelTest, WhileARecordingPlaysAChangeIsForAnalysisOnlyAndTheFileS
         typed.Next({code == 2 ? L"77" : L"123"});
         pt::Script<AcPointDialog> script({pt::open<AcPointDialog>(AcPointDialog::kSensitivityRow),
                                           pt::pick<AcPointDialog>(L"user"), pt::save<AcPointDialog>()});
-        const CString text;
-        s.EditChannelSettings(0, code, &text);
+        ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 1, code));
         EXPECT_TRUE(script.Finished());
         ASSERT_EQ(script.boxes.size(), 1u);
         EXPECT_NE(script.boxes[0].Find(L"The new values will be used only for analysing."), -1)
@@ -506,8 +501,7 @@ TEST_F(SensorsPanelTest, WhileARecordingPlaysAChangeIsForAnalysisOnlyAndTheFileS
 TEST_F(SensorsPanelTest, SettlingProlongationThreeSavesTheBoardSettings) {
     ServicesScreen& s = Open();
     EntryScript script({Type(L"3")});
-    const CString text;
-    s.EditChannelSettings(0, 9, &text);
+    ASSERT_TRUE(screen_testing::choose_menu_row_id(s, 1, 9));
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(instrument().boards[0].measPlace.settlingProlongation, 3u);
     const std::string bytes = SettingsBytes();

@@ -27,7 +27,9 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
+#include "gui/framework/my_dialog.h"
 #include "gui/framework/param_dialog_test_util.h"
+#include "gui/framework/soft_button_bar.h"
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -81,10 +83,22 @@ public:
     void RunTest() override { ++tests; }
 };
 
-// Records the messages the main window gets.
+// Records the messages the main window gets, and hands a key-down meant for it or a screen on
+// it to the current screen as the main dialog does (never while a dialog runs, which keeps its
+// own keys).
 class MainWindow : public instrument_keys_testing::KeyRecorder {
 public:
     int closes = 0;
+
+    BOOL PreTranslateMessage(MSG* msg) override {
+        const bool mine = msg->hwnd == m_hWnd || IsChild(CWnd::FromHandle(msg->hwnd));
+        if (msg->message == WM_KEYDOWN && mine && IsWindowEnabled() && MyDialog::innermost_running() == nullptr)
+            if (Screen* s = current_screen()) {
+                s->HandleKey(static_cast<UINT>(msg->wParam), msg->lParam);
+                return TRUE;
+            }
+        return KeyRecorder::PreTranslateMessage(msg);
+    }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -330,6 +344,10 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
     public:
         explicit Stethoscope(bool& gone) : gone_(gone) {}
         ~Stethoscope() override { gone_ = true; }
+        // Its exit key (F9) on, as on the module's screen.
+        void FillSoftButtons() override {
+            for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, true);
+        }
         void Activate() override { statusBar.SetItemText(L"Stethoscope stand-in", 0, CMyStatusBar::kLeft); }
 
     private:
@@ -348,7 +366,13 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
         seen.modal = top->modal;
         seen.focus = CWnd::GetFocus() == top;
         seen.drawn = ht::find_text(ht::texts(&top->statusBar), L"Stethoscope stand-in") != nullptr;
-        top->OnExitKey();
+        ht::key(VK_F9);  // its exit key
+    });
+    ht::Later stuck(5000, [] {
+        if (Screen* top = current_screen(); top != nullptr && top->modal) {
+            ADD_FAILURE() << "the exit key did not end the stethoscope";
+            top->EndModalLoop(2);
+        }
     });
     s.RunSettingsItem(0, si::kStethoscope, &empty);
     ht::run_until_idle();
@@ -375,6 +399,10 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
     public:
         explicit Stethoscope(bool& gone) : gone_(gone) {}
         ~Stethoscope() override { gone_ = true; }
+        // Its exit key (F9) on, as on the module's screen.
+        void FillSoftButtons() override {
+            for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, true);
+        }
 
     private:
         bool& gone_;
@@ -386,7 +414,13 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
         if (top == nullptr || !screen) return;
         over = true;
         screen.reset();
-        top->OnExitKey();
+        ht::key(VK_F9);  // its exit key
+    });
+    ht::Later stuck(5000, [] {
+        if (Screen* top = current_screen(); top != nullptr && top->modal) {
+            ADD_FAILURE() << "the exit key did not end the stethoscope";
+            top->EndModalLoop(2);
+        }
     });
     const CString empty;
     s.RunSettingsItem(0, si::kStethoscope, &empty);

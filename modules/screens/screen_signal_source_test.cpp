@@ -118,9 +118,7 @@ protected:
         ASSERT_TRUE(s.secondListPanel);
         MySelectDlg& panel = *s.secondListPanel;
         ASSERT_TRUE(panel.SelectByTextAndId(text, id)) << host::to_utf8(text);
-        const CString row = panel.GetSelectedText();
-        s.OnSecondListSelected(1, panel.GetDlgCtrlID(), static_cast<std::int32_t>(id), panel.GetSelectedIndex(),
-                               &row);
+        ht::key(VK_RETURN);
         ht::run_until_idle();
     }
 

@@ -3,7 +3,8 @@
 // screen as the main dialog does and records the application messages it
 // gets; a small concrete screen that logs what its operations were asked;
 // keys, clicks and timers run offscreen on the virtual clock and what the
-// windows drew is read back (host/ui/testing.h).
+// windows drew is read back (host/ui/testing.h); a row of a screen's menu
+// or file list reached and taken by keys.
 #pragma once
 
 #include <cstdint>
@@ -143,6 +144,78 @@ private:
         return true;
     }
 };
+
+// The row of the panel `panel` gives (looked up anew after each key, as a key may close it) that
+// `match` accepts, reached by Down, then by Up as the list may not wrap, each key delivered
+// through the host's input; false when there is no panel or no such row can be reached.
+inline bool reach_row(const std::function<MyCellBox*()>& panel, const std::function<bool(MyCellBox&)>& match) {
+    namespace ht = host::ui::testing;
+    auto at = [&] { return panel() != nullptr && panel()->GetSelectedIndex() >= 0 && match(*panel()); };
+    for (UINT vk : {VK_DOWN, VK_UP})
+        for (int i = 0; panel() != nullptr && !at() && i < panel()->GetCount(); ++i) {
+            ht::key(vk);
+            ht::run_until_idle();
+        }
+    return at();
+}
+inline bool reach_row(const std::function<MyCellBox*()>& panel, const CString& text) {
+    return reach_row(panel, [&text](MyCellBox& p) { return p.GetSelectedText() == text; });
+}
+// The key that opens screen `s`'s side panel `n` (0 the module menu ... 3 the settings) in the
+// layout shown: the key panel's key bound to it, else F5 + n.
+inline UINT side_panel_key(Screen& s, int n) {
+    if (key_panel_shown())
+        for (int k = 0; k < KeyboardPanelKeys::kKeys; ++k)
+            if (keyboard_panel_keys().GetCommand(k) == &s.ftOpenSidePanel[static_cast<std::size_t>(n)])
+                return KeyboardPanelKeys::kVirtualKeys[static_cast<std::size_t>(k)];
+    return static_cast<UINT>(VK_F5 + n);
+}
+// The row `text` of screen `s`'s open side panel (a menu) reached by keys and taken by Enter.
+inline bool choose_side_row(Screen& s, const CString& text) {
+    if (!reach_row([&s]() -> MyCellBox* { return s.sideDialog.get(); }, text)) return false;
+    host::ui::testing::key(VK_RETURN);
+    host::ui::testing::run_until_idle();
+    return true;
+}
+// Side panel `n` of screen `s` opened by its key, then its row `text` chosen by keys; when the
+// row cannot be reached the panel is left by Escape.
+inline bool choose_menu_row(Screen& s, int n, const CString& text) {
+    namespace ht = host::ui::testing;
+    ht::key(side_panel_key(s, n));
+    ht::run_until_idle();
+    if (choose_side_row(s, text)) return true;
+    if (s.sideDialog) {
+        ht::key(VK_ESCAPE);
+        ht::run_until_idle();
+    }
+    return false;
+}
+// Side panel `n` of screen `s` opened by its key, then its row of id `id` chosen by keys (the
+// panel left by Escape when the row cannot be reached).
+inline bool choose_menu_row_id(Screen& s, int n, std::int32_t id) {
+    namespace ht = host::ui::testing;
+    ht::key(side_panel_key(s, n));
+    ht::run_until_idle();
+    const auto wanted = static_cast<std::uint32_t>(id);
+    if (!reach_row([&s]() -> MyCellBox* { return s.sideDialog.get(); },
+                   [wanted](MyCellBox& p) { return static_cast<std::uint32_t>(p.GetSelectedId()) == wanted; })) {
+        if (s.sideDialog) {
+            ht::key(VK_ESCAPE);  // the menu left as the user leaves it
+            ht::run_until_idle();
+        }
+        return false;
+    }
+    ht::key(VK_RETURN);
+    ht::run_until_idle();
+    return true;
+}
+// The row `text` of screen `s`'s list panel (its file list) reached by keys and taken by Enter.
+inline bool choose_list_row(Screen& s, const CString& text) {
+    if (!reach_row([&s]() -> MyCellBox* { return s.listPanel.get(); }, text)) return false;
+    host::ui::testing::key(VK_RETURN);
+    host::ui::testing::run_until_idle();
+    return true;
+}
 
 // A themed main window with the instrument keys and, after StartScreen, a TestScreen on it.
 class ScreenTest : public ui_theme_testing::ThemedWindowTest<ScreenHost> {

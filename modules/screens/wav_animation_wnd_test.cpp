@@ -133,6 +133,10 @@ protected:
             ++k;
         }
     }
+    // The project menu's row `row` chosen as the user does: the menu key, the row, Enter.
+    void ChooseMenuRow(const wchar_t* row) {
+        EXPECT_TRUE(screen_testing::choose_menu_row(*screen_, 0, row)) << U(CString(row));
+    }
     std::vector<std::string> Menu(WavAnimationWnd& w) {
         MyListBox list;
         w.FillMenu(list);
@@ -369,7 +373,7 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     pt::TypedTexts typed;
     typed.Next({L"80", L"-20"});
     NextSettings({pt::open<Dlg>(Dlg::kScaleRow), pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     EXPECT_EQ(Cells(), before);
     for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
     EXPECT_DOUBLE_EQ(w->Animation().Parameters().vibrationScale, 80.0);
@@ -379,7 +383,7 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
 
     // Another channel for direction 1: every cell is made anew, empty.
     NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow), pt::pick<Dlg>(L"4"), pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     const auto after = Cells();
     ASSERT_EQ(after.size(), 3u);
     for (k2210::DataBuffer* b : after) EXPECT_FALSE(b->HasValue());
@@ -395,7 +399,7 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
     typed.Next({L"30"});
     NextSettings({pt::look<Dlg>([&](Dlg& d) { shownChannel = pt::value_of(d, Dlg::kFirstChannelRow); }),
                   pt::open<Dlg>(Dlg::kSpeedRow), pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     EXPECT_EQ(shownChannel, CString(L"4"));
     EXPECT_EQ(Cells(), after);
     for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
@@ -403,7 +407,7 @@ TEST_F(WavAnimationWndTest, OnlyAChangeOfTheMeasurementsReplacesTheCells) {
 
     // Another model: its two directions, two cells.
     NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Frame"), pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     EXPECT_EQ(Cells().size(), 2u);
     EXPECT_EQ(w->Animation().Buffers().size(), 2u);
     EXPECT_EQ(screen_->workspace.GetExtra("wav animation")["dirs to buffers"].size(), 2u);
@@ -438,7 +442,7 @@ TEST_F(WavAnimationWndTest, AMeasuredProjectKeepsItsWaveformsForTheModelsDirecti
         const auto measured = Cells();
 
         NextSettings({pt::open<Dlg>(Dlg::kModelRow), pt::pick<Dlg>(L"Tripod"), pt::save<Dlg>()});
-        w->OnMenuItem(WavAnimationWnd::kSettings);
+        ChooseMenuRow(L"Settings");
         EXPECT_EQ(Cells(), measured);
         for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
         const auto& bound = w->Animation().Buffers();
@@ -481,7 +485,7 @@ TEST_F(WavAnimationWndTest, SavedDataKeepsItsCellsUntilItIsCleared) {
     NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow),
                   pt::look<Dlg>([&](Dlg& d) { channelList = d.submenu != nullptr; }), pt::open<Dlg>(Dlg::kScaleRow),
                   pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     EXPECT_FALSE(channelList);
     EXPECT_EQ(Cells(), before);
     for (k2210::DataBuffer* b : Cells()) EXPECT_TRUE(b->HasValue());
@@ -493,7 +497,7 @@ TEST_F(WavAnimationWndTest, SavedDataKeepsItsCellsUntilItIsCleared) {
     ASSERT_TRUE(screen_->workspace.ClearSetData(true, errors));
     ASSERT_FALSE(screen_->workspace.SetHasData(true));
     NextSettings({pt::open<Dlg>(Dlg::kFirstChannelRow), pt::pick<Dlg>(L"4"), pt::save<Dlg>()});
-    w->OnMenuItem(WavAnimationWnd::kSettings);
+    ChooseMenuRow(L"Settings");
     ASSERT_EQ(Cells().size(), 3u);
     std::uint8_t channel = 0;
     ASSERT_TRUE(Cells()[0]->GetDefinition().GetChannel1(channel));
@@ -511,11 +515,11 @@ TEST_F(WavAnimationWndTest, TheViewKeyMenuAndKeysFollowTheShownView) {
     FillCells(16);
     EXPECT_EQ(Menu(*w)[1], "Save Data+");
     // Saved, the set holds data: it may be cleared and its trend viewed.
-    w->OnMenuItem(WavAnimationWnd::kSaveData);
+    ChooseMenuRow(L"Save Data");
     EXPECT_EQ(Menu(*w)[2], "Clear Data+");
     EXPECT_EQ(Menu(*w)[3], "View Trend+");
     // The trend view offers the way back; back returns to the actual set.
-    w->OnMenuItem(WavAnimationWnd::kViewTrend);
+    ChooseMenuRow(L"View Trend");
     EXPECT_TRUE(w->InTrendView());
     EXPECT_EQ(Menu(*w)[3], "View Actual+");
     Press(VK_ESCAPE);
