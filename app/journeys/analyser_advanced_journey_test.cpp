@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -45,6 +46,30 @@ std::optional<double> NumberIn(Journey& j, const std::wstring& within, const std
     return v;
 }
 
+// In an empty set: the measurement menu's "New Advanced", its type chosen in the parameters (a new
+// one starts as an overall value), saved; START shows beside it.
+bool NewAdvanced(Journey& j, const std::wstring& type, double* df = nullptr) {
+    if (!j.PressKey(L"Meas") || !j.DoubleTouch(L"New Advanced")) return false;
+    if (!j.WaitFor([&] { return j.Shows(L"overall") && j.ShowsKey(L"Save"); }, kStep, "the new measurement's parameters"))
+        return false;
+    j.Step("new advanced");
+    if (!j.DoubleTouch(L"overall") || !j.WaitForText(type)) return false;
+    j.Step("types");
+    if (!j.DoubleTouch(type)) return false;
+    if (!j.WaitFor([&] { return j.Shows(type) && !j.Shows(L"overall") && j.ShowsKey(L"Save"); }, kStep,
+                   "the parameters of the type chosen"))
+        return false;
+    j.Step("parameters");
+    if (df) {
+        if (!j.WaitFor([&] { return j.NumberAfter(L"df = ").has_value(); }, kStep, "the line spacing")) return false;
+        *df = *j.NumberAfter(L"df = ");
+    }
+    if (!j.PressKey(L"Save")) return false;
+    if (!j.WaitFor([&] { return j.ShowsKey(L"START"); }, kStep, "START beside the new measurement")) return false;
+    j.Step("ready");
+    return true;
+}
+
 class JourneyAnalyserAdvanced : public ::testing::TestWithParam<int> {
 protected:
     int Layout() const { return GetParam(); }
@@ -57,20 +82,7 @@ TEST_P(JourneyAnalyserAdvanced, OrbitOfTwoSensorsSetAtRightAngles) {
     WriteSignalFile(j.DataFolder(), kOrbitSignal);
     AnalyserSteps a(j, Layout());
     ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Shaft"));
-    ASSERT_TRUE(j.PressKey(L"Meas"));
-    ASSERT_TRUE(j.DoubleTouch(L"New Advanced"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"overall") && j.ShowsKey(L"Save"); }, kStep, "the new measurement's parameters"));
-    j.Step("new advanced");
-    ASSERT_TRUE(j.DoubleTouch(L"overall"));
-    ASSERT_TRUE(j.WaitForText(L"orbit"));
-    j.Step("types");
-    ASSERT_TRUE(j.DoubleTouch(L"orbit"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"orbit") && !j.Shows(L"overall") && j.ShowsKey(L"Save"); }, kStep,
-                          "the orbit's parameters"));
-    j.Step("orbit parameters");
-    ASSERT_TRUE(j.PressKey(L"Save"));
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, kStep, "START beside the new measurement"));
-    j.Step("ready");
+    ASSERT_TRUE(NewAdvanced(j, L"orbit"));
     for (const auto& [sensor, angle] : {std::pair{L"AC 1", L"0"}, std::pair{L"AC 2", L"90"}}) {
         ASSERT_TRUE(j.PressKey(L"Sensors"));
         ASSERT_TRUE(j.WaitForText(L"All AC"));
@@ -148,6 +160,79 @@ TEST_P(JourneyAnalyserAdvanced, OrbitOfTwoSensorsSetAtRightAngles) {
     EXPECT_NEAR(*j.NumberAfter(L"t="), t, 1e-9);
     EXPECT_NEAR(*j.NumberAfter(L";X="), x, 0.01 * ax);
     EXPECT_NEAR(*j.NumberAfter(L";Y="), y, 0.01 * ay);
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// One order on channel 1 at a phase of its own, from the tacho's rising edge.
+constexpr double kOrderMilliVolts = 7.0, kOrderPhase = 30.0;
+const char* const kOrderSignal =
+    "[unit]\n"
+    "speed = 24.75\n"
+    "tacho = 1\n"
+    "order0 = 1 7.0 30\n";
+
+TEST_P(JourneyAnalyserAdvanced, AmplitudeAndPhaseOfTheFirstOrder) {
+    Journey j(JourneyOptions::ForLayout(Layout()));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kOrderSignal);
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Fan"));
+    ASSERT_TRUE(NewAdvanced(j, L"amp+phase"));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    // "4.41 mm/s RMS; -59.7°": the velocity's 1x, its phase the played one less the integration's
+    // 90 degrees.
+    const double amplitude = tone_velocity_mm_s(kOrderMilliVolts, kSpeed), phase = kOrderPhase - 90.0;
+    double shownAmplitude = 0, shownPhase = 0;
+    std::wstring shown;
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            const auto t = j.FindText([](const ScreenText& t) { return contains(t, L" mm/s RMS; ") && std::iswdigit(t.text[0]); });
+            if (!t) return false;
+            shown = t->text;
+            wchar_t* end = nullptr;
+            shownAmplitude = std::wcstod(shown.c_str(), &end);
+            shownPhase = std::wcstod(shown.c_str() + shown.find(L"; ") + 2, &end);
+            return std::fabs(shownAmplitude - amplitude) <= 0.01 * amplitude &&
+                   std::fabs(std::remainder(shownPhase - phase, 360.0)) <= 2.0;
+        },
+        2 * kStep, "the 1x at " + std::to_string(amplitude) + " mm/s and " + std::to_string(phase) + " degrees"));
+    j.Step("amp+phase");
+    ASSERT_TRUE(a.Stop());
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Hits of a 3 kHz ring, ten a second: the envelope's lines at the hit rate and its harmonics.
+constexpr double kHitRate = 10.0;
+const char* const kHitSignal =
+    "[unit]\n"
+    "burst0 = 3000 300 0.003 0.1\n";
+
+TEST_P(JourneyAnalyserAdvanced, EnvelopeSpectrumOfRepeatedHits) {
+    Journey j(JourneyOptions::ForLayout(Layout()));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kHitSignal);
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Bearing"));
+    double df = 0;
+    ASSERT_TRUE(NewAdvanced(j, L"g-demod spectrum", &df));
+    ASSERT_TRUE(df > 0);
+    // The read-out names the strongest line: the hit rate, within a line.
+    ASSERT_TRUE(a.StartAndRead());
+    std::optional<double> f;
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            f = j.NumberAfter(L"f=");
+            return f && std::fabs(*f - kHitRate) <= df && j.NumberAfter(L"; Y=").value_or(0) > 0;
+        },
+        2 * kStep, "the strongest envelope line at " + std::to_string(kHitRate) + " Hz"));
+    j.Step("envelope");
+    ASSERT_TRUE(a.Stop());
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
