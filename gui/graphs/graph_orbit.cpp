@@ -356,31 +356,38 @@ void CGraphOrbit::DrawTimeViews() {
     if (!statusText_.IsEmpty()) DrawStatusLine(upperWindow, 1);
 }
 
+namespace {
+
+// A sensor's angle counts from the top clockwise, as the sensor picture and the angle marks show
+// it; the orbit's X and Y are computed from the angles on the same reading. Screen y grows downwards.
+CPoint sensor_point(CPoint c, double degrees, double r) {
+    const double a = degrees * kDegree;
+    return CPoint(c.x + static_cast<int>(std::lround(r * std::sin(a))), c.y - static_cast<int>(std::lround(r * std::cos(a))));
+}
+
+}  // namespace
+
 void CGraphOrbit::DrawProbe(CDC& dc, double angle, const CString& label, CPen* pen) const {
     if (!(angle >= -360.0 && angle <= 360.0)) return;
     const CRect& r = orbitWindow.plotRect;
     const CPoint c = r.CenterPoint();
     const double radius = std::min(r.Width(), r.Height()) / 2.0;
-    const double a = angle * kDegree;
-    // Screen y grows downwards.
-    const CPoint tip(c.x + static_cast<int>(std::lround(radius * 0.9 * std::cos(a))),
-                     c.y - static_cast<int>(std::lround(radius * 0.9 * std::sin(a))));
-    const CPoint base(c.x + static_cast<int>(std::lround(radius * 0.7 * std::cos(a))),
-                      c.y - static_cast<int>(std::lround(radius * 0.7 * std::sin(a))));
+    const CPoint tip = sensor_point(c, angle, radius * 0.9);
+    const CPoint base = sensor_point(c, angle, radius * 0.7);
     CPen* old = dc.SelectObject(pen);
     dc.MoveTo(base);
     dc.LineTo(tip);
     // The arrow head points at the shaft.
     for (double side : {-1.0, 1.0}) {
-        const double h = a + side * 20.0 * kDegree;
+        const CPoint h = sensor_point(CPoint(0, 0), angle + side * 20.0, 8.0);
         dc.MoveTo(base);
-        dc.LineTo(base.x + static_cast<int>(std::lround(8 * std::cos(h))), base.y - static_cast<int>(std::lround(8 * std::sin(h))));
+        dc.LineTo(base.x + h.x, base.y + h.y);
     }
     dc.SelectObject(old);
     const int oldAlign = static_cast<int>(dc.SetTextAlign(TA_CENTER | TA_BOTTOM));
     dc.SetTextColor(graph_colors().textNotSelected);
-    dc.TextOut(tip.x + static_cast<int>(std::lround(10 * std::cos(a))),
-               tip.y - static_cast<int>(std::lround(10 * std::sin(a))) + 6, label);
+    const CPoint at = sensor_point(tip, angle, 10.0);
+    dc.TextOut(at.x, at.y + 6, label);
     dc.SetTextAlign(static_cast<UINT>(oldAlign));
 }
 
@@ -398,20 +405,15 @@ void CGraphOrbit::DrawProbeMarker(CDC& dc) const {
     const CPoint c = r.CenterPoint();
     // Across the middle of the arrows, which run from 0.7 to 0.9 of the radius.
     const double radius = std::min(r.Width(), r.Height()) / 2.0 * 0.8;
-    auto at = [&](double degrees, double rr) {
-        const double a = degrees * kDegree;
-        return CPoint(c.x + static_cast<int>(std::lround(rr * std::cos(a))),
-                      c.y - static_cast<int>(std::lround(rr * std::sin(a))));
-    };
     const int ri = static_cast<int>(std::lround(radius));
     const CRect box(c.x - ri, c.y - ri, c.x + ri, c.y + ri);
     CPen* old = dc.SelectObject(&graph_colors().axesPen);
-    // Counter-clockwise from the first probe to the second.
-    dc.Arc(&box, at(start, radius), at(start + sweep, radius));
+    // An arc runs counter-clockwise on the screen: from the later sensor angle back to the first.
+    dc.Arc(&box, sensor_point(c, start + sweep, radius), sensor_point(c, start, radius));
     dc.SelectObject(old);
     CString text;
     text.Format(L"%.0f\u00B0", sweep);
-    const CPoint p = at(start + sweep / 2.0, radius + 4.0);
+    const CPoint p = sensor_point(c, start + sweep / 2.0, radius + 4.0);
     CFont* oldFont = dc.SelectObject(&theme::fontSmall);
     const UINT oldAlign = dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
     dc.SetTextColor(graph_colors().textNotSelected);

@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <mutex>
+#include <optional>
+#include <algorithm>
 
 #include "core/buffers/orbit_buffers.h"
 #include "core/datafile/record_header.h"
@@ -20,7 +22,8 @@ namespace {
 constexpr double kRadius = 40.0;
 
 struct OrbitRun {
-    OrbitRun(double a0, double a1) {
+    // `bScale`: probe B's reading scaled, so that the orbit is an ellipse with A's swing the larger.
+    OrbitRun(double a0, double a1, double bScale = 1.0) {
         rig.table.boards[0].measPlace.trigger.trigMode = 0;
         auto& s = rig.table.boards[0].measPlace.sensors;
         for (int c = 0; c < 2; ++c) {
@@ -31,7 +34,7 @@ struct OrbitRun {
         s[1].angle = static_cast<float>(a1);
         // A probe at angle d reads the shaft's circle x = r cos wt, y = r sin wt as r cos(wt - d).
         rig.signal = [=](int c, double t) {
-            return kRadius * std::cos(2.0 * M_PI * 100.0 * t - (c == 0 ? a0 : a1) * M_PI / 180.0);
+            return (c == 0 ? 1.0 : bScale) * kRadius * std::cos(2.0 * M_PI * 100.0 * t - (c == 0 ? a0 : a1) * M_PI / 180.0);
         };
         k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeOrbit);
         d.params.orbit.unit = k2210::units::Um;
@@ -123,6 +126,42 @@ TEST_F(OrbitGraphTest, ProbesAt45And135DrawACircleAndMoveTheOffsetsWithTheView) 
     g.Refresh();
     EXPECT_NEAR(g.UpperWindow().yAxis.GetUnitOffset(), g.Offset(2), 1e-9);
     EXPECT_NEAR(g.LowerWindow().yAxis.GetUnitOffset(), g.Offset(3), 1e-9);
+}
+
+// Probes at 0 and 90 degrees (0 at the top, clockwise, as the sensor picture shows them): A's
+// label above the shaft, B's to its right, the angle between them in the upper right; and A's
+// larger swing lies along A's direction, up and down.
+TEST_F(OrbitGraphTest, ProbeLabelsStandWhereTheirSwingIs) {
+    OrbitRun run(0.0, 90.0, 0.25);
+    ASSERT_TRUE(run.ok);
+    k2210::DataBufferOrbit* b = run.Buffer();
+    double ex = 0, ey = 0;
+    for (int i = 0; i < b->GetValueCount(); ++i) {
+        ex = std::max(ex, std::abs(b->GetX()[i]));
+        ey = std::max(ey, std::abs(b->GetY()[i]));
+    }
+    EXPECT_NEAR(ey, kRadius, 0.02 * kRadius);
+    EXPECT_NEAR(ex, kRadius / 4, 0.02 * kRadius);
+    CGraphOrbit g;
+    Show(g, b);
+    ASSERT_EQ(g.View(), 0);
+    const CRect plot = g.OrbitWindow().plotRect;
+    const CPoint c = plot.CenterPoint();
+    std::optional<CPoint> a, bl, angle;
+    for (const host::ui::DrawRecord& r : g.BackBuffer().target()->records_in(plot)) {
+        if (r.kind != host::ui::DrawRecord::Text) continue;
+        if (r.text == L"A1") a = r.rect.CenterPoint();
+        if (r.text == L"B2") bl = r.rect.CenterPoint();
+        if (r.text == L"90\u00B0") angle = r.rect.CenterPoint();
+    }
+    ASSERT_TRUE(a && bl && angle);
+    const int quarter = plot.Height() / 4;
+    EXPECT_LT(a->y, c.y - quarter);
+    EXPECT_LT(std::abs(a->x - c.x), 20);
+    EXPECT_GT(bl->x, c.x + quarter);
+    EXPECT_LT(std::abs(bl->y - c.y), 20);
+    EXPECT_GT(angle->x, c.x);
+    EXPECT_LT(angle->y, c.y);
 }
 
 TEST_F(OrbitGraphTest, NearlyCollinearProbesAndMissingOffsetsApplyNone) {
