@@ -108,17 +108,12 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
         main->BeginRecord(h, true, false);
     }
 
-    // As the motor-current result window places them: the graph at the bottom, its plot of its
-    // preferred height under the title and inside the frame, the main current spectrum above.
+    // As the motor-current result window places them: the graph at the bottom, the main current
+    // spectrum above.
     CGraphMca& g = c.Keep(std::make_unique<CGraphMca>());
     g.AttachBuffer(&c.main, b);
     const CRect all = client_of(c);
-    const int preferred = g.GetPreferredHeight();
-    g.SetGraphNumber(1, CRect(all.left, all.bottom - preferred, all.right, all.bottom));
-    // The frame takes one more pixel off the plot's bottom.
-    const int chrome = preferred - (g.PlotRect().Height() - 1);
-    const int top = std::max(all.top, all.bottom - preferred - chrome);
-    g.SetGraphNumber(1, CRect(all.left, top, all.right, all.bottom));
+    const int top = g.PlaceAtBottom(all);
     g.SetActiveSelected(true, true);
     g.Refresh();
     if (main != nullptr) {
@@ -200,7 +195,9 @@ void show_dials(shots::ShotContext& c, unsigned count) {
 void show_buffering(shots::ShotContext& c, const std::vector<CRect>& avoid) {
     CNotifyWnd& popup = c.Keep(std::make_unique<CNotifyWnd>(k2210::stethoscope_texts().Buffering, false, true));
     popup.SetProgress(40);
-    popup.MoveClearOf(avoid);
+    // The displays fill the client area here, as they fill the work area on their screens.
+    const CRect area = client_of(c);
+    popup.MoveClearOf(avoid, &area);
 }
 
 void show_dials_buffering(shots::ShotContext& c, unsigned count) {

@@ -1,5 +1,6 @@
 // The small result displays: a binary input's state, the Pelto dashboard, the recorder's live inputs, the recording's progress (waiting for its
-// trigger, running against its planned length), the greasing meter with its
+// trigger; running against its planned length, with the live inputs, from what the frame writer
+// leaves in the buffer of a recording), the greasing meter with its
 // state picture at three levels and the plain canvas with a trace.
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "gui/graphs/graph_rec_actual.h"
 #include "gui/graphs/graph_record.h"
 #include "host/codepage.h"
+#include "measure/frames/record_writer.h"
 
 namespace {
 
@@ -59,6 +61,105 @@ void show_record(shots::ShotContext& c, float minutes, std::int64_t seconds, boo
     g.SetGraphNumber(0, client_of(c));
     g.SetActiveSelected(true, true);
     g.Refresh();
+}
+
+// What a recording leaves in its buffer: the frame writer fed block after block, as a board's run
+// feeds it, with two vibration inputs of a machine at 24.8 Hz (its shaft tone, a gear mesh and
+// bearing knocks, in mm/s) and a temperature on a DC input, planned for 30 minutes; the record
+// goes nowhere.
+class NoRecorder : public RecorderLink {
+public:
+    std::int32_t CreateRecordFolder(const std::wstring&, const std::wstring&) override { return 0; }
+    bool Open(const std::wstring&, const std::wstring&) override { return true; }
+    void SetRecordSettings(const k2210::raw::RecordFormat&, const k2210::raw::RecordSettings&) override {}
+    void GetRecordSettings(k2210::raw::RecordFormat&, k2210::raw::RecordSettings&) const override {}
+    bool Begin(std::uint64_t) override { return true; }
+    bool WriteData(const std::uint8_t*, std::size_t) override { return true; }
+    bool WritePreview(const std::uint8_t*, std::size_t) override { return true; }
+    bool WriteTail(const std::uint8_t*, std::size_t) override { return true; }
+    void Close() override {}
+};
+
+k2210::DataBufferRecord* recorded_buffer() {
+    static k2210::DataBufferRecord* made = [] {
+        k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeRecord);
+        k2210::raw::RecordFormat& format = d.params.record.format;
+        format.rate = 8192;
+        format.acChannels[0] = format.acChannels[1] = 1;
+        format.dcChannels[0] = 1;
+        d.params.record.tacho.recordLength = 30.0f;
+        k2210::DataBufferHolder holder(d);
+        buffers().emplace_back(holder.Clear());
+        auto* r = dynamic_cast<k2210::DataBufferRecord*>(buffers().back().get());
+        if (r == nullptr) return r;
+        constexpr int kRate = 8192, kLength = 8192;  // blocks of one second
+        static std::vector<double> channels[2] = {std::vector<double>(kLength), std::vector<double>(kLength)};
+        static std::vector<std::uint8_t> marks(kLength, 0);
+        static k2210::Sensor sensors[4];
+        for (k2210::Sensor& s : sensors) {
+            s.unit = k2210::units::MmPerS;
+            s.sensitivity = 100.0f;
+        }
+        static k2210::DcSensor dcSensors[4];
+        dcSensors[0].unit = k2210::units::DegC;
+        dcSensors[0].offset = 0.0f;
+        dcSensors[0].sensitivity = 10.0f;  // mV per degree
+        static double dc[4] = {412.0, 0.0, 0.0, 0.0};
+        SignalAnalysis::ModuleStepData step;
+        step.stepLength = kLength;
+        step.rate = kRate;
+        step.samples[0] = channels[0].data();
+        step.samples[1] = channels[1].data();
+        step.triggerFlags[0] = marks.data();
+        step.dcValues = dc;
+        step.sensors = sensors;
+        step.dcSensors = dcSensors;
+        static SignalAnalysis::ChannelHub hub;
+        hub.Setup(step, SignalAnalysis::ModuleSetup{}, 0, 0);
+        static NoRecorder sink;
+        static RecordWriter writer;
+        writer.SetRecorder(&sink);
+        writer.Setup(r, &hub, format, d.params.record.tacho);
+        // 10 minutes and 24 seconds into the recording.
+        std::uint64_t time = 133000000000000000ULL;
+        for (int block = 0; block < 624; ++block) {
+            // Only the last block is seen: the others pass without their samples computed.
+            if (block == 623)
+                for (int i = 0; i < kLength; ++i) {
+                    const double t = (block * kLength + i) / static_cast<double>(kRate);
+                    const double shaft = 2 * M_PI * 24.8 * t;
+                    const double knock = std::exp(-std::fmod(t, 1.0 / 87.3) * 900.0);
+                    // The hub's samples are in the sensors' unit.
+                    channels[0][static_cast<std::size_t>(i)] =
+                        3.1 * std::sin(shaft) + 0.9 * std::sin(23 * shaft) + 1.6 * knock * std::sin(2 * M_PI * 2400 * t);
+                    channels[1][static_cast<std::size_t>(i)] =
+                        1.8 * std::sin(shaft + 1.1) + 0.4 * std::sin(2 * shaft) + 0.7 * std::sin(23 * shaft + 0.3);
+                }
+            writer.WriteStep(time, 0);
+            time += 10000000ULL;
+        }
+        return r;
+    }();
+    return made;
+}
+
+// The recording's progress as the record graph shows it from that buffer.
+void show_recording(shots::ShotContext& c) {
+    k2210::DataBufferRecord* r = recorded_buffer();
+    if (r == nullptr) return;
+    CGraphRecord& g = c.Keep(std::make_unique<CGraphRecord>());
+    g.AttachBuffer(&c.main, r);
+    g.SetGraphNumber(0, client_of(c));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+}
+
+// The recorder screen's live graph over its work area while that recording runs.
+void show_recording_live(shots::ShotContext& c) {
+    k2210::DataBufferRecord* r = recorded_buffer();
+    if (r == nullptr) return;
+    std::lock_guard lock(r->GetLock());
+    c.Keep(std::make_unique<CGraphRecActual>(r, &c.main, client_of(c), 1, 4, 4));
 }
 
 // Four AC inputs with machine-like blocks, three DC inputs (the second in
@@ -195,7 +296,8 @@ K2_SHOT("binary_graph_1", pc_size(), [](shots::ShotContext& c) { show_binary(c, 
 K2_SHOT("pelto_graph", pc_size(), [](shots::ShotContext& c) { show_pelto(c); });
 K2_SHOT("recorder_values", pc_size(), [](shots::ShotContext& c) { show_recorder(c); });
 K2_SHOT("record_graph_waiting", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 0, true); });
-K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_record(c, 30.0f, 600, false); });
+K2_SHOT("record_graph_running", pc_size(), [](shots::ShotContext& c) { show_recording(c); });
+K2_SHOT("record_live_running", pc_size(), [](shots::ShotContext& c) { show_recording_live(c); });
 K2_SHOT("greasing_level_0", pc_size(), [](shots::ShotContext& c) { show_oil(c, 0.0); });
 K2_SHOT("greasing_level_12_5", pc_size(), [](shots::ShotContext& c) { show_oil(c, 12.5); });
 K2_SHOT("greasing_level_100", pc_size(), [](shots::ShotContext& c) { show_oil(c, 100.0); });

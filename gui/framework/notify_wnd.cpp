@@ -141,9 +141,9 @@ CRect clear_place(CSize size, const CRect& area, const std::vector<CRect>& avoid
     return best;
 }
 
-void CNotifyWnd::MoveClearOf(const std::vector<CRect>& avoid) {
+void CNotifyWnd::MoveClearOf(const std::vector<CRect>& avoid, const CRect* area) {
     if (!GetSafeHwnd()) return;
-    const CRect place = clear_place(CSize(m_width, m_height), CRect(theme::workArea), avoid);
+    const CRect place = clear_place(CSize(m_width, m_height), area != nullptr ? *area : CRect(theme::workArea), avoid);
     SetWindowPos(&CWnd::wndTop, place.left, place.top, m_width, m_height, 0);
     Paint();
 }

@@ -32,8 +32,8 @@ public:
     // Moves the popup, at its size, to the place in the work area nearest its middle that
     // covers none of `avoid` (main window client coordinates): a notice kept up over a live
     // display must leave its readings visible. Where every place covers one, the one that
-    // covers least.
-    void MoveClearOf(const std::vector<CRect>& avoid);
+    // covers least. `area` (main window client coordinates) in place of the work area.
+    void MoveClearOf(const std::vector<CRect>& avoid, const CRect* area = nullptr);
     // `rects` in the client coordinates of `child`, added to `avoid` in the main window's.
     static void AddAvoided(CWnd& child, const std::vector<CRect>& rects, std::vector<CRect>& avoid);
 

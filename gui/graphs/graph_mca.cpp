@@ -55,7 +55,8 @@ int default_class_zero_height() {
 
 }  // namespace
 
-CGraphMca::CGraphMca() : classZeroHeight_(default_class_zero_height()) {
+CGraphMca::CGraphMca()
+    : classZeroHeight_(default_class_zero_height()), standardClassZeroHeight_(classZeroHeight_) {
     for (DisplayIconBars& b : bars_) b.SetFramed(true);
     for (DisplayValue& v : phaseCurrents_) v.SetFramed(true);
     conditionText_.SetFramed(true);
@@ -76,6 +77,28 @@ bool CGraphMca::HasData() const { return CGraph::HasData() || !showFrame; }
 int CGraphMca::GetPreferredHeight() const {
     const int lines = conditionText_.HeightForLines(4);
     return window_geometry().layoutType == 2 ? lines + 3 * classZeroHeight_ : lines + 7 * classZeroHeight_ / 2;
+}
+
+int CGraphMca::PlaceAtBottom(const CRect& client) {
+    classZeroHeight_ = standardClassZeroHeight_;
+    const int cy = client.Height();
+    int preferred = GetPreferredHeight();
+    SetGraphNumber(1, CRect(client.left, client.bottom - std::min(preferred, cy), client.right, client.bottom));
+    // The title and the frame come on top of the plot's preferred height.
+    const int chrome = std::max(0, preferred - (PlotRect().Height() - 1));
+    // On a small screen the standard heights would squeeze the spectrum above to a strip.
+    const int most = cy / 2 - chrome;
+    if (preferred > most) {
+        const int lines = conditionText_.HeightForLines(4);
+        const int fit = window_geometry().layoutType == 2 ? (most - lines) / 3 : 2 * (most - lines) / 7;
+        // Not below three text lines: the read-out's six rows must still fit beside the bars.
+        const int least = std::min(3 * theme::textHeight, standardClassZeroHeight_);
+        classZeroHeight_ = std::clamp(fit, least, standardClassZeroHeight_);
+        preferred = GetPreferredHeight();
+    }
+    const int top = std::max(client.top, client.bottom - preferred - chrome);
+    SetGraphNumber(1, CRect(client.left, top, client.right, client.bottom));
+    return top;
 }
 
 void CGraphMca::UpdateKindState() {
@@ -149,8 +172,10 @@ void CGraphMca::LayoutKind(int, int left, int right, int top, int bottom, int) {
     bars_[PowerQuality].PlaceWithLabel(CRect(X2, Y0, right - 5, Y0 + E), true);
 
     // The read-out table between the left bars and the phasors, in the largest table font
-    // (from entry 4 down) that fits five rows.
-    const int k = font_fit_index(theme::fontTableBold, m_memDC, (X2 - X1) / 3, H / 5, kReadoutProbe, 4);
+    // (from entry 4 down) that fits its six rows: fitted to five, the last row ran into the
+    // values row on a low plot.
+    const int k = font_fit_index(theme::fontTableBold, m_memDC, (X2 - X1) / 3, H / static_cast<int>(readout_.size()),
+                                 kReadoutProbe, 4);
     readoutFont_ = font_from_table(theme::fontTable, k);
     readoutMeasureFont_ = font_from_table(theme::fontTableBold, k);
     const CSize value = measure_text_with_font(readoutMeasureFont_, kValueProbe);

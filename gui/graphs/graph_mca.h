@@ -50,8 +50,13 @@ public:
     int GetPreferredHeight() const;
     // The standard height of graph class 0 that sizes the values row and the bars; the screen's
     // value is handed over by whoever places the graph.
-    void SetClassZeroHeight(int height) { classZeroHeight_ = height; }
+    void SetClassZeroHeight(int height) { classZeroHeight_ = standardClassZeroHeight_ = height; }
     int ClassZeroHeight() const { return classZeroHeight_; }
+    // As the result window places it: at the bottom of `client` (in its parent's coordinates) with
+    // its preferred height under the title and inside the frame; where that would leave the view
+    // above less than half of the client area, the values row and the bars are made lower (not
+    // below three text lines) until it does not. Returns the graph's top.
+    int PlaceAtBottom(const CRect& client);
 
     // The condition in words for the four level bytes: each group's danger text (170 and up) or
     // warning text (85 and up) on a line of its own, or the good-condition text.
@@ -95,6 +100,7 @@ private:
     bool conditionShown_ = false;
     int phaseCount_ = 3;
     int classZeroHeight_;
+    int standardClassZeroHeight_;  // as handed over; PlaceAtBottom may use less
     std::array<COLORREF, 3> phaseColours_{};
     std::array<ReadoutRow, 6> readout_;
     bool readoutDrawn_ = false, phasorsDrawn_ = false;

@@ -220,6 +220,35 @@ TEST_F(GraphMcaTest, LowPlotDropsTheConditionAndTheValuesRowReachesTheBottom) {
     EXPECT_GE(g.PhaseCurrent(0).OuterRect().bottom, g.PlotRect().bottom - 3);
 }
 
+// At the bottom of the result window with its preferred height; on a small screen lower, so that
+// the spectrum above keeps half the window, still with the condition and the read-out.
+TEST_F(GraphMcaTest, PlacedAtTheBottomTheSpectrumKeepsHalfTheWindow) {
+    Fill(Result({200, 10, 10, 10}));
+    CGraphMca g;
+    g.AttachBuffer(&host, buffer);
+    const int standard = g.ClassZeroHeight();
+    for (const int cy : {1000, 600, 480}) {
+        const CRect client(0, 0, 800, cy);
+        const int top = g.PlaceAtBottom(client);
+        g.Refresh();
+        const int preferred = g.GetPreferredHeight();
+        EXPECT_GE(g.PlotRect().Height(), preferred) << cy;
+        EXPECT_TRUE(g.ConditionShown()) << cy;
+        EXPECT_TRUE(g.ReadoutDrawn()) << cy;
+        EXPECT_FALSE(g.ShownCondition().IsEmpty()) << cy;
+        // The read-out's six rows end above the values row.
+        EXPECT_LE(g.ReadoutOrigin().y + 6 * g.ReadoutCell().cy, g.PhaseCurrent(0).OuterRect().top) << cy;
+        if (cy == 1000) {
+            EXPECT_EQ(g.ClassZeroHeight(), standard) << "the standard heights where they leave half";
+            EXPECT_LT(top, cy - preferred);
+        } else {
+            EXPECT_LT(g.ClassZeroHeight(), standard) << cy;
+            // Lower still, the read-out would no longer fit: the spectrum gets what is left.
+            if (cy >= 600) EXPECT_GE(top, cy / 2) << cy;
+        }
+    }
+}
+
 TEST_F(GraphMcaTest, UnframedWithoutDataDrawsTheEmptyPanel) {
     CGraphMca g;
     g.showFrame = false;

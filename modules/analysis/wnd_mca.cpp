@@ -48,14 +48,7 @@ void WndMca::OnSize(UINT type, int cx, int cy) {
     CWnd::OnSize(type, cx, cy);
     if (cx <= 0 || cy <= 0) return;
     int top = cy;
-    if (result_.GetBuffer() != nullptr) {
-        const int preferred = result_.GetPreferredHeight();
-        result_.SetGraphNumber(1, CRect(0, std::max(0, cy - preferred), cx, cy));
-        // The title and the frame come on top of the plot's preferred height.
-        const int chrome = std::max(0, preferred - (result_.PlotRect().Height() - 1));
-        top = std::max(0, cy - preferred - chrome);
-        result_.SetGraphNumber(1, CRect(0, top, cx, cy));
-    }
+    if (result_.GetBuffer() != nullptr) top = result_.PlaceAtBottom(CRect(0, 0, cx, cy));
     viewRect_ = CRect(0, 0, cx, top);
     for (CGraphSpectrum* v : {&rotor_, &spectrum_}) {
         if (v->GetBuffer() == nullptr) continue;
