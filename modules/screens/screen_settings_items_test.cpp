@@ -64,6 +64,23 @@ namespace si = settings_items;
 
 namespace {
 
+// Calls `action` every 10 ms of the virtual clock until it returns true.
+class Until : public CWnd {
+public:
+    explicit Until(std::function<bool()> action) : action_(std::move(action)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (action_()) KillTimer(1);
+    }
+
+private:
+    std::function<bool()> action_;
+};
+
 // A screen that keeps every default of the items and notes its hooks.
 class ItemsScreen : public Screen {
 public:
@@ -328,7 +345,6 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
     ItemsScreen& s = Open(2);
     instrument_globals().virtualUseWindow = true;
     const std::string settings = Read("QM7.cfg");
-    const CString empty;
     ASSERT_TRUE(s.IsSettingsItemAvailable(si::kStethoscope, false));
     EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
@@ -358,14 +374,15 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
         bool over = false, modal = false, focus = false, drawn = false;
         CString message;
     } seen;
-    ht::Later look(10, [&] {
+    Until look([&] {
         auto* top = dynamic_cast<Stethoscope*>(current_screen());
-        if (top == nullptr) return;
+        if (top == nullptr) return false;
         seen.over = true;
         seen.modal = top->modal;
         seen.focus = CWnd::GetFocus() == top;
         seen.drawn = ht::find_text(ht::texts(&top->statusBar), L"Stethoscope stand-in") != nullptr;
         ht::key(VK_F9);  // its exit key
+        return true;
     });
     ht::Later stuck(5000, [] {
         if (Screen* top = current_screen(); top != nullptr && top->modal) {
@@ -373,7 +390,7 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
             top->EndModalLoop(2);
         }
     });
-    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
     stethoscope_screen_maker() = nullptr;
     EXPECT_TRUE(seen.over) << "the item did not open the stethoscope";
@@ -408,12 +425,13 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
     };
     stethoscope_screen_maker() = [&gone] { return std::make_unique<Stethoscope>(gone); };
     bool over = false;
-    ht::Later look(10, [&] {
+    Until look([&] {
         auto* top = dynamic_cast<Stethoscope*>(current_screen());
-        if (top == nullptr || !screen) return;
+        if (top == nullptr || !screen) return false;
         over = true;
         screen.reset();
         ht::key(VK_F9);  // its exit key
+        return true;
     });
     ht::Later stuck(5000, [] {
         if (Screen* top = current_screen(); top != nullptr && top->modal) {
@@ -421,8 +439,8 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
             top->EndModalLoop(2);
         }
     });
-    const CString empty;
-    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    // The screen goes meanwhile: only the walk's result is read afterwards.
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
     stethoscope_screen_maker() = nullptr;
     EXPECT_TRUE(over) << "the item did not open the stethoscope";
