@@ -534,9 +534,12 @@ void Screen::FindInTopList() {
 // Keys
 
 void Screen::HandleKey(UINT vk, LPARAM flags) {
+    // The key may close this screen, or run an item modally while the program closes it (and
+    // deletes it): afterwards it is known only by its window handle, which is never reused.
+    const HWND self = GetSafeHwnd();
     if (key_panel_shown()) keyboard_panel_keys().HandleKey(vk, flags);
     else OnKeyDown(vk, flags);
-    if (!GetSafeHwnd()) return;  // the key closed the screen
+    if (self == nullptr || CWnd::FromHandle(self) != this) return;
     RefreshKeys();
     UpdateStatusLine();
 }

@@ -50,7 +50,8 @@ public:
     void Activate() override {}
     void Close(bool) override {}
     CString GetCaption() override { return L"Plain"; }
-    void FillKeyPanel() override {}
+    // The menu key where the screens have it, the only panel key this screen binds.
+    void FillKeyPanel() override { keyboard_panel_keys().SetKey(9, nullptr, true, nullptr, &ftOpenSidePanel[3]); }
     void FillSoftButtons() override {
         for (int i = 0; i < SoftButtonBar::kKeys; ++i) screen_bar().SetButtonState(i, true);
     }
@@ -211,7 +212,7 @@ protected:
 TEST_F(ScreenProfilesTest, TheProfilesItemSavesRefusesDeletesAndLoadsByTheScreensKeys) {
     PlainScreen& s = Open(false);
     const CString none;
-    s.RunSettingsItem(0, si::kProfiles, &none);
+    ASSERT_TRUE(screen_testing::choose_settings_item(s, si::kProfiles));
     ht::run_until_idle();
     ASSERT_TRUE(s.secondListPanel);
     EXPECT_EQ(Panel().GetSelectedId(), kFactoryRow);
@@ -321,7 +322,7 @@ TEST_F(ScreenProfilesTest, TheUserNotesItemWritesTheTemplateFoldersNotesFileAndA
     };
     {
         NoticesScript script({keep(L"Grease the pump weekly \u00e4")});
-        s.RunSettingsItem(0, si::kUserNotes, &none);
+        ASSERT_TRUE(screen_testing::choose_settings_item(s, si::kUserNotes));
         EXPECT_TRUE(script.Finished());
         EXPECT_TRUE(script.boxes.empty());
     }
@@ -333,7 +334,7 @@ TEST_F(ScreenProfilesTest, TheUserNotesItemWritesTheTemplateFoldersNotesFileAndA
     // Read back as it was written: the same text in the next editor, which leaves it empty.
     {
         NoticesScript script({keep(L"")});
-        s.RunSettingsItem(0, si::kUserNotes, &none);
+        ASSERT_TRUE(screen_testing::choose_settings_item(s, si::kUserNotes));
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_EQ(shown, CString(L"Grease the pump weekly \u00e4"));
@@ -423,7 +424,7 @@ void ScreenProfilesTest::CheckPropertiesKey(bool keyPanel) {
     ASSERT_TRUE(write_demo_record(app_paths().recorder_projects_dir, L"rec01", spec));
     PlainScreen& s = Open(keyPanel);
     const CString none;
-    s.RunSettingsItem(0, si::kSignalSource, &none);
+    ASSERT_TRUE(screen_testing::choose_settings_item(s, si::kSignalSource));
     ht::run_until_idle();
     ASSERT_TRUE(s.secondListPanel);
     ASSERT_EQ(Panel().GetDlgCtrlID(), kSignalSourcePanel);

@@ -444,8 +444,7 @@ TEST_F(ScreenServicesTest, AScreenshotIsAPngOfTheScreensClientSizeInTheDisksImag
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
     EXPECT_EQ(count, 2);
     // The settings item takes one too, its status message hidden first and not shown after.
-    const CString empty;
-    s.RunSettingsItem(0, settings_items::kScreenshot, &empty);
+    ASSERT_TRUE(screen_testing::choose_settings_item(s, settings_items::kScreenshot));
     count = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(root_ / "disk" / "images")) ++count;
     EXPECT_EQ(count, 3);

@@ -64,6 +64,23 @@ namespace si = settings_items;
 
 namespace {
 
+// Calls `action` every 10 ms of the virtual clock until it returns true.
+class Until : public CWnd {
+public:
+    explicit Until(std::function<bool()> action) : action_(std::move(action)) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 10);
+    }
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        if (action_()) KillTimer(1);
+    }
+
+private:
+    std::function<bool()> action_;
+};
+
 // A screen that keeps every default of the items and notes its hooks.
 class ItemsScreen : public Screen {
 public:
@@ -181,8 +198,9 @@ protected:
         }
         return {};
     }
-    // Runs item `type`, expecting dialog D to open (and cancelling it); the status messages seen
-    // while it was open. A dialog of another kind is left after a while.
+    // Runs item `type` from the settings key's menu, expecting dialog D to open (and cancelling
+    // it); the status messages seen while it was open. A dialog of another kind is left after a
+    // while.
     template <class D>
     std::vector<CString> CancelledUnder(std::int32_t type) {
         std::vector<CString> status;
@@ -191,9 +209,7 @@ protected:
             ht::key(VK_ESCAPE);
             ht::key(VK_ESCAPE);
         });
-        const CString empty;
-        screen->RunSettingsItem(0, type, &empty);
-        ht::run_until_idle();
+        EXPECT_TRUE(screen_testing::choose_settings_item(*screen, type)) << "item " << type << " not in the menu";
         EXPECT_TRUE(script.Finished()) << "item " << type << " did not open its dialog";
         return status;
     }
@@ -329,9 +345,8 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
     ItemsScreen& s = Open(2);
     instrument_globals().virtualUseWindow = true;
     const std::string settings = Read("QM7.cfg");
-    const CString empty;
     ASSERT_TRUE(s.IsSettingsItemAvailable(si::kStethoscope, false));
-    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
     EXPECT_EQ(s.sideDialog, nullptr);
     EXPECT_EQ(s.secondListPanel, nullptr);
@@ -359,14 +374,15 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
         bool over = false, modal = false, focus = false, drawn = false;
         CString message;
     } seen;
-    ht::Later look(10, [&] {
+    Until look([&] {
         auto* top = dynamic_cast<Stethoscope*>(current_screen());
-        if (top == nullptr) return;
+        if (top == nullptr) return false;
         seen.over = true;
         seen.modal = top->modal;
         seen.focus = CWnd::GetFocus() == top;
         seen.drawn = ht::find_text(ht::texts(&top->statusBar), L"Stethoscope stand-in") != nullptr;
         ht::key(VK_F9);  // its exit key
+        return true;
     });
     ht::Later stuck(5000, [] {
         if (Screen* top = current_screen(); top != nullptr && top->modal) {
@@ -374,7 +390,7 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemRunsItsScreenOverTheCurrentOne) {
             top->EndModalLoop(2);
         }
     });
-    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
     stethoscope_screen_maker() = nullptr;
     EXPECT_TRUE(seen.over) << "the item did not open the stethoscope";
@@ -409,12 +425,13 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
     };
     stethoscope_screen_maker() = [&gone] { return std::make_unique<Stethoscope>(gone); };
     bool over = false;
-    ht::Later look(10, [&] {
+    Until look([&] {
         auto* top = dynamic_cast<Stethoscope*>(current_screen());
-        if (top == nullptr || !screen) return;
+        if (top == nullptr || !screen) return false;
         over = true;
         screen.reset();
         ht::key(VK_F9);  // its exit key
+        return true;
     });
     ht::Later stuck(5000, [] {
         if (Screen* top = current_screen(); top != nullptr && top->modal) {
@@ -422,8 +439,8 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
             top->EndModalLoop(2);
         }
     });
-    const CString empty;
-    s.RunSettingsItem(0, si::kStethoscope, &empty);
+    // The screen goes meanwhile: only the walk's result is read afterwards.
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kStethoscope));
     ht::run_until_idle();
     stethoscope_screen_maker() = nullptr;
     EXPECT_TRUE(over) << "the item did not open the stethoscope";
@@ -433,8 +450,7 @@ TEST_F(ScreenItemsTest, TheStethoscopeItemEndsCleanlyWhenTheScreenBelowGoesMeanw
 
 TEST_F(ScreenItemsTest, TheProfilesItemOpensTheProfilesList) {
     ItemsScreen& s = Open(2);
-    const CString empty;
-    s.RunSettingsItem(0, si::kProfiles, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kProfiles));
     ht::run_until_idle();
     ASSERT_NE(s.secondListPanel, nullptr);
     EXPECT_EQ(s.secondListPanel->GetDlgCtrlID(), kProfilesPanel);
@@ -478,8 +494,7 @@ TEST_F(ScreenItemsTest, TheNotesItemEditsTheUserNotesFileOfTheTemplateFolder) {
                                   d.editor().GetWindowText(shown);
                               },
                               [](MyDialogNotices&) { ht::key(VK_ESCAPE); }});
-        const CString empty;
-        s.RunSettingsItem(0, si::kUserNotes, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kUserNotes));
         ht::run_until_idle();
         EXPECT_TRUE(script.Finished());
     };
@@ -504,8 +519,7 @@ TEST_F(ScreenItemsTest, SignalSourceGraphPropertiesAndAboutActFromAScreen) {
     CancelledUnder<ParamsNewDlgTemplate<InstrumentGlobalGraphProperties>>(si::kGraphProperties);
     CancelledUnder<AboutDlg>(si::kAbout);
     EXPECT_EQ(Read("QM7.cfg"), settings);
-    const CString empty;
-    s.RunSettingsItem(0, si::kSignalSource, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kSignalSource));
     ht::run_until_idle();
     ASSERT_NE(s.secondListPanel, nullptr);
     EXPECT_EQ(s.secondListPanel->GetDlgCtrlID(), kSignalSourcePanel);
@@ -514,19 +528,18 @@ TEST_F(ScreenItemsTest, SignalSourceGraphPropertiesAndAboutActFromAScreen) {
 TEST_F(ScreenItemsTest, RunupRunsUnderItsStatusAndTellsTheScreenAfterOkOnly) {
     ItemsScreen& s = Open();
     std::vector<CString> status;
-    const CString empty;
     {
         pt::Script<RunupGlobalsDlg> script({pt::look<RunupGlobalsDlg>([&](RunupGlobalsDlg&) {
                                                 status.push_back(StatusMessage());
                                             }),
                                             pt::cancel<RunupGlobalsDlg>()});
-        s.RunSettingsItem(0, si::kRunup, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kRunup));
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_EQ(s.globalChanges, 0);
     {
         pt::Script<RunupGlobalsDlg> script({pt::save<RunupGlobalsDlg>()});
-        s.RunSettingsItem(0, si::kRunup, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kRunup));
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_EQ(s.globalChanges, 1);
@@ -559,8 +572,7 @@ TEST_F(ScreenItemsTest, HelpIsOfferedWhenTheHelpFolderExistedAtTheFirstQuestionA
         status.push_back(StatusMessage());
         ht::key(VK_ESCAPE);
     });
-    const CString empty;
-    s.RunSettingsItem(0, si::kHelp, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kHelp));
     EXPECT_NE(std::wstring(shown.GetString()).find(L"ENG/help.htm"), std::wstring::npos) << shown.GetString();
     // The view keeps to the help folder.
     EXPECT_EQ(root, CString(folder.c_str()));
@@ -572,8 +584,7 @@ TEST_F(ScreenItemsTest, ExitInAWindowAsksNothingAndClosesTheMainWindow) {
     ItemsScreen& s = Open();
     log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = true;
-    const CString empty;
-    s.RunSettingsItem(0, si::kPowerOff, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kPowerOff));
     ht::run_until_idle();
     EXPECT_EQ(log.Texts(), (std::vector<std::string>{"power off item selected", "User Exit (logoff = 0)"}));
     EXPECT_EQ(main_->closes, 1);
@@ -599,11 +610,10 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
     log_testing::MainLogCapture log;
     instrument_globals().virtualUseWindow = false;
     si::log_off_permitted() = true;
-    const CString empty;
     CString question;
     {
         Answer no(msg_flags::kNo, &question);
-        s.RunSettingsItem(0, si::kLogOff, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kLogOff));
         ht::run_until_idle();
     }
     EXPECT_EQ(question, L"Log off?");
@@ -612,14 +622,14 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
     EXPECT_FALSE(exit_requests().logOff.load());
     {
         Answer yes(msg_flags::kYes, &question);
-        s.RunSettingsItem(0, si::kLogOff, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kLogOff));
         ht::run_until_idle();
     }
     EXPECT_EQ(main_->closes, 1);
     EXPECT_TRUE(exit_requests().logOff.load());
     {
         Answer yes(msg_flags::kYes, &question);
-        s.RunSettingsItem(0, si::kPowerOff, &empty);
+        EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kPowerOff));
         ht::run_until_idle();
     }
     EXPECT_EQ(question, L"Power off the instrument?");
@@ -629,10 +639,9 @@ TEST_F(ScreenItemsTest, OnTheInstrumentLogOffAsksFirstAndLeavesTheRequestForTheE
 
 TEST_F(ScreenItemsTest, ANewStyleIsSavedAndTheRestartAnsweredYesClosesTheProgramForIt) {
     ItemsScreen& s = Open(0, 800, 600);
-    const CString empty;
     pt::Script<CAppearanceDlg> script({pt::open<CAppearanceDlg>(CAppearanceDlg::kInterfaceStyleRow),
                                        pt::pick<CAppearanceDlg>(L"New (QM8)"), pt::save<CAppearanceDlg>()});
-    s.RunSettingsItem(0, si::kAppearance, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kAppearance));
     ht::run_until_idle();
     EXPECT_TRUE(script.Finished());
     ASSERT_EQ(script.boxes.size(), 1u);  // the restart question, answered with Enter (Yes)
@@ -645,14 +654,13 @@ TEST_F(ScreenItemsTest, ANewStyleIsSavedAndTheRestartAnsweredYesClosesTheProgram
 
 TEST_F(ScreenItemsTest, SensorsOpenTheChannelPanelUnderTheItemsCaption) {
     ItemsScreen& s = Open();
-    const CString empty;
-    s.RunSettingsItem(0, si::kSensors, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kSensors));
     ht::run_until_idle();
     EXPECT_NE(s.sideDialog, nullptr);
     EXPECT_EQ(s.panelCaption, settings_item_name_single_line(si::kSensors));
     // The next item closes the panel first.
     pt::Script<RunupGlobalsDlg> script({pt::cancel<RunupGlobalsDlg>()});
-    s.RunSettingsItem(0, si::kRunup, &empty);
+    EXPECT_TRUE(screen_testing::choose_settings_item(s, si::kRunup));
     EXPECT_EQ(s.sideDialog, nullptr);
     EXPECT_EQ(s.panelCaption, L"");
 }

@@ -21,6 +21,7 @@
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
+#include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen.h"
 #include "testsupport/source_dir.h"
 
@@ -215,6 +216,64 @@ inline bool choose_list_row(Screen& s, const CString& text) {
     host::ui::testing::key(VK_RETURN);
     host::ui::testing::run_until_idle();
     return true;
+}
+
+// Every 20 ms of the virtual clock, while the large display's main menu has the focus, one arrow
+// key towards the entry of item `type` (by the cells' columns and rows), then Enter on it; Escape
+// when 200 steps did not get there. It does nothing while another window has the focus.
+class SettingsMenuWalk : public CWnd {
+public:
+    explicit SettingsMenuWalk(int type) : type_(type) {
+        Create(nullptr, L"", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0);
+        SetTimer(1, 20);
+    }
+    bool chosen = false;
+
+protected:
+    void OnTimer(UINT_PTR) override {
+        namespace ht = host::ui::testing;
+        auto* menu = dynamic_cast<MainMenuDialog*>(CWnd::GetFocus());
+        if (menu == nullptr || chosen) return;
+        if (++steps_ > 200) {
+            ht::key(VK_ESCAPE);
+            return;
+        }
+        const MyCellBox& box = menu->menuBox;
+        const MyCell* at = box.GetCell(box.GetSelectedIndex());
+        const MyCell* target = nullptr;
+        for (int i = 0; i < box.GetCount(); ++i)
+            if (static_cast<int>(box.GetCellId(i)) == type_ && box.IsCellSelectable(i)) target = box.GetCell(i);
+        if (at == nullptr || target == nullptr) {
+            ht::key(VK_DOWN);
+            return;
+        }
+        if (at == target) {
+            chosen = true;
+            ht::key(VK_RETURN);
+        } else if (at->firstColumn != target->firstColumn) {
+            ht::key(at->firstColumn < target->firstColumn ? VK_RIGHT : VK_LEFT);
+        } else {
+            ht::key(at->firstRow < target->firstRow ? VK_DOWN : VK_UP);
+        }
+    }
+
+private:
+    int type_;
+    int steps_ = 0;
+};
+
+// Settings item `type` run as the user runs it on screen `s`: on a large display the settings
+// key opens the main menu (the program's runner) and the entry is reached by arrows and taken by
+// Enter; on a small one the settings panel's row is chosen by keys. False when it was not reached.
+inline bool choose_settings_item(Screen& s, int type) {
+    if (theme::displayType < 2) return choose_menu_row_id(s, 3, type);
+    SettingsMenuRunner saved = settings_menu_runner();
+    settings_menu_runner() = run_main_menu;
+    SettingsMenuWalk walk(type);
+    host::ui::testing::key(side_panel_key(s, 3));
+    host::ui::testing::run_until_idle();
+    settings_menu_runner() = saved;
+    return walk.chosen;
 }
 
 // A themed main window with the instrument keys and, after StartScreen, a TestScreen on it.
