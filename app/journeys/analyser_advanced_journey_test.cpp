@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -201,6 +200,35 @@ TEST_P(JourneyAnalyserAdvanced, AmplitudeAndPhaseOfTheFirstOrder) {
         2 * kStep, "the 1x at " + std::to_string(amplitude) + " mm/s and " + std::to_string(phase) + " degrees"));
     j.Step("amp+phase");
     ASSERT_TRUE(a.Stop());
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+TEST_P(JourneyAnalyserAdvanced, OrdersOfTheRunningSpeed) {
+    Journey j(JourneyOptions::ForLayout(Layout()));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kOrderSignal);
+    AnalyserSteps a(j, Layout());
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Fan"));
+    ASSERT_TRUE(NewAdvanced(j, L"orders"));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    // The cursor on the first order: its amplitude and phase read as amp+phase reads them.
+    const double amplitude = tone_velocity_mm_s(kOrderMilliVolts, kSpeed), phase = kOrderPhase - 90.0;
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            const auto A = j.NumberAfter(L"ord=1;A="), P = j.NumberAfter(L"ord=1;P=");
+            return A && P && std::fabs(*A - amplitude) <= 0.01 * amplitude && std::fabs(std::remainder(*P - phase, 360.0)) <= 2.0;
+        },
+        2 * kStep, "the first order at " + std::to_string(amplitude) + " mm/s and " + std::to_string(phase) + " degrees"));
+    j.Step("orders");
+    ASSERT_TRUE(a.Stop());
+    // The next order, not played, shows next to nothing.
+    j.Key(VK_RIGHT);
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"ord=2;A=").has_value(); }, kStep, "the cursor on the second order"));
+    j.Step("second order");
+    EXPECT_LT(*j.NumberAfter(L"ord=2;A="), 0.01 * amplitude);
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
