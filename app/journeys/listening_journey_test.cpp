@@ -1,26 +1,27 @@
 // The listening modules as a user takes them, on each key layout, with the
 // simulated unit playing a known sine and SDL's disk driver for a sound card:
-// the stethoscope reached from the settings menu, its meter reading the sine's
-// peak, the same sine at twice the amplitude reading 6 dB more, the sound
+// the stethoscope reached from the settings menu, its meter's needle on the
+// sine's peak, the same sine at twice the amplitude 6 dB further, the sound
 // written to the output; the ultrasound module opened by its start setting,
 // its level, shock factor and its band signal's totals reading a 40 kHz sine
 // from the first reading on, and a weak one in millipascals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/module_journey_steps.h"
-#include "gui/graphs/graph_values.h"
-#include "modules/screens/screen.h"
-#include "modules/stethoscope/stethoscope_screen.h"
+#include "host/ui/image.h"
 
 namespace {
 
@@ -79,39 +80,76 @@ protected:
     fs::path sound_;
 };
 
-// The meter of a channel holds the reading it shows (the screen shows a needle, no number):
-// the peak in volts at the unit's input, and the needle's angle on the dial.
-struct MeterState {
-    double peakVolts = 0.0;
-    double needle = 0.0;
-    bool shown = false;
-};
-MeterState Meter(Journey& j, unsigned channel) {
-    MeterState m;
-    j.OnUi([&] {
-        auto* s = dynamic_cast<ScreenModulStethoscope*>(current_screen());
-        if (s == nullptr || !s->levelDisplay || s->levelDisplay->MeterCount() <= channel) return;
-        const ValueMeter& meter = s->levelDisplay->Meter(channel);
-        m.peakVolts = meter.Reading().value * std::fabs(meter.Reading().sensitivity);
-        m.needle = meter.NeedleAngle();
-        m.shown = true;
-    });
-    return m;
+// The needle of a channel's meter as the screen draws it (the meter shows no number): a line
+// one dark pixel a row on the dial's light face, read between the scale and the channel's
+// caption ("AC 1" over "Peak Level") by a straight line fitted through those rows, in
+// degrees from upright, positive leaning right. None while the screen shows no such meter or
+// too little of its needle in that band.
+std::optional<double> needle_on_screen(Journey& j, const std::wstring& caption) {
+    const std::vector<ScreenText> texts = j.Texts();
+    std::optional<CRect> label;
+    for (const ScreenText& t : texts) {
+        if (t.text != caption) continue;
+        const bool overPeakLevel = std::any_of(texts.begin(), texts.end(), [&](const ScreenText& p) {
+            return p.text == L"Peak Level" && p.rect.top >= t.rect.bottom - 2 && p.rect.top < t.rect.bottom + t.rect.Height() &&
+                   std::abs(p.rect.CenterPoint().x - t.rect.CenterPoint().x) < 5;
+        });
+        if (overPeakLevel) label = t.rect;
+    }
+    if (!label) return std::nullopt;
+    const host::ui::Image screen = j.Screenshot();
+    const int h = label->Height(), cx = label->CenterPoint().x;
+    const auto dark = [&](int x, int y) {
+        const std::uint32_t p = screen.at(x, y);
+        return std::max({(p >> 16) & 0xFFu, (p >> 8) & 0xFFu, p & 0xFFu}) < 90u;
+    };
+    // Rows with one short dark run in the band: the needle's pixel on that row.
+    std::vector<std::pair<double, double>> points;  // (y, x)
+    for (int y = std::max(0, label->top - 4 * h); y < label->top - 2 && y < screen.height(); ++y) {
+        int runs = 0, first = 0, last = 0;
+        for (int x = std::max(0, cx - 6 * h); x < std::min(screen.width(), cx + 6 * h); ++x) {
+            if (!dark(x, y)) continue;
+            if (runs == 0 || x != last + 1) {
+                ++runs;
+                first = x;
+            }
+            last = x;
+        }
+        if (runs == 1 && last - first <= 2) points.emplace_back(y, 0.5 * (first + last));
+    }
+    // x = a + b y by least squares, fitted again without the rows far off the first line.
+    double a = 0.0, b = 0.0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            std::erase_if(points, [&](const auto& p) { return std::fabs(p.second - (a + b * p.first)) > 1.5; });
+        if (points.size() < 12) return std::nullopt;
+        double sy = 0, sx = 0, syy = 0, sxy = 0;
+        for (const auto& [y, x] : points) sy += y, sx += x, syy += y * y, sxy += x * y;
+        const double n = static_cast<double>(points.size()), d = n * syy - sy * sy;
+        if (d <= 0.0) return std::nullopt;
+        b = (n * sxy - sx * sy) / d;
+        a = (sx - b * sy) / n;
+    }
+    return std::atan(-b) * 180.0 / std::numbers::pi;
 }
 
-// The meter once the needle came to the played peak: the reading within 1 % of `volts` and
-// the needle at its angle on the dial, 16 log10(volts / 12 uV) - 48 degrees.
+// The dial's scale: the needle at 16 log10(volts / 12 uV) - 48 degrees. The drawn needle ends
+// on a whole pixel, so its picture shows the angle within about half a degree (7 % in volts):
+// the closest the screen tells the level.
 double DialAngle(double volts) { return 16.0 * std::log10(volts / 12e-6) - 48.0; }
-MeterState MeterAt(Journey& j, double volts) {
-    MeterState m;
+double DialVolts(double angle) { return 12e-6 * std::pow(10.0, (angle + 48.0) / 16.0); }
+constexpr double kNeedleDegrees = 0.6;
+
+// The first channel's needle once it came to the played peak `volts`; none if it did not.
+std::optional<double> NeedleAt(Journey& j, double volts) {
+    std::optional<double> needle;
     j.WaitFor(
         [&] {
-            m = Meter(j, 0);
-            return m.shown && std::fabs(m.peakVolts - volts) < 0.01 * volts &&
-                   std::fabs(m.needle - DialAngle(volts)) < 16.0 * std::log10(1.01);
+            needle = needle_on_screen(j, L"AC 1");
+            return needle && std::fabs(*needle - DialAngle(volts)) < kNeedleDegrees;
         },
-        30s, "the meter at the played peak");
-    return m;
+        30s, "the needle at the played peak");
+    return needle;
 }
 
 TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSound) {
@@ -133,30 +171,36 @@ TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSou
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 20s, "the stethoscope playing"));
     const double peak = kRmsMv * 1e-3 * std::sqrt(2.0);
-    const MeterState first = MeterAt(j, peak);
-    EXPECT_NEAR(first.peakVolts, peak, 0.01 * peak);
+    const std::optional<double> first = NeedleAt(j, peak);
+    ASSERT_TRUE(first.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*first, DialAngle(peak), kNeedleDegrees) << "the needle reads " << DialVolts(*first) << " V";
     j.Step("playing");
     ExpectSoundPlayed(j, 0);
 
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the stethoscope stopped"));
 
-    // Twice the amplitude: 6 dB more on the meter.
+    // Twice the amplitude: 6 dB more on the meter, 16 log10 2 degrees on the dial.
     write_text(signal_file(j), sine_on_first_channel(kHz, 2.0 * kRmsMv));
     const std::uintmax_t played = SoundBytes();
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 20s, "the stethoscope playing again"));
-    const MeterState second = MeterAt(j, 2.0 * peak);
-    EXPECT_NEAR(20.0 * std::log10(second.peakVolts / first.peakVolts), 20.0 * std::log10(2.0), 0.2);
-    // On the dial a doubling is 16 log10 2 degrees (0.2 dB is 0.16 degrees).
-    EXPECT_NEAR(second.needle - first.needle, 16.0 * std::log10(2.0), 0.16);
+    const std::optional<double> second = NeedleAt(j, 2.0 * peak);
+    ASSERT_TRUE(second.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*second, DialAngle(2.0 * peak), kNeedleDegrees) << "the needle reads " << DialVolts(*second) << " V";
+    EXPECT_NEAR(*second - *first, 16.0 * std::log10(2.0), 2.0 * kNeedleDegrees);
     j.Step("twice the amplitude");
     ExpectSoundPlayed(j, played);
 
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the stethoscope stopped again"));
-    // Stopped, the needle falls back to rest.
-    EXPECT_LT(Meter(j, 0).needle, first.needle);
+    // Stopped, the needle falls back to rest (at the left stop it leaves the band it is read in).
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            const std::optional<double> n = needle_on_screen(j, L"AC 1");
+            return !n || *n < *first - 5.0;
+        },
+        30s, "the needle back towards rest"));
 
     // Out to the launcher: Escape on the key panel; on the soft keys Escape chooses channel 3
     // and the screen is left by its key.

@@ -23,8 +23,8 @@
 #include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
+#include "host/ui/image.h"
 #include "modules/calibration/board_calibration_record.h"
-#include "platform/settings/board_table.h"
 
 namespace {
 
@@ -82,12 +82,43 @@ protected:
     }
     static bool Measuring(Journey& j) { return j.ShowsKey(L"STOP") && !j.ShowsKey(L"START"); }
     static bool Idle(Journey& j) { return j.ShowsKey(L"START") && !j.ShowsKey(L"STOP"); }
-    // The ICP supply of the four channels as the ICP page set them (no screen shows it).
-    static std::array<bool, 4> IcpOn(Journey& j) {
+    // The ICP supply of the four channels as the ICP page's keys show it. A channel's key on
+    // the soft keys wears the chosen key's coloured face (the others are grey); on the touch
+    // panel, whose keys draw their pictures in one colour, its caption gains a dot beneath.
+    // None while a channel's key is not on the screen.
+    static std::optional<std::array<bool, 4>> IcpOn(Journey& j, bool panel) {
         std::array<bool, 4> on{};
-        j.OnUi([&] {
-            for (int c = 0; c < 4; ++c) on[static_cast<std::size_t>(c)] = instrument().OwnSensorFor(c).GetIcpFlag() != 0;
-        });
+        const std::vector<ScreenText> texts = j.Texts();
+        const host::ui::Image screen = j.Screenshot();
+        for (int c = 0; c < 4; ++c) {
+            const std::wstring caption = L"AC " + std::to_wstring(c + 1);
+            const auto key = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) {
+                return t.text == caption || t.text == caption + L" \u25CF";
+            });
+            if (key == texts.end()) return std::nullopt;  // a key gone is no state
+            if (key->text != caption) {
+                on[static_cast<std::size_t>(c)] = true;
+                continue;
+            }
+            const bool dotBelow = std::any_of(texts.begin(), texts.end(), [&](const ScreenText& t) {
+                return t.text == L"\u25CF" && t.rect.top >= key->rect.top && t.rect.top < key->rect.bottom + key->rect.Height() &&
+                       std::abs(t.rect.CenterPoint().x - key->rect.CenterPoint().x) < key->rect.Height();
+            });
+            if (panel) {
+                on[static_cast<std::size_t>(c)] = dotBelow;
+                continue;
+            }
+            // The face around the caption: a coloured one has green and blue well above red.
+            int coloured = 0, all = 0;
+            for (int y = std::max(0, int(key->rect.top) - 4); y < std::min(screen.height(), int(key->rect.bottom) + 4); ++y)
+                for (int x = std::max(0, int(key->rect.left) - 4); x < std::min(screen.width(), int(key->rect.right) + 4); ++x) {
+                    const std::uint32_t p = screen.at(x, y);
+                    const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+                    ++all;
+                    if (g > r + 60 && b > r + 60) ++coloured;
+                }
+            on[static_cast<std::size_t>(c)] = all > 0 && coloured * 4 > all;
+        }
         return on;
     }
     // A box of a page answered by its key.
@@ -119,13 +150,15 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     // not leave the page on either.
     {
         const bool panel = Layout() == 2;
-        const std::array<bool, 4> before = IcpOn(j);
+        const std::optional<std::array<bool, 4>> shown = IcpOn(j, panel);
+        ASSERT_TRUE(shown.has_value()) << j.ScreenSummary();
+        const std::array<bool, 4> before = *shown;
         ASSERT_TRUE(std::adjacent_find(before.begin(), before.end(), std::not_equal_to<>()) == before.end())
             << "a fresh bench supplies all channels alike";
         j.Key(VK_RIGHT);
         if (panel) {
             for (const UINT key : {VK_F10, VK_TAB, VK_RIGHT}) j.Key(key);  // Right waits for the two
-            EXPECT_EQ(IcpOn(j), before) << "F10 or Tab switched a supply on the touch layout";
+            EXPECT_EQ(IcpOn(j, panel), before) << "F10 or Tab switched a supply on the touch layout";
         }
         const std::vector<std::pair<int, UINT>> channelKeys =
             panel ? std::vector<std::pair<int, UINT>>{{0, VK_F2}, {1, VK_F3}, {3, VK_F5}}
@@ -135,17 +168,17 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
             j.Key(key);
             std::array<bool, 4> expected = before;
             expected[static_cast<std::size_t>(c)] = !expected[static_cast<std::size_t>(c)];
-            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == expected; }, 20s, "the ICP switched by its key")) << c;
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j, panel) == expected; }, 20s, "the ICP switched by its key")) << c;
             j.Key(key);
-            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "the ICP switched back")) << c;
+            ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j, panel) == before; }, 20s, "the ICP switched back")) << c;
         }
         EXPECT_TRUE(j.Shows(L"Test 1 / 3")) << "Right left the page: " << j.ScreenSummary();
         const bool on = !before[0];
         j.Key(allKey);
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by its key"));
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j, panel) == std::array<bool, 4>{on, on, on, on}; }, 20s, "ALL by its key"));
         j.Step("ICP all by its key");
         j.Key(allKey);
-        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j) == before; }, 20s, "ALL by its key again"));
+        ASSERT_TRUE(j.WaitFor([&] { return IcpOn(j, panel) == before; }, 20s, "ALL by its key again"));
     }
 
     // The ICP check: the four channels read what the unit plays until STOP; Enter starts and
