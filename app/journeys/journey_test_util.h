@@ -90,11 +90,12 @@ public:
     // A click (or a touch) at a point of the screen; a double click (a double tap).
     void Click(POINT screen);
     void DoubleClick(POINT screen);
-    // Waits until a visible, enabled key shows `caption` and clicks its centre; false (and a
-    // failure naming what the screen showed) when none comes within `timeout`.
+    // Waits until a key a user can press shows `caption` (the window a click on the caption
+    // reaches as the display routes it, the caption wholly on it) and clicks its centre; false
+    // (and a failure naming what the screen showed) when none comes within `timeout`.
     bool PressKey(const std::wstring& caption, std::chrono::milliseconds timeout = kStep);
-    // Waits until `text` shows and touches the middle of it: a row of a list or a menu is chosen
-    // by one tap and opened by a double tap.
+    // Waits until `text` shows where a touch reaches and touches the middle of it: a row of a
+    // list or a menu is chosen by one tap and opened by a double tap.
     bool Touch(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
     bool DoubleTouch(const std::wstring& text, std::chrono::milliseconds timeout = kStep);
 
@@ -111,7 +112,7 @@ public:
     // The number right after `key` in the first text that has one there ("f=25; Y=4.23" read
     // after "Y=").
     std::optional<double> NumberAfter(const std::wstring& key);
-    // Whether a visible, enabled key shows the caption.
+    // Whether a key a user can press shows the caption (as PressKey finds it).
     bool ShowsKey(const std::wstring& caption);
     host::ui::Image Screenshot();
     // Every text on the screen in reading order, for failure messages.
