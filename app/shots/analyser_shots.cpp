@@ -370,6 +370,11 @@ const std::vector<shots::ScreenSize>& large_size() {
     return sizes;
 }
 
+const std::vector<shots::ScreenSize>& large_and_small_size() {
+    static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}, {800, 600, 0, false}};
+    return sizes;
+}
+
 const std::vector<shots::ScreenSize>& small_size() {
     static const std::vector<shots::ScreenSize> sizes = {{800, 600, 0, false}};
     return sizes;
@@ -382,7 +387,7 @@ K2_SHOT("analyser_route_list", large_size(), [](shots::ShotContext& c) { project
 K2_SHOT("analyser_runup_list", large_size(), [](shots::ShotContext& c) { project_list(c, 3); });
 K2_SHOT("analyser_octave_list", large_size(), [](shots::ShotContext& c) { project_list(c, 9); });
 K2_SHOT("analyser_project_list_small", small_size(), [](shots::ShotContext& c) { project_list(c, 1); });
-K2_SHOT("analyser_route_tree", large_size(), route_tree);
+K2_SHOT("analyser_route_tree", large_and_small_size(), route_tree);
 K2_SHOT("analyser_trend_view", large_size(), trend_view);
 K2_SHOT("analyser_template_list", large_size(), template_list);
 K2_SHOT("analyser_limits", large_size(), limits);

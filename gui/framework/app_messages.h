@@ -21,3 +21,4 @@ constexpr UINT WM_READING_PROGRESS = 0x8015;   // wParam the remaining percentag
 constexpr UINT WM_AUTOSHUTDOWN = 0x801A;       // clean up and close
 constexpr UINT WM_USB_MANAGER = 0x801D;        // keypad manager: wParam 0 starts its poll, 1 stops it
 constexpr UINT WM_VIEW_KEY_PAGE = 0x8020;      // graph windows: wParam the key page to show
+constexpr UINT WM_COVER_CHANGED = 0x8040;      // sent down the window tree: a panel or dialog came or went over it

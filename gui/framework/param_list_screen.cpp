@@ -10,6 +10,7 @@
 #include "gui/framework/my_dialog.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/framework/ui_theme.h"
 #include "platform/localisation/text_sections.h"
@@ -156,9 +157,9 @@ bool ModalParamDlg::RunModal(bool alignRight) {
         inRun_ = true;
         const HWND self = m_hWnd;
         Refresh(true);
-        // What stands behind paints again once the dialog has its place: a window that centres a
-        // text in its part left showing (an empty graph's "No Data") moves it out from under it.
-        main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        // Told once the dialog has its place: a window that centres a text in its part left
+        // showing (an empty graph's "No Data") moves it out from under the dialog.
+        send_cover_changed(main);
         result = RunModalLoop(0);
         inRun_ = false;
         if (menu && AfxGetMainWnd() == main) menu->EnableMenuItem(SC_CLOSE, menuState);

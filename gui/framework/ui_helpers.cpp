@@ -1,5 +1,7 @@
 #include "gui/framework/ui_helpers.h"
 
+#include "gui/framework/app_messages.h"
+
 #include <cfloat>
 #include <cmath>
 
@@ -125,4 +127,13 @@ CWnd* DescendantWindowIterator::Next() {
     current_ = current_->GetWindow(GW_HWNDNEXT);
     child_ = current_ != nullptr ? std::make_unique<DescendantWindowIterator>(current_) : nullptr;
     return current_;
+}
+
+void send_cover_changed(CWnd* root) {
+    if (root == nullptr || root->GetSafeHwnd() == nullptr) return;
+    DescendantWindowIterator it(root);
+    std::vector<CWnd*> all;
+    for (CWnd* w = it.Next(); w != nullptr; w = it.Next()) all.push_back(w);
+    for (CWnd* w : all)
+        if (w->GetSafeHwnd() != nullptr) w->SendMessage(WM_COVER_CHANGED, 0, 0);
 }

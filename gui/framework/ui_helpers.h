@@ -71,6 +71,9 @@ private:
 };
 
 // All descendants of a window in pre-order (a window, its subtree, then its next sibling).
+// WM_COVER_CHANGED to every window under `root`.
+void send_cover_changed(CWnd* root);
+
 class DescendantWindowIterator {
 public:
     explicit DescendantWindowIterator(CWnd* root) : current_(root) {}

@@ -403,6 +403,8 @@ protected:
     // An empty graph whose "No Data" line a window over it now covers otherwise than when it was
     // drawn draws it again, centred in what shows.
     void OnPaint() override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void RedrawIfCoverChanged();
     void OnLButtonDown(UINT flags, CPoint p) override;
     void OnLButtonDblClk(UINT flags, CPoint p) override;
     void OnLButtonUp(UINT flags, CPoint p) override;

@@ -8,6 +8,7 @@
 #include "core/borders/border_curves.h"
 #include "core/records/bearing.h"
 #include "core/signal/signal.h"
+#include "gui/framework/app_messages.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/point_reduction.h"
 #include "gui/framework/text_fitting.h"
@@ -78,16 +79,27 @@ CRect CGraph::UncoveredSpan(const CRect& rect) const {
     return span.Width() > 0 ? span : rect;
 }
 
-void CGraph::OnPaint() {
-    if (!emptyLine_.IsRectEmpty() && UncoveredSpan(emptyLine_) != emptyShown_) {
-        if (buffer_ != nullptr) {
-            std::lock_guard g(buffer_->GetLock());
-            Redraw();
-        } else {
-            Redraw();
-        }
+void CGraph::RedrawIfCoverChanged() {
+    if (emptyLine_.IsRectEmpty() || UncoveredSpan(emptyLine_) == emptyShown_) return;
+    if (buffer_ != nullptr) {
+        std::lock_guard g(buffer_->GetLock());
+        Redraw();
+    } else {
+        Redraw();
     }
+}
+
+void CGraph::OnPaint() {
+    RedrawIfCoverChanged();
     CWndDoubleBuffer::OnPaint();
+}
+
+LRESULT CGraph::WindowProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COVER_CHANGED) {
+        RedrawIfCoverChanged();
+        return 0;
+    }
+    return CWndDoubleBuffer::WindowProc(msg, wp, lp);
 }
 
 void CGraph::DrawEmpty() {

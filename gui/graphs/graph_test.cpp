@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "gui/framework/keyboard_panel.h"
+#include "gui/framework/ui_helpers.h"
 #include "host/codepage.h"
 #include "platform/format/format_settings.h"
 #include "platform/format/frequency_text.h"
@@ -230,7 +231,7 @@ TEST_F(GraphTest, NoDataStandsInThePartAPanelLeavesShowing) {
     panel.Create(nullptr, L"panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 400), &canvas.main, 2);
     panel.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ClearRecords(g);
-    g.Invalidate();
+    send_cover_changed(&canvas.main);
     EXPECT_NEAR(centre_of_text(), (400 + caption.right) / 2, 2);
     panel.DestroyWindow();
     ClearRecords(g);

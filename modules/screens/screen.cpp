@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/dialogs/dlg_find.h"
+#include "gui/framework/ui_helpers.h"
 #include "gui/framework/app_messages.h"
 #include "gui/framework/key_theme.h"
 #include "gui/framework/keyboard_panel.h"
@@ -363,8 +364,8 @@ bool Screen::OpenSidePanelCore(int leftX, int rightX, std::int32_t controlId, st
         dialog->Create(r.left, r.right, list_top(), r.bottom, leftX, rightX, r.bottom, r.bottom, parent, this,
                        static_cast<UINT>(controlId), 1);
         if (dialog->GetSafeHwnd()) sideDialog = std::move(dialog);
-        // The graph behind paints again, so that its empty text stands beside the panel.
-        if (sideDialog) parent->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+        // The graph behind is told, so that its empty text stands beside the panel.
+        if (sideDialog) send_cover_changed(parent);
     }
     if (key_panel_shown()) {
         panelCaption = keyboard_panel_keys().GetKeyText(keyIndex);
