@@ -21,7 +21,12 @@ int main(int argc, char** argv) {
         exceptionsFile = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.empty()) {
+    // An option it does not know (--help, a misspelt --check) would otherwise be taken for the
+    // folder and filled with pictures.
+    const bool unknownOption = !args.empty() && args[0].size() > 1 && args[0][0] == '-';
+    if (args.empty() || args.size() > 2 || unknownOption) {
+        if (unknownOption && args[0] != "--help" && args[0] != "-h")
+            std::fprintf(stderr, "k2_shots: unknown option %s\n", args[0].c_str());
         std::fprintf(stderr, "usage: k2_shots [--check EXCEPTIONS] <dir> [skin folder]\n");
         return 64;
     }
