@@ -7,9 +7,11 @@
 // the trigger setting runs ends the program.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/module_journey_steps.h"
 
@@ -46,10 +48,26 @@ protected:
         return true;
     }
 
+    // The meter's part of the screen as a picture, its texts blanked out: a text changing there
+    // (the status line's "Measuring", a key's caption) is no move of the needle.
+    static host::ui::Image MeterPicture(Journey& j, const CRect& area) {
+        const std::vector<ScreenText> texts = j.Texts();
+        host::ui::Image picture = j.Screenshot().crop(area);
+        for (const ScreenText& t : texts) {
+            CRect r;
+            if (!r.IntersectRect(&t.rect, &area)) continue;
+            r.OffsetRect(-area.left, -area.top);
+            for (int y = r.top; y < r.bottom && y < picture.height(); ++y)
+                for (int x = r.left; x < r.right && x < picture.width(); ++x) picture.at(x, y) = 0;
+        }
+        return picture;
+    }
+
     // The hits on the trigger setting's meter: the screen shows no number, its needle moves.
     // The meter's part of the screen is around its "Peak Level" caption (the dial above it, the
-    // needle's pivot below); once the trigger setting shows, the needle leaving the place it had
-    // then (at rest, or at a hit that dies away) within the bound is a hit read.
+    // needle's pivot below). The hammer strikes every 0.7 s: the needle is read moving at two
+    // looks at least 0.5 s apart, so one change of something else (a key's face after its
+    // press) cannot pass for the hits, and the trigger setting has had at least one hit.
     static bool NeedleMovesWithTheHits(Journey& j) {
         std::optional<ScreenText> caption;
         if (!j.WaitFor(
@@ -62,9 +80,21 @@ protected:
         const CPoint c = caption->rect.CenterPoint();
         const CRect area(c.x - 250, c.y - 350, c.x + 250, caption->rect.bottom + 40);
         if (!j.Settled()) return false;
-        const host::ui::Image before = j.Screenshot().crop(area);
-        return j.WaitFor([&] { return changed_pixels(before, j.Screenshot().crop(area)) > 20; }, 20s,
-                         "the meter's needle moved by the hits");
+        host::ui::Image last = MeterPicture(j, area);
+        int moves = 0;
+        auto firstMove = std::chrono::steady_clock::time_point{};
+        return j.WaitFor(
+            [&] {
+                host::ui::Image now = MeterPicture(j, area);
+                if (changed_pixels(last, now) > 20) {
+                    const auto at = std::chrono::steady_clock::now();
+                    if (moves == 0) firstMove = at;
+                    if (moves == 0 || at - firstMove >= 500ms) ++moves;
+                }
+                last = std::move(now);
+                return moves >= 2;
+            },
+            30s, "the meter's needle moved by the hits, twice");
     }
 };
 
