@@ -34,7 +34,10 @@ struct OctaveRun {
         if (!ok) return;
         rig.Run({&p}, 0.5);
         p.BeginReading(&rig.modul);
-        rig.Run({&p}, 0.5);
+        // A run's first value waits until the bank has run in on the signal.
+        const double runIn =
+            p.Bank() ? static_cast<double>(p.Bank()->RunInSamples()) / processor_testing::Rig::kRate : 0.0;
+        rig.Run({&p}, runIn + 0.5);
     }
     k2210::DataBufferOctave* Buffer() { return dynamic_cast<k2210::DataBufferOctave*>(p.GetBuffer()); }
     processor_testing::Rig rig;
