@@ -361,10 +361,24 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     j.Step("falling");
     EXPECT_TRUE(consistent(falling)) << j.ScreenSummary();
     // "Greased" only at a third of the reference or below (or a level under 0.24 g).
-    if (falling.percent > 34 && falling.current >= 0.25) EXPECT_FALSE(j.Shows(L"Greased")) << j.ScreenSummary();
+    if (falling.percent > 34 && falling.current >= 0.25) {
+        EXPECT_FALSE(j.Shows(L"Greased")) << j.ScreenSummary();
+    }
     EXPECT_NEAR(falling.reference, first->reference, 1e-9) << "the reference stays the first level";
-    // The Right key does not hold the picture: the level goes on falling to "Greased".
+    // The Right key does not hold the picture: a new reading comes within a few seconds (a
+    // reading a second; a picture held for 15 s misses the bound even under load), the next one
+    // after it as well, and the level goes on falling to "Greased".
+    auto shown = [&] {
+        const std::optional<ScreenText> t = j.FindText([](const ScreenText& t) { return contains(t, L"% of "); });
+        return t ? t->text : std::wstring();
+    };
     j.Key(VK_RIGHT);
+    for (int reading = 0; reading < 2; ++reading) {
+        const std::wstring before = shown();
+        ASSERT_TRUE(j.WaitFor([&] { return level_line(j).has_value() && shown() != before; }, 6s,
+                              "a new reading after Right"))
+            << reading;
+    }
     ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < falling.percent && j.Shows(L"Greased"); },
                           20s, "the level to go on falling to Greased after Right"));
     j.Step("greased");

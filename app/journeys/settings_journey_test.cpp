@@ -1,11 +1,13 @@
 // The instrument-wide settings as a user changes them from the settings menu:
-// the language (a second language file beside the program is offered, chosen,
-// and the screens speak it; the built-in English is chosen back), the units and
+// the language (a second language file beside the program is offered, chosen by
+// the keys, and the screens speak it; the built-in English is chosen back), the units and
 // the date format (the clock shows it), the appearance (a colour scheme applied
 // at once; an interface style kept for the next start when the restart is
 // declined) and the about box; by the soft keys and by the touch panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -111,20 +113,50 @@ protected:
                          "the choice " + host::to_utf8(choice) + " shown");
     }
     // The language: its own item on the touch panel, whose list shows at once; a row of the
-    // global settings on the soft keys (the row named `item` in the language shown). Both
-    // languages are offered, `language` is tapped and saved.
+    // global settings on the soft keys (the row named `item` in the language shown), reached
+    // by Down and opened by Enter. Both languages are offered and `language` is taken by the
+    // keypad's way, Down or Up from the language in use and Enter, then saved.
     bool ChooseLanguage(Journey& j, const std::wstring& item, const std::wstring& language) {
         if (Layout() == 2) {
             if (!RunItem(j, item)) return false;
-            if (!j.WaitFor([&] { return j.Shows(L"TST") && j.Shows(L"ENG") && labelled(j, item).has_value(); }, 20s,
-                           "both languages offered"))
-                return false;
-            j.Step("languages offered");
-            if (!j.Touch(language)) return false;
         } else {
-            if (!RunItem(j, L"Global Settings") || !choose_in_row(j, Row(item), language)) return false;
+            if (!RunItem(j, L"Global Settings")) return false;
+            // The dialog opens on its first row: as many Downs as rows above the language's.
+            std::optional<ScreenText> label;
+            if (!j.WaitFor([&] { return (label = j.FindText([&](const ScreenText& t) { return t.text == Row(item); })).has_value(); },
+                           20s, "the language row"))
+                return false;
+            int above = 0;
+            for (const ScreenText& t : j.Texts())
+                if (t.rect.left == label->rect.left && t.rect.top < label->rect.top && t.text.ends_with(L":")) ++above;
+            for (int row = 0; row < above; ++row) j.Key(VK_DOWN);
+            j.Key(VK_RETURN);
         }
-        if (!j.WaitFor([&] { return text_beside(j, Row(item)) == language; }, 20s, "the language chosen")) return false;
+        // The list's entries: the languages shown beside the row's own value, top to bottom.
+        std::wstring current;
+        std::vector<ScreenText> entries;
+        if (!j.WaitFor(
+                [&] {
+                    const auto row = labelled(j, Row(item));
+                    if (!row) return false;
+                    current = row->second.text;
+                    entries.clear();
+                    for (const ScreenText& t : j.Texts())
+                        if ((t.text == L"ENG" || t.text == L"TST") && t.rect != row->second.rect) entries.push_back(t);
+                    return entries.size() == 2;
+                },
+                20s, "both languages offered"))
+            return false;
+        j.Step("languages offered");
+        std::sort(entries.begin(), entries.end(), [](const ScreenText& a, const ScreenText& b) { return a.rect.top < b.rect.top; });
+        auto index = [&](const std::wstring& text) {
+            return static_cast<int>(std::find_if(entries.begin(), entries.end(), [&](const ScreenText& t) { return t.text == text; }) -
+                                    entries.begin());
+        };
+        const int steps = index(language) - index(current);
+        for (int n = 0; n < std::abs(steps); ++n) j.Key(steps > 0 ? VK_DOWN : VK_UP);
+        j.Key(VK_RETURN);
+        if (!j.WaitFor([&] { return text_beside(j, Row(item)) == language; }, 20s, "the language taken by Enter")) return false;
         j.Step("language chosen");
         return j.PressKey(L"Save");
     }

@@ -2,7 +2,8 @@
 // by the start setting, the ICP check started and stopped, the AC calibration of
 // a unit that reads one channel low (the factors written into the unit's flash),
 // the AC and DC checks reading the played levels reading after reading until
-// STOP, and back to the launcher; by the soft keys and by the touch panel, whose
+// STOP (by the X on the touch panel), and back to the launcher (the X there); by
+// the soft keys and by the touch panel, whose
 // keys the bench fills. (The simulated unit reports its set-up factors from its
 // signal file, not from its flash: the check after the write reads the played
 // level, not the calibrated one.)
@@ -121,6 +122,23 @@ protected:
         }
         return on;
     }
+    // The touch panel's X (a key with a picture and no caption): the middle of the white cross
+    // at the top of the panel's right column, as the eye finds it. None while none shows.
+    static std::optional<POINT> CloseCross(Journey& j) {
+        const host::ui::Image screen = j.Screenshot();
+        long sx = 0, sy = 0, n = 0;
+        for (int y = 0; y < screen.height() / 6; ++y)
+            for (int x = screen.width() * 23 / 25; x < screen.width(); ++x) {
+                const std::uint32_t p = screen.at(x, y);
+                if (((p >> 16) & 0xFF) > 220 && ((p >> 8) & 0xFF) > 220 && (p & 0xFF) > 220) {
+                    sx += x;
+                    sy += y;
+                    ++n;
+                }
+            }
+        if (n < 20) return std::nullopt;
+        return POINT{static_cast<LONG>(sx / n), static_cast<LONG>(sy / n)};
+    }
     // A box of a page answered by its key.
     static bool Answer(Journey& j, const std::wstring& question, const std::wstring& key) {
         if (!j.WaitFor([&] { return j.ShowsPart(question); }, 60s, "the box \"" + host::to_utf8(question) + "\""))
@@ -143,7 +161,7 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
         EXPECT_TRUE(j.ShowsKey(key)) << host::to_utf8(key) << " on layout " << Layout() << ": " << j.ScreenSummary();
 
     // The PC keyboard on the ICP page. On the soft-key layouts the PC keys are the bar's keys:
-    // F10, Tab and F2 switch the supply of AC 1, AC 2 and AC 4 (the page's keys 0, 1 and 3), F3
+    // F10, Tab, Escape and F2 switch the supply of AC 1 to AC 4 (the page's keys 0 to 3), F3
     // that of all four. On the touch layout the function keys press the key panel's keys in
     // order (F2 its first key ... F11 its tenth): F2, F3 and F5 switch AC 1, AC 2 and AC 4, F6
     // all four, while F10 (an empty panel key here) and Tab (no page key) do nothing. Right does
@@ -162,7 +180,7 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
         }
         const std::vector<std::pair<int, UINT>> channelKeys =
             panel ? std::vector<std::pair<int, UINT>>{{0, VK_F2}, {1, VK_F3}, {3, VK_F5}}
-                  : std::vector<std::pair<int, UINT>>{{0, VK_F10}, {1, VK_TAB}, {3, VK_F2}};
+                  : std::vector<std::pair<int, UINT>>{{0, VK_F10}, {1, VK_TAB}, {2, VK_ESCAPE}, {3, VK_F2}};
         const UINT allKey = panel ? VK_F6 : VK_F3;
         for (const auto& [c, key] : channelKeys) {
             j.Key(key);
@@ -240,17 +258,30 @@ TEST_P(JourneyTestsModule, TheBenchChecksAndCalibratesTheUnitByItsKeys) {
     ASSERT_TRUE(j.WaitFor([&] { return Reading(j, L"DC 1").has_value(); }, 60s, "the DC check's reading"));
     j.Step("DC check");
     EXPECT_NEAR(*Reading(j, L"DC 1"), kDc1Volts, kDc1Volts * 0.01) << j.ScreenSummary();
-    ASSERT_TRUE(j.PressKey(L"STOP"));
+    // On the touch panel the X stops a check (and leaves only an idle page).
+    if (Layout() == 2) {
+        const std::optional<POINT> cross = CloseCross(j);
+        ASSERT_TRUE(cross.has_value()) << "no X on the touch panel";
+        j.Click(*cross);
+    } else {
+        ASSERT_TRUE(j.PressKey(L"STOP"));
+    }
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the DC check stopped"));
+    EXPECT_TRUE(j.Shows(L"Test 3 / 3")) << j.ScreenSummary();
 
-    // Back through the pages, and out to the launcher: "Main Screen" on the soft keys, the X on
-    // the touch panel.
+    // Back through the pages, and out to the launcher: "Main Screen" on the soft keys (where
+    // Escape is the page's key), a touch on the X on the touch panel.
     ASSERT_TRUE(j.PressKey(L"PREV"));
     ASSERT_TRUE(j.WaitForText(L"Test 2 / 3"));
     ASSERT_TRUE(j.PressKey(L"PREV"));
     ASSERT_TRUE(j.WaitForText(L"Test 1 / 3"));
-    if (Layout() == 2) j.Key(VK_ESCAPE);
-    else ASSERT_TRUE(j.PressKey(L"Main Screen"));
+    if (Layout() == 2) {
+        const std::optional<POINT> cross = CloseCross(j);
+        ASSERT_TRUE(cross.has_value()) << "no X on the touch panel";
+        j.Click(*cross);
+    } else {
+        ASSERT_TRUE(j.PressKey(L"Main Screen"));
+    }
     ASSERT_TRUE(j.WaitForText(L"Bump Test"));
     j.Step("launcher");
     j.CloseWindow();
