@@ -12,6 +12,7 @@
 
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/journey_test_util.h"
+#include "app/journeys/module_journey_steps.h"
 
 namespace {
 
@@ -44,7 +45,20 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     WriteSignalFile(j.DataFolder(), kSignal);
     AnalyserSteps a(j, Layout());
     double df = 0;
-    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Fan") && a.NewBasicMeasurement(L"ISO SPECTRUM", &df));
+    ASSERT_TRUE(a.EnterAnalyser());
+    // The new project in the list (its row marked "s", a project of one set), the list under its
+    // own title still.
+    ASSERT_TRUE(a.OpenModuleMenu() && j.DoubleTouch(L"New"));
+    ASSERT_TRUE(j.WaitForText(L"Enter the set name."));
+    j.Type(L"Fan");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Fan") && !j.Shows(L"Enter the set name."); }, kStep,
+                          "the new project in the list"));
+    EXPECT_TRUE(j.WaitFor([&] { return j.Shows(L"Project List"); }, kStep, "the list's title after New"));
+    j.Step("new project");
+    j.Key(VK_RETURN);  // the new project's set
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set"));
+    ASSERT_TRUE(a.NewBasicMeasurement(L"ISO SPECTRUM", &df));
 
     // The strongest line at the speed, the overall value the tone's.
     ASSERT_TRUE(a.StartAndRead());
@@ -257,6 +271,58 @@ TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
         EXPECT_FALSE(j.Shows(off)) << "one graph of the actual view, no waterfall";
     j.Step("page of Control");
     ASSERT_TRUE(back_to_page0());
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// With a recording as the signal source the graphs' page 0 offers the recording's preview by
+// "Record" in START's place (Zoom off: no data yet); its page (page 1) holds the preview's keys,
+// the Cursor pair and the Channel pair stepping through the recording's channels, with the
+// analyser's module keys below them; the page-0 key leads back.
+TEST(JourneyAnalyserKeyPanel, ThePreviewPageOfARecordingPlayed) {
+    Journey j(JourneyOptions::ForLayout(2));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    ASSERT_TRUE(journey_steps::open_module(j, L"Recorder"));
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(journey_steps::record_seconds(j, 2, L"Recorder01", 3));
+    ASSERT_TRUE(journey_steps::back_to_launcher(j));
+    ASSERT_TRUE(journey_steps::choose_signal_source(j, 2, L"Recorder01"));
+    AnalyserSteps a(j, 2);
+    ASSERT_TRUE(journey_steps::open_module(j, L"Analyzer") && j.WaitForText(L"Project List"));
+    ASSERT_TRUE(a.NewProject(L"Keys"));
+    // The new measurement as AnalyserSteps makes it, but with Record where it waits for START.
+    ASSERT_TRUE(j.PressKey(L"Meas") && j.DoubleTouch(L"New Basic") && j.DoubleTouch(L"ISO SPECTRUM"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"df = ").has_value(); }, kStep, "the measurement's parameters"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Record") && j.ShowsPart(L"Recorder01 - AC 1"); }, kStep,
+                          "Record on page 0 with the recording's preview"));
+    EXPECT_FALSE(j.ShowsKey(L"START")) << j.ScreenSummary();
+    for (const wchar_t* on : {L"Graph Properties", L"Set", L"Meas", L"MENU"}) EXPECT_TRUE(j.ShowsKey(on)) << on;
+    EXPECT_FALSE(j.ShowsKey(L"Zoom")) << "a zoom of a graph without data";
+    j.Step("page 0 with a recording");
+
+    ASSERT_TRUE(j.PressKey(L"Record"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Cursor") && j.Shows(L"Channel") && !j.ShowsKey(L"Record"); }, kStep,
+                          "the preview's page"));
+    for (const wchar_t* off : {L"Zoom", L"Control", L"Graph Properties", L"START"})
+        EXPECT_FALSE(j.ShowsKey(off)) << off << " on the preview's page";
+    for (const wchar_t* on : {L"Set", L"Meas", L"MENU"}) EXPECT_TRUE(j.ShowsKey(on)) << on << " on the preview's page";
+    j.Step("page of Record");
+    // The Channel pair's halves by their keys (F4, F5): from channel 1 the first half leads to
+    // another of the recording's channels (the tacho's), the second back to channel 1.
+    j.Key(VK_F4);
+    EXPECT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Recorder01 - ") && !j.ShowsPart(L"Recorder01 - AC 1 "); }, kStep,
+                          "another channel by the Channel pair's first key"));
+    j.Step("another channel");
+    j.Key(VK_F5);
+    EXPECT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Recorder01 - AC 1 "); }, kStep, "channel 1 again"));
+    j.Key(VK_BACK);  // the panel's page-0 key
+    EXPECT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Record") && j.ShowsKey(L"Graph Properties"); }, kStep,
+                          "page 0 again"));
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

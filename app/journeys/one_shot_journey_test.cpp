@@ -115,6 +115,9 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
         2 * kStep, "the time signal's RMS within 0.5 % of " + std::to_string(expected) + " mm/s"));
     j.Step("measured");
     ASSERT_TRUE(a.Stop());
+    // The time signal's RMS as its read-out shows the stopped reading: the WAV holds that reading.
+    const std::optional<double> shownRms = j.NumberAfter(L"totRMS=");
+    ASSERT_TRUE(shownRms.has_value()) << j.ScreenSummary();
 
     // The time signal's graph chosen by a tap on its title, exported at a full scale of 5 mm/s.
     ASSERT_TRUE(j.Touch(L"1 time T:1s"));
@@ -166,6 +169,8 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
         EXPECT_EQ(samples, 4096);
         EXPECT_NEAR(f, kTone, 0.001 * kTone) << "the WAV's tone";
         EXPECT_NEAR(rms, expected, 0.005 * expected) << "the WAV's RMS";
+        // The read-out's last digit, and the WAV's 16-bit steps of the 5 mm/s full scale.
+        EXPECT_NEAR(rms, *shownRms, 0.001 * *shownRms + 0.005) << "the WAV's RMS, the screen showing totRMS=" << *shownRms;
     }
 
     // Saved, left, the program closed: the project is the headless run's.

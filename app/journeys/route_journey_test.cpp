@@ -4,9 +4,12 @@
 // showing each point's last value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -17,7 +20,6 @@
 #include "core/files/paths.h"
 #include "core/records/cell_names.h"
 #include "host/file_io.h"
-#include "modules/screens/screen.h"
 #include "project/analyser/project_analyser.h"
 
 namespace {
@@ -88,13 +90,31 @@ bool MeasuredPoint(Journey& j, const std::wstring& point, double milliVolts) {
     return true;
 }
 
-// Whether the list's chosen row is `row` (the marker beside a row is no text to read).
-bool SelectedRow(Journey& j, const std::wstring& row) {
-    std::wstring chosen;
-    j.OnUi([&] {
-        if (Screen* s = current_screen(); s && s->listPanel) chosen = s->listPanel->GetSelectedText().GetString();
-    });
-    return chosen.find(row) != std::wstring::npos;
+// The colour most of a rectangle of the picture shows: a text's background (its glyphs are the
+// fewer pixels).
+std::uint32_t Background(const host::ui::Image& picture, const CRect& r) {
+    std::map<std::uint32_t, int> count;
+    for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(picture.height(), static_cast<int>(r.bottom)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(picture.width(), static_cast<int>(r.right)); ++x)
+            ++count[picture.at(x, y)];
+    std::uint32_t most = 0;
+    int n = -1;
+    for (const auto& [colour, c] : count)
+        if (c > n) most = colour, n = c;
+    return most;
+}
+
+// Whether the list's chosen row is `row` and not `other`, as the list draws it: the chosen row on
+// the highlight, the other on the list's own background (as the empty list below its rows).
+bool SelectedRow(Journey& j, const std::wstring& row, const std::wstring& other) {
+    const std::optional<ScreenText> chosen = j.FindText([&](const ScreenText& t) { return t.text == row; });
+    const std::optional<ScreenText> rest = j.FindText([&](const ScreenText& t) { return t.text == other; });
+    if (!chosen || !rest) return false;
+    const host::ui::Image picture = j.Screenshot();
+    const int below = std::max(chosen->rect.bottom, rest->rect.bottom) + 2 * chosen->rect.Height();
+    const CRect empty(chosen->rect.left, below, chosen->rect.right, below + chosen->rect.Height());
+    const std::uint32_t list = Background(picture, empty);
+    return Background(picture, chosen->rect) != list && Background(picture, rest->rect) == list;
 }
 
 // Whether the preview beside the point list shows the overall value of the tone.
@@ -142,7 +162,7 @@ TEST_P(JourneyRoute, WalksTwoPointsAndPreviewsTheirLastValues) {
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List"); }, kStep, "the point list"));
     EXPECT_FALSE(j.Shows(L"Save data?"));
-    EXPECT_TRUE(SelectedRow(j, L"Motor NDE")) << j.ScreenSummary();
+    EXPECT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor NDE", L"Motor DE"); }, kStep, "the next point chosen"));
     EXPECT_TRUE(j.Shows(L"L:") && j.Shows(L"-")) << j.ScreenSummary();
     j.Step("next point");
 
@@ -152,12 +172,12 @@ TEST_P(JourneyRoute, WalksTwoPointsAndPreviewsTheirLastValues) {
     j.Step("second point measured");
     // From the last point back to the first, whose preview shows its value.
     j.Key(VK_ESCAPE);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List") && SelectedRow(j, L"Motor DE"); }, kStep,
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List") && SelectedRow(j, L"Motor DE", L"Motor NDE"); }, kStep,
                           "the point list at its first point"));
     EXPECT_TRUE(PreviewShows(j, kFirstMilliVolts)) << j.ScreenSummary();
     j.Step("first point's preview");
     j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor NDE"); }, kStep, "the second point chosen"));
+    ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor NDE", L"Motor DE"); }, kStep, "the second point chosen"));
     EXPECT_TRUE(PreviewShows(j, kSecondMilliVolts)) << j.ScreenSummary();
     j.Step("second point's preview");
 
