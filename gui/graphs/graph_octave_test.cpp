@@ -164,8 +164,17 @@ TEST_F(OctaveGraphTest, HoldsStayAtAnEqualBandCountAndTheCursorFollowsItsFrequen
 TEST_F(OctaveGraphTest, TheUnitAndTheReadOutLineLieAboveTheBarsAndTheTickLabels) {
     OctaveRun run(1, 1);
     ASSERT_TRUE(run.ok);
-    for (const CRect area : {CRect(0, 0, 1280, 700), CRect(0, 0, 628, 440)}) {
-        SCOPED_TRACE(area.Width());
+    struct Case {
+        int layout;
+        CRect area;
+    };
+    for (const Case& c : {Case{2, CRect(0, 0, 1280, 700)}, Case{0, CRect(0, 0, 628, 440)}}) {
+        SCOPED_TRACE(c.layout);
+        const CRect& area = c.area;
+        // The theme of the layout: its fonts and the left margin of the tick labels.
+        settings_records().screen.SetStyle(c.layout, false);
+        window_geometry().ApplyWindowPlacement();
+        init_ui_theme();
         CGraphOctave g;
         g.AttachBuffer(&canvas.main, run.Buffer());
         g.SetGraphNumber(0, area);
@@ -192,4 +201,7 @@ TEST_F(OctaveGraphTest, TheUnitAndTheReadOutLineLieAboveTheBarsAndTheTickLabels)
         }
         EXPECT_GT(labels, 0) << "no tick labels drawn";
     }
+    settings_records().screen.SetStyle(2, false);  // the canvas's theme again
+    window_geometry().ApplyWindowPlacement();
+    init_ui_theme();
 }
