@@ -1,5 +1,6 @@
 // The octave band graph on a computed 1 kHz tone over a falling noise floor,
-// in 1/1 and 1/3 octaves with the A-weighted total; a louder first result
+// in 1/1 and 1/3 octaves with the A-weighted total (on the large and the 800 x 600
+// screens); a louder first result
 // leaves its held maxima above the bars. The orbit graph in its three views
 // on a computed 25 Hz shaft motion seen by probes at 45 and 135 degrees. The
 // amplitude density of normally distributed readings, with both halves and
@@ -178,6 +179,9 @@ void show_density(shots::ShotContext& c, bool both) {
     g.Refresh();
 }
 
+// The large screen and the 800 x 600 one, where the axis labels are tightest.
+std::vector<shots::ScreenSize> large_and_small() { return {shots::all_sizes()[0], shots::all_sizes()[1]}; }
+
 }  // namespace
 
 K2_SHOT("density_graph_both", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_density(c, true); });
@@ -185,5 +189,5 @@ K2_SHOT("density_graph_positive", {shots::all_sizes().front()}, [](shots::ShotCo
 K2_SHOT("orbit_graph_view0", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 0); });
 K2_SHOT("orbit_graph_view1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 1); });
 K2_SHOT("orbit_graph_view2", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_orbit(c, 2); });
-K2_SHOT("octave_graph_1_1", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 0); });
-K2_SHOT("octave_graph_1_3", {shots::all_sizes().front()}, [](shots::ShotContext& c) { show_octaves(c, 1); });
+K2_SHOT("octave_graph_1_1", large_and_small(), [](shots::ShotContext& c) { show_octaves(c, 0); });
+K2_SHOT("octave_graph_1_3", large_and_small(), [](shots::ShotContext& c) { show_octaves(c, 1); });

@@ -93,8 +93,15 @@ void CGraphOctave::LayoutBars() {
     lBar = CRect(rest - 3 - d, 0, rest - 3, 0);
     bands.right -= area.right - (lBar.left - 3);
     barWindow.LayoutAxes(bands, 1, true);
-    // The read-out line sits above the bars, inside the window's label area.
-    readoutRect = CRect(area.left, area.top, area.right, area.top + barWindow.lineHeight);
+    // The read-out line (the unit at its left, the read-out at its right) sits above the bars,
+    // inside the window's label area: the bars and the top tick label start below it.
+    const int line = std::max(barWindow.lineHeight, theme::textHeight);  // the read-out's font
+    readoutRect = CRect(area.left, area.top, area.right, area.top + line);
+    barWindow.plotRect.top += line;
+    barWindow.plotRegion.DeleteObject();
+    barWindow.plotRegion.CreateRectRgn(barWindow.plotRect.left, barWindow.plotRect.top, barWindow.plotRect.right + 1,
+                                       barWindow.plotRect.bottom + 1);
+    barWindow.yAxis.SetPixelRange(barWindow.plotRect.bottom, barWindow.plotRect.top);
     lBar.top = wBar.top = barWindow.plotRect.top;
     lBar.bottom = barWindow.plotRect.bottom + 1;
     if (HasWeightedTotal()) wBar.bottom = lBar.bottom;

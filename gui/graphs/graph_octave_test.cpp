@@ -9,6 +9,7 @@
 
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
+#include "host/codepage.h"
 #include "gui/graphs/graph_test_util.h"
 #include "measure/processors/processor_octave.h"
 #include "measure/processors/processor_test_util.h"
@@ -157,4 +158,51 @@ TEST_F(OctaveGraphTest, HoldsStayAtAnEqualBandCountAndTheCursorFollowsItsFrequen
     const double* v = twelfth.Buffer()->GetDisplayData();
     for (int i = 0; i < g.BandCount(); ++i)
         EXPECT_DOUBLE_EQ(g.BandHolds()[static_cast<std::size_t>(i)], v[i]);
+}
+
+// The read-out line is the bars' label line: the unit at its left and the read-out at its right
+// touch neither the top tick label nor the bars, on a wide graph and on the 800 x 600 one.
+TEST_F(OctaveGraphTest, TheUnitAndTheReadOutLineLieAboveTheBarsAndTheTickLabels) {
+    OctaveRun run(1, 1);
+    ASSERT_TRUE(run.ok);
+    struct Case {
+        int layout;
+        CRect area;
+    };
+    for (const Case& c : {Case{2, CRect(0, 0, 1280, 700)}, Case{0, CRect(0, 0, 628, 440)}}) {
+        SCOPED_TRACE(c.layout);
+        const CRect& area = c.area;
+        // The theme of the layout: its fonts and the left margin of the tick labels.
+        settings_records().screen.SetStyle(c.layout, false);
+        window_geometry().ApplyWindowPlacement();
+        init_ui_theme();
+        CGraphOctave g;
+        g.AttachBuffer(&canvas.main, run.Buffer());
+        g.SetGraphNumber(0, area);
+        g.MoveCursorTo(highest_band(run.Buffer()));
+        g.Refresh();
+        const std::vector<host::ui::DrawRecord> records =
+            g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+        const host::ui::DrawRecord* unit = nullptr;
+        const host::ui::DrawRecord* readout = nullptr;
+        for (const host::ui::DrawRecord& r : records)
+            if (r.kind == host::ui::DrawRecord::Text && r.text == L"mm/s RMS") unit = &r;
+            else if (r.kind == host::ui::DrawRecord::Text && r.text.rfind(L"f=", 0) == 0) readout = &r;
+        ASSERT_NE(unit, nullptr);
+        ASSERT_NE(readout, nullptr);
+        EXPECT_LE(unit->rect.bottom, g.GetSignalWindow()->plotRect.top);
+        EXPECT_LE(unit->rect.bottom, g.TotalBar(0).top);
+        int labels = 0;
+        for (const host::ui::DrawRecord& r : records) {
+            if (r.kind != host::ui::DrawRecord::Text || &r == unit || &r == readout) continue;
+            ++labels;
+            CRect both;
+            EXPECT_FALSE(both.IntersectRect(&r.rect, &unit->rect)) << "\"" << host::to_utf8(r.text) << "\" under the unit";
+            EXPECT_FALSE(both.IntersectRect(&r.rect, &readout->rect)) << "\"" << host::to_utf8(r.text) << "\" under the read-out";
+        }
+        EXPECT_GT(labels, 0) << "no tick labels drawn";
+    }
+    settings_records().screen.SetStyle(2, false);  // the canvas's theme again
+    window_geometry().ApplyWindowPlacement();
+    init_ui_theme();
 }

@@ -321,10 +321,10 @@ TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
     MakeSet(app_paths().analyser_projects_dir, L"T", {k2210::make_overall_definition(0)});
     ScreenModulAnalyser& s = Open(L"T");
     screen_analyser_testing::Answers answers;
-    s.StartMeasurement(false);
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     EXPECT_TRUE(s.engine->HasManualTrigger());
-    s.RefreshKeys();
+    ht::advance(ScreenModul::kRefreshMs);  // the keys follow the run on the refresh tick
     EXPECT_EQ(screen_analyser_testing::U(screen_bar().record(12).Label()), "TRIGGER");
     EXPECT_NE(screen_bar().record(12).enabled, 0);
     // OK while measuring triggers the running engine; it starts nothing new.
@@ -337,7 +337,7 @@ TEST_F(AnalyserRecordRunTest, AManualTriggerIsOfferedAndTheOkKeyGivesIt) {
         usleep(5000);
     }
     EXPECT_TRUE(overall->HasValue());
-    s.RequestStop();
+    Press(VK_ESCAPE);  // STOP
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
         usleep(5000);
@@ -360,7 +360,7 @@ TEST_F(AnalyserRecordRunTest, AStartRestartsTheLiveTrendsAndShowsTheCountDown) {
     k2210::live_trend_window().fromSeconds = 99.0;
     instrument_globals().minimalMeasCountDownGlobal = 0;
     screen_analyser_testing::Answers answers;
-    s.StartMeasurement(false);
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     EXPECT_EQ(k2210::live_trend_window().duration, 7 * 600000000LL);
     EXPECT_LT(k2210::live_trend_window().fromSeconds, 99.0);
@@ -368,7 +368,7 @@ TEST_F(AnalyserRecordRunTest, AStartRestartsTheLiveTrendsAndShowsTheCountDown) {
     ASSERT_NE(countDown, nullptr);
     EXPECT_TRUE(countDown->GetSafeHwnd());
     EXPECT_EQ(countDown->Text().Right(1), CString(L"s"));
-    s.RequestStop();
+    Press(VK_ESCAPE);  // STOP
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
         usleep(5000);
@@ -452,7 +452,7 @@ TEST_F(AnalyserRecordRunTest, AStartPassesThePointsDiameterToTheBoards) {
     ASSERT_NE(s.m_workspace.GetActualPoint(), nullptr);
     screen_analyser_testing::Answers answers;
     answers.typed = {L"2"};
-    s.StartMeasurement(false);
+    Press(VK_RETURN);  // START
     EXPECT_EQ(s.engine, nullptr);
     EXPECT_DOUBLE_EQ(instrument().boards[0].measPlace.diameter.GetValue(), 0.25);
 }
@@ -480,13 +480,13 @@ TEST_F(AnalyserRecordRunTest, ARunStoresEveryBoardsConfigurationIntoThePoint) {
     t.boards[1].measPlace.sensors[0].sensitivity = 55.0f;
     ScreenModulAnalyser& s = Open(L"B");
     screen_analyser_testing::Answers answers;
-    s.StartMeasurement(false);
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     const k2210::CellRecord* point = s.m_workspace.GetActualPoint();
     ASSERT_NE(point, nullptr);
     ASSERT_NE(point->payload.place.next, nullptr);
     EXPECT_EQ(point->payload.place.next->sensors[0].sensitivity, 55.0f);
-    s.RequestStop();
+    Press(VK_ESCAPE);  // STOP
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
         usleep(5000);
@@ -517,7 +517,7 @@ protected:
     }
     // The run, or what is left of it, stopped and gone.
     static void StopRun(ScreenModulAnalyser& s) {
-        s.RequestStop();
+        Press(VK_ESCAPE);  // STOP
         EXPECT_TRUE(screen_analyser_testing::tick_until([&] { return s.engine == nullptr; }));
     }
 };
@@ -614,7 +614,7 @@ TEST_F(AnalyserPreRunTest, ATypedSpeedReachesTheBoardsAndTheReadingAndOutlivesTh
     ScreenModulAnalyser& s = OpenPeltoSet();
     screen_analyser_testing::SpeedAnswers answers;
     s.m_workspace.GetSpeedReference().SetValue(k2210::UnitValue(30.0, k2210::units::Hz), false);
-    s.StartMeasurement(false);
+    Press(VK_RETURN);  // START
     ASSERT_NE(s.engine, nullptr) << (answers.seen.empty() ? "" : answers.seen.front());
     EXPECT_FALSE(s.HasPreRun()) << "the typed speed measured again";
     EXPECT_DOUBLE_EQ(instrument().boards[0].nominalSpeed, 30.0);

@@ -185,7 +185,9 @@ BOOL CQM7App::InitInstance(int argc, const char* const* argv) {
     cmd.LogArguments(QM7CCommandLineInfo::JoinArguments(argc, argv));
 
     if (!cmd.projectPath.IsEmpty()) {
-        // Headless: no lock, no window; the runner's code is the exit code.
+        // Headless: no lock, no window; the runner's code is the exit code. The save writes the
+        // screen layout and the window's place too: read them first, so that it keeps them.
+        settings.LoadLayout(settings.GetConfig());
         settings.SaveAll();
         EngineRunner runner(cmd.recordPath, cmd.projectPath, cmd.id);
         runner.Run();

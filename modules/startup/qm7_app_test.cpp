@@ -249,6 +249,35 @@ TEST_F(QM7AppTest, FirstStartWritesTheUsbSerialDefaultsAndLaterStartsReadThem) {
     set_ftdi_library_path("");
 }
 
+// A headless run saves the settings without ever showing the window: the window's stored place
+// and the screen-layout texts come out as they went in, so the next interactive start looks the
+// same as the last one.
+TEST_F(QM7AppTest, AHeadlessRunKeepsTheWindowsPlaceAndTheScreenLayout) {
+    const std::string work = "-workdir:" + N("work").string();
+    const char* argv[] = {"prog", work.c_str(), "-proj:none/none"};
+    auto run = [&] {
+        CQM7App app;
+        EXPECT_FALSE(app.InitInstance(3, argv));
+        app.ExitInstance();
+    };
+    run();  // the settings file made
+    {
+        Tools::Config cfg(P(L"work/data/QM7.cfg"));
+        cfg.SetValue(L"globals", L"screen x", L"55");
+        cfg.SetValue(L"globals", L"screen y", L"7");
+        cfg.SetValue(L"globals", L"screen width", L"1000");
+        cfg.SetValue(L"globals", L"side buttons tops", L"0,1,2,3,4,5,6");
+        ASSERT_TRUE(cfg.Save());
+    }
+    run();
+    Tools::Config cfg(P(L"work/data/QM7.cfg"));
+    EXPECT_EQ(host::to_utf8(cfg.Find(L"globals", L"screen x", L"")), "55");
+    EXPECT_EQ(host::to_utf8(cfg.Find(L"globals", L"screen y", L"")), "7");
+    EXPECT_EQ(host::to_utf8(cfg.Find(L"globals", L"screen width", L"")), "1000");
+    EXPECT_EQ(host::to_utf8(cfg.Find(L"globals", L"side buttons tops", L"")), "0,1,2,3,4,5,6");
+    reset_settings_records();  // the layout read stays in the process otherwise
+}
+
 TEST_F(QM7AppTest, StartUpMakesTheFormattersReadTheSettings) {
     Settings(P(L"work/data/QM7.cfg"), L"main");
     {

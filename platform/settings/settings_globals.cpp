@@ -17,6 +17,7 @@
 #include "platform/settings/online_names.h"
 #include "platform/settings/settings_secrets.h"
 #include "platform/settings/setting_field.h"
+#include "platform/settings/window_geometry.h"
 
 namespace {
 
@@ -280,6 +281,11 @@ void AppSettings::LoadLayout(const std::shared_ptr<Tools::Config>& config) {
     for (int i = 0; i < ScreenGeometry::kLayoutTexts; ++i) config->GetString(kLayoutKeys[i], geo.texts[i]);
     // Without a style the interactive program uses 2, the engine build 1.
     geo.SetStyle(style == -1 ? (engine_build() ? 1 : 2) : style, right);
+    // The stored place is the window's until the window moves: a save by a run that never showed
+    // the window (the headless one), or one before the window closes, must not write 0 over it.
+    const WindowGeometry& parsed = window_geometry();
+    if (!geo.texts[ScreenGeometry::kScreenX].empty()) geo.windowLeft = parsed.x;
+    if (!geo.texts[ScreenGeometry::kScreenY].empty()) geo.windowTop = parsed.y;
 }
 
 void AppSettings::InitLayout() {
