@@ -411,7 +411,8 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     pos = Steady(angleTexts_[k], polar(centre_, margin_ + 3, a + v / 2.0f));
     dc->SetTextColor(graph_colors().cursor);
     dc->SelectObject(angleFont_);
-    CString text = format_angle_1(v);
+    // An angle that rounds to zero reads 0.0, never "-0.0".
+    CString text = format_angle_1(std::fabs(v) < 0.05f ? 0.0f : v);
     text += againstRotation ? L"\u00B0\u1D2C\u1D3F" : L"\u00B0\u1D42\u1D3F";
     DrawApart(dc, text, pos);
 

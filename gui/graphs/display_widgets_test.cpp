@@ -278,7 +278,8 @@ TEST_F(DisplayWidgetsTest, PhasorsInPhaseDrawTheirLabelsApart) {
     ph.SetRect(CRect(0, 0, 300, 160));  // as low as beside the motor-current read-out
     for (int pass = 0; pass < 2; ++pass) {  // the second pass with the steadied positions
         canvas.Clear();
-        ph.Draw(&canvas.dc, 0.f, 0.f, 0.f, false);
+        ph.Draw(&canvas.dc, 0.01f, 0.02f, -0.03f, false);
+        EXPECT_EQ(Text(L"-0.0\u00B0\u1D42\u1D3F"), nullptr) << "a zero angle with a sign";
         std::vector<CRect> boxes;
         for (const DrawRecord& r : canvas.Records())
             if (r.kind == DrawRecord::Text) boxes.push_back(r.rect);
