@@ -355,6 +355,10 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
         },
         20s, "the level at the spectrum's total"))
         << j.ScreenSummary();
+    // The cursor, not moved, reads the ring's line, not 0 Hz.
+    const std::optional<double> cursorHz = j.NumberAfter(L"f=");
+    ASSERT_TRUE(cursorHz.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*cursorHz, 5000.0, 100.0) << j.ScreenSummary();
 
     ASSERT_TRUE(j.WaitFor([&] { auto l = level_line(j); return l && l->percent < 90; }, 20s, "the level to fall"));
     const LevelLine falling = *level_line(j);
@@ -558,6 +562,10 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
         return t ? t->text : std::wstring();
     };
     const std::wstring before = readout();
+    // The cursor, not moved, reads the played 50 Hz line, not 0 Hz.
+    const std::optional<double> lineHz = j.NumberAfter(L"f=");
+    ASSERT_TRUE(lineHz.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*lineHz, 50.0, 1.0) << j.ScreenSummary();
     for (int k : {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN}) j.Key(k);
     ASSERT_TRUE(j.Settled(20s));
     EXPECT_TRUE(j.Shows(L"MCSA Rotor") && readout() == before) << j.ScreenSummary();

@@ -1,5 +1,5 @@
 // The motor-current graph (three phases with a rotor fault and a stator
-// warning; one phase) under its main current spectrum, the ultrasound level
+// warning; three currents in phase; one phase) under its main current spectrum, the ultrasound level
 // panel (values; an ICP error) over its band signal, the multi-value dial
 // panel with 1, 3 and 6 meters, and both listening displays while the output
 // buffers.
@@ -53,7 +53,9 @@ CRect client_of(shots::ShotContext& c) {
     return client;
 }
 
-void show_mca(shots::ShotContext& c, bool threePhase) {
+// inPhase: the three currents of one phase, as a journey's unit gives them from one tone on
+// three channels; every phasor and angle on one spot.
+void show_mca(shots::ShotContext& c, bool threePhase, bool inPhase = false) {
     k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeMcsa);
     d.params.mcsa.three_phase = threePhase;
     d.params.mcsa.word_a = 2;  // pole pairs: 25 Hz synchronous at 50 Hz
@@ -69,6 +71,7 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
     r.angle[0] = 121.4f;
     r.angle[1] = 118.2f;
     r.angle[2] = 120.4f;
+    if (inPhase) r.angle[0] = r.angle[1] = r.angle[2] = 0.0f;
     r.thd[0] = 0.021f;
     r.thd[1] = 0.034f;
     r.thd[2] = 0.018f;
@@ -81,7 +84,8 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
     b->GetHeader().SetSpeed(r.rotationFrequency);
     b->MarkNewRecord();
     // The evaluation zooms the main current spectrum around the line frequency and marks the
-    // pole-pass sidebands; its values: the supply line, the sidebands and a little noise.
+    // pole-pass sidebands; its values: the supply line, the sidebands and a little noise. The
+    // spectrum is the first phase's, its lines RMS: the supply line reads that phase's RMS current.
     b->Evaluate(r.lineFrequency, r.rotationFrequency);
     k2210::DataBuffer* main = b->GetMainBuffer();
     if (main != nullptr) {
@@ -91,13 +95,14 @@ void show_mca(shots::ShotContext& c, bool threePhase) {
         const std::int32_t n = main->GetOwnHeader().GetValueCount();
         main->Resize(static_cast<std::uint32_t>(n));
         if (double* v = main->GetArray(0); v != nullptr && step > 0.0) {
+            const double line = r.rms[0];
             const auto peak = [step](double f, double at, double height) {
                 const double d = (f - at) / (1.2 * step);
                 return height * std::exp(-d * d);
             };
             for (std::int32_t i = 0; i < n; ++i) {
                 const double f = i * step;
-                v[i] = 0.002 + 0.001 * std::sin(0.37 * i) * std::sin(0.37 * i) + peak(f, e.lineFrequency, 17.6) +
+                v[i] = 0.002 + 0.001 * std::sin(0.37 * i) * std::sin(0.37 * i) + peak(f, e.lineFrequency, line) +
                        peak(f, e.polePassLower, 1.3) + peak(f, e.polePassUpper, 0.9);
             }
         }
@@ -242,4 +247,5 @@ K2_SHOT("ultrasound_buffering", mca_sizes(), [](shots::ShotContext& c) { show_ul
 K2_SHOT("ultrasound_panel_values", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, false); });
 K2_SHOT("ultrasound_panel_icp_error", pc_size(), [](shots::ShotContext& c) { show_ultrasound(c, true); });
 K2_SHOT("motor_current_graph_three_phases", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, true); });
+K2_SHOT("motor_current_graph_in_phase", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, true, true); });
 K2_SHOT("motor_current_graph_one_phase", mca_sizes(), [](shots::ShotContext& c) { show_mca(c, false); });

@@ -149,7 +149,10 @@ std::vector<Fault> check_texts(const Picture& p) {
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const DrawRecord& a = *texts[i];
             const DrawRecord& b = *texts[j];
-            if (a.text == b.text) continue;  // a text drawn twice (a shadow, a repaint) is one text
+            // A text drawn twice at its place (a shadow, a repaint) is one text; the same text at
+            // another box over it (three "0.0°" on one spot) is a pile.
+            if (a.text == b.text && std::abs(a.rect.left - b.rect.left) <= 2 && std::abs(a.rect.top - b.rect.top) <= 2)
+                continue;
             CRect both;
             const CRect la = letters(a.rect), lb = letters(b.rect);
             if (!::IntersectRect(&both, &la, &lb)) continue;

@@ -70,15 +70,20 @@ TEST(ShotCheck, TextsThatCrossOrAreCutAreFaultsAndLinesSetCloseAreNot) {
                             // the next line's box touches the first's leading only
                             text(L"Speed", CRect(10, 26, 60, 44), 0),
                             // a text drawn twice is one text
-                            text(L"Speed", CRect(11, 27, 61, 45), 0)},
+                            text(L"Speed", CRect(11, 27, 61, 45), 0),
+                            // the same text at another box over it is a pile
+                            text(L"0.0°", CRect(120, 60, 160, 78), 0), text(L"0.0°", CRect(135, 64, 175, 82), 0)},
                            {text(L"Perm. Unbalance", CRect(150, 50, 230, 68), 0)}};
     const auto faults = shots::check_texts(p);
-    ASSERT_EQ(faults.size(), 2u);
+    ASSERT_EQ(faults.size(), 3u);
     EXPECT_EQ(faults[0].kind, "cut");
     EXPECT_EQ(faults[0].text, "Perm. Unbalance");
     EXPECT_EQ(faults[1].kind, "overlap");
     EXPECT_EQ(faults[1].text, "Trial mass:");
     EXPECT_EQ(faults[1].other, "0.0023[g·mm]");
+    EXPECT_EQ(faults[2].kind, "overlap");
+    EXPECT_EQ(faults[2].text, "0.0°");
+    EXPECT_EQ(faults[2].other, "0.0°");
 }
 
 TEST(ShotCheck, PicturesAlikeUnderDifferentNamesAreAFault) {

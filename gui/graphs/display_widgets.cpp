@@ -199,7 +199,9 @@ void DisplayIcon::Place(const RECT& rect) {
     int s = 0;
     if (icon_ != nullptr) {
         const SIZE size = icon_->GetSize();
-        if (size.cx > 0 && size.cy > 0) s = std::min({static_cast<int>(size.cx), static_cast<int>(size.cy), inner_.Width() / 2});
+        // Never taller than the box: a low box would have its icon run into what lies below.
+        if (size.cx > 0 && size.cy > 0)
+            s = std::min({static_cast<int>(size.cx), static_cast<int>(size.cy), inner_.Width() / 2, inner_.Height()});
     }
     s = std::max(s, 0);
     iconRect_ = CRect(inner_.left, inner_.top, inner_.left + s, inner_.top + s);
@@ -384,6 +386,7 @@ void DisplayPhasorDiagram::Draw(CDC* dc, float angle12, float angle23, float ang
     const int side = std::max(0, std::min(work.Width(), work.Height()));
     centre_ = CPoint(work.left + work.Width() / 2, work.top + work.Height() / 2);
     radius_ = side / 2;
+    placed_.clear();
     DrawPhasor(dc, 0, 0.0f, angle12, againstRotation);
     DrawPhasor(dc, 1, angle12, angle23, againstRotation);
     // The third phasor sits where the first two angles lead; without either there is none.
@@ -402,15 +405,16 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     POINT pos = Steady(labels_[k], polar(centre_, radius_ + 3, a));
     dc->SetTextColor(colours_[k]);
     dc->SelectObject(labelFont_);
-    utils::draw_text_at_angle(*dc, CString(kLabels[i]), pos, utils::vector_angle(pos, centre_) + 180.0f);
+    DrawApart(dc, CString(kLabels[i]), pos);
 
     if (no_value(v)) return;
     pos = Steady(angleTexts_[k], polar(centre_, margin_ + 3, a + v / 2.0f));
     dc->SetTextColor(graph_colors().cursor);
     dc->SelectObject(angleFont_);
-    CString text = format_angle_1(v);
+    // An angle that rounds to zero reads 0.0, never "-0.0".
+    CString text = format_angle_1(std::fabs(v) < 0.05f ? 0.0f : v);
     text += againstRotation ? L"\u00B0\u1D2C\u1D3F" : L"\u00B0\u1D42\u1D3F";
-    utils::draw_text_at_angle(*dc, text, pos, utils::vector_angle(pos, centre_) + 180.0f);
+    DrawApart(dc, text, pos);
 
     const int s = utils::angle_direction(a, a + v);
     const float start = a + 10.0f * static_cast<float>(s);
@@ -418,6 +422,31 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     const CRect box(centre_.x - margin_, centre_.y - margin_, centre_.x + margin_, centre_.y + margin_);
     // The drawing layer counts angles clockwise.
     utils::draw_arc_with_arrows(*dc, graph_colors().graphNotSelected, 1.0f, box, -start, -sweep, 3.0f, 0.0f);
+}
+
+void DisplayPhasorDiagram::DrawApart(CDC* dc, const CString& text, POINT anchor) {
+    CRect box = utils::text_box_at_angle(anchor, utils::vector_angle(anchor, centre_) + 180.0f, measure_text(*dc, text));
+    const int step = std::max(1, box.Height());
+    const auto clear = [this](const CRect& b) {
+        CRect common;
+        return std::none_of(placed_.begin(), placed_.end(), [&](const CRect& r) { return ::IntersectRect(&common, &r, &b) != 0; });
+    };
+    const auto inside = [this](const CRect& b) { return b.top >= inner_.top && b.bottom <= inner_.bottom; };
+    // Line by line above and below its place, first within the diagram, else anywhere clear.
+    CRect chosen = box;
+    bool found = false;
+    for (int pass = 0; pass < 2 && !found; ++pass)
+        for (int k = 0; k < 13 && !found; ++k) {
+            CRect candidate = box;
+            candidate.OffsetRect(0, (k + 1) / 2 * step * (k % 2 != 0 ? -1 : 1));
+            if (clear(candidate) && (pass == 1 || inside(candidate))) {
+                chosen = candidate;
+                found = true;
+            }
+        }
+    box = chosen;
+    placed_.push_back(box);
+    dc->DrawText(text, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }
 
 // --- PieDiagram

@@ -164,12 +164,16 @@ public:
 
 private:
     void DrawPhasor(CDC* dc, int i, float a, float v, bool againstRotation);
+    // Draws a text at its anchor, moved line by line off the texts drawn before it: phasors
+    // in phase (one motor line fed three times) would pile their labels on one spot.
+    void DrawApart(CDC* dc, const CString& text, POINT anchor);
 
     CFont* angleFont_ = nullptr;
     CFont* labelFont_ = nullptr;
     std::array<COLORREF, 3> colours_{};
     std::array<POINT, 3> labels_{};
     std::array<POINT, 3> angleTexts_{};
+    std::vector<CRect> placed_;
     CPoint centre_;
     int radius_ = 0;
     int margin_ = 0;

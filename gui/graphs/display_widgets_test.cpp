@@ -271,6 +271,31 @@ TEST_F(DisplayWidgetsTest, PhasorLabelsSteadyAndSitOutsideTheCircle) {
     EXPECT_EQ(Text(L"I\u2083"), nullptr);
 }
 
+TEST_F(DisplayWidgetsTest, PhasorsInPhaseDrawTheirLabelsApart) {
+    // Three currents of one phase: every phasor and every angle on one spot.
+    DisplayPhasorDiagram ph;
+    ph.SetFramed(true);
+    ph.SetRect(CRect(0, 0, 300, 160));  // as low as beside the motor-current read-out
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass with the steadied positions
+        canvas.Clear();
+        ph.Draw(&canvas.dc, 0.01f, 0.02f, -0.03f, false);
+        EXPECT_EQ(Text(L"-0.0\u00B0\u1D42\u1D3F"), nullptr) << "a zero angle with a sign";
+        std::vector<CRect> boxes;
+        for (const DrawRecord& r : canvas.Records())
+            if (r.kind == DrawRecord::Text) boxes.push_back(r.rect);
+        ASSERT_EQ(boxes.size(), 6u);
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                CRect common;
+                EXPECT_FALSE(::IntersectRect(&common, &boxes[i], &boxes[j])) << i << " over " << j;
+            }
+        for (const CRect& b : boxes) {  // and within the diagram
+            EXPECT_GE(b.top, ph.OuterRect().top);
+            EXPECT_LE(b.bottom, ph.OuterRect().bottom);
+        }
+    }
+}
+
 TEST_F(DisplayWidgetsTest, PieSlicesAndAnEmptyPie) {
     PieDiagram pie;
     pie.SetRect(CRect(0, 0, 200, 100));

@@ -93,12 +93,18 @@ void CGraphPelto::LayoutKind(int, int left, int right, int top, int bottom, int)
     zoneIcon_.Place(zone);
     zoneIconLow_.Place(CRect(zone.left, zone.top + small, zone.right, zone.bottom));
 
+    // The upper and lower corner meters are two icon rows high each where the plot has room;
+    // on a low plot they share its height, a gap apart, so the upper one never runs into the lower.
+    const int u = zone.bottom + 5;
+    const int kGap = 5;
+    const int h = std::max(0, std::min(2 * m, (bottom - 5 - u - kGap) / 2));
+    m = h / 2;
     const int w = zone.Width(), o = w * 4 / 5, C = m * 160 / 100, D = m - m * 160 / 200;
-    const int u = zone.bottom + 5, B = bottom - 2 * m - 5;
-    bars_[CornerTopLeft].PlaceWithLabel(CRect(left + 5, u, left + o + 5, u + 2 * m), false);
+    const int B = bottom - 5 - h;
+    bars_[CornerTopLeft].PlaceWithLabel(CRect(left + 5, u, left + o + 5, u + h), false);
     bars_[CornerBottomLeft].PlaceWithLabel(CRect(left + 5, B, left + o + 5, bottom - 5), false);
     bars_[CornerBottomRight].PlaceWithLabel(CRect(right - o - 5, B, right - 5, bottom - 5), false);
-    bars_[CornerTopRight].PlaceWithLabel(CRect(right - o - 5, u, right - 5, u + 2 * m), false);
+    bars_[CornerTopRight].PlaceWithLabel(CRect(right - o - 5, u, right - 5, u + h), false);
     const int t = left + o + 5, R = right - o - 5;
     legend_[0] = CRect(t + 8, u + D, t + 8 + C, u + D + C);
     legend_[1] = CRect(t + 8, B + D, t + 8 + C, B + D + C);

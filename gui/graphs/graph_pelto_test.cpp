@@ -130,6 +130,29 @@ TEST_F(GraphPeltoTest, ShippedIconsGiveTheCornersTwoIconRows) {
     EXPECT_EQ(g.Chart().Angles().size(), 4u);
 }
 
+// On a low plot the stacked corner meters share its height: the upper one, its bars and icon,
+// stay clear of the lower one.
+TEST_F(GraphPeltoTest, OnALowPlotTheStackedCornerMetersStayApart) {
+    PeltoIconStore icons(host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp");
+    Result({100, 100, 100, 100, 100, 100}, {1, 2, 3, 4});
+    CGraphPelto g(&icons);
+    g.AttachBuffer(&host, buffer);
+    for (int height : {500, 260, 200, 160}) {
+        g.SetGraphNumber(0, CRect(0, 0, 1000, height));
+        g.Refresh();
+        for (auto [upper, lower] : {std::pair{CGraphPelto::CornerTopLeft, CGraphPelto::CornerBottomLeft},
+                                    std::pair{CGraphPelto::CornerTopRight, CGraphPelto::CornerBottomRight}}) {
+            const CRect a = g.BarRect(upper), b = g.BarRect(lower);
+            EXPECT_LT(a.bottom, b.top) << height;
+            for (int i : {upper, lower}) {
+                const CRect box = g.BarRect(i), icon = g.BarDisplay(i).IconRect();
+                EXPECT_GE(icon.top, box.top) << height;
+                EXPECT_LE(icon.bottom, box.bottom) << height;
+            }
+        }
+    }
+}
+
 TEST_F(GraphPeltoTest, SharesGoToTheChartInItsOrderAndNeverBelowZero) {
     struct Case {
         std::array<double, 4> q;

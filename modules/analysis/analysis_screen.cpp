@@ -1,5 +1,6 @@
 #include "modules/analysis/analysis_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -36,6 +37,30 @@ void refresh_graph_if_changed(CGraph& graph) {
     if (graph.GetSafeHwnd() == nullptr) return;
     if (graph.IsShown()) graph.Redraw();
     b->ClearChanged();
+}
+
+std::int32_t strongest_shown_line(k2210::DataBuffer& b) {
+    const k2210::ViewBuffer& v = b.GetView();
+    const double* y = b.GetArray(0);
+    std::int32_t first = std::max(v.first, 0);
+    const std::int32_t last = std::min(v.last, b.GetValueCount() - 1);
+    if (first == 0 && last > 0) first = 1;
+    std::int32_t best = first;
+    for (std::int32_t i = first; y != nullptr && i <= last; ++i)
+        if (y[i] > y[best]) best = i;
+    return best;
+}
+
+void place_unmoved_cursor(k2210::DataBuffer& b, std::int32_t preferred) {
+    std::lock_guard lock(b.GetLock());
+    k2210::ViewBuffer& v = b.GetView();
+    const std::int32_t n = b.GetValueCount();
+    if (v.cursor != 0 || n <= 1) return;
+    std::int32_t at = preferred;
+    if (at <= 0 || at < v.first || at > v.last || at >= n) at = strongest_shown_line(b);
+    const double* y = b.GetArray(0);
+    if (y == nullptr || at <= 0 || at >= n || !(y[at] > 0.0)) return;
+    v.cursor = at;
 }
 
 ScreenModulAnalysis::ScreenModulAnalysis(const Traits& traits)

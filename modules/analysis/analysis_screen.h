@@ -31,6 +31,15 @@ double detected_value_hz(const DetectedValue& value);
 class CGraph;
 void refresh_graph_if_changed(CGraph& graph);
 
+// The strongest line a spectrum's view shows, the DC line left out when the view holds more;
+// the first line shown where nothing stands out. Under the buffer's lock.
+std::int32_t strongest_shown_line(k2210::DataBuffer& b);
+
+// A cursor the user has not moved stays at 0 Hz, where the read-out says nothing: once the
+// spectrum is in, it is put on `preferred` where that line is shown, else on the strongest line
+// shown. Before any value (an empty or zero spectrum) it stays. Takes the buffer's lock.
+void place_unmoved_cursor(k2210::DataBuffer& b, std::int32_t preferred);
+
 class ScreenModulAnalysis : public ScreenModul {
 public:
     // What the three screens do differently in the shared sequence.

@@ -146,6 +146,46 @@ TEST_F(MavelScreenTest, LevelStepsBlinkFastThenSlowThenGreased) {
     EXPECT_EQ(w.state(), WndMavel::kGreased);
 }
 
+// The spectrum's cursor, not moved by the user, stands on its strongest line once a reading is
+// in (not at 0 Hz); one the user moved stays.
+TEST_F(MavelScreenTest, AnUnmovedSpectrumCursorStandsOnTheStrongestLine) {
+    ScreenModulMavel& s = Open();
+    ASSERT_NE(s.resultWnd, nullptr);
+    ASSERT_NE(s.model, nullptr);
+    k2210::DataBuffer* b = s.model->SpectrumBuffer();
+    ASSERT_NE(b, nullptr);
+    s.model->Restart();
+    s.resultWnd->Refresh();
+    const auto fill = [&](std::int32_t strongest) {
+        std::lock_guard lock(b->GetLock());
+        const std::int32_t n = b->GetOwnHeader().GetValueCount();
+        ASSERT_GT(n, strongest);
+        b->Resize(static_cast<std::uint32_t>(n));
+        double* y = b->GetArray(0);
+        ASSERT_NE(y, nullptr);
+        for (std::int32_t i = 0; i < n; ++i) y[i] = i == 0 ? 9.0 : 0.001;  // DC, not a reading
+        y[strongest] = 0.5;
+        b->GetView().Reset(n, b->GetOwnDefinition().GetAbscissaStep(), 0.0);
+        b->GetView().cursor = 0;
+        b->BeginRecord(b->GetHeader(), false, false);
+    };
+    const auto cursor = [&] {
+        std::lock_guard lock(b->GetLock());
+        return b->GetView().cursor;
+    };
+    fill(40);
+    feed_level(*s.model, 2.0, 1);
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(cursor(), 40);
+    {
+        std::lock_guard lock(b->GetLock());
+        b->GetView().cursor = 12;
+    }
+    feed_level(*s.model, 1.0, 2);
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(cursor(), 12);
+}
+
 // The same on a run of the math board whose level steps to 100 %, 60 % and 30 % of the first.
 TEST_F(MavelScreenTest, RunOfASteppedLevel) {
     ScreenModulMavel& s = Open();

@@ -138,6 +138,50 @@ TEST_F(McaScreenTest, TheRotorViewPutsTheCursorOnTheStrongestLineItShows) {
     EXPECT_NEAR(v.cursor * step, 50.0, step);
 }
 
+// In the wide view (no speed: 0 Hz to twice the line) a cursor the user has not moved stands
+// on the line frequency once the spectrum is in, not at 0 Hz; one the user moved stays where it was put.
+TEST_F(McaScreenTest, AnUnmovedCursorStandsOnTheLineFrequencyOnceTheSpectrumIsIn) {
+    ScreenModulMca& s = Open(28);
+    k2210::DataBufferMca* b = s.Buffer();
+    ASSERT_NE(b, nullptr);
+    b->Evaluate(50.0, 0.0);
+    Press(VK_F10);
+    k2210::DataBuffer* main = b->GetMainBuffer();
+    ASSERT_NE(main, nullptr);
+    double step = 0;
+    const auto fill = [&](double lineHz) {
+        std::lock_guard lock(main->GetLock());
+        step = main->GetOwnDefinition().GetAbscissaStep();
+        const std::int32_t n = main->GetOwnHeader().GetValueCount();
+        ASSERT_GT(n * step, 90.0);
+        main->Resize(static_cast<std::uint32_t>(n));
+        double* y = main->GetArray(0);
+        ASSERT_NE(y, nullptr);
+        for (std::int32_t i = 0; i < n; ++i) y[i] = 0.01;
+        y[static_cast<std::int32_t>(std::lround(lineHz / step))] = 12.0;
+        y[static_cast<std::int32_t>(std::lround(80.0 / step))] = 20.0;  // stronger, but not the line
+        main->BeginRecord(main->GetHeader(), false, false);
+    };
+    const auto cursor = [&] {
+        std::lock_guard lock(main->GetLock());
+        return main->GetView().cursor;
+    };
+    // Before the run's spectrum there is nothing to stand on.
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(cursor(), 0);
+    fill(50.0);
+    ASSERT_EQ(main->GetView().first, 0);
+    s.resultWnd->RefreshTick();
+    EXPECT_NEAR(cursor() * step, 50.0, step);
+    {
+        std::lock_guard lock(main->GetLock());
+        main->GetView().cursor = 7;
+    }
+    fill(50.0);
+    s.resultWnd->RefreshTick();
+    EXPECT_EQ(cursor(), 7);
+}
+
 // The key panel's arrow keys step the active view's cursor by the key's own repeat count: one
 // line a press, and while a key is held the steps grow (from the tenth repeat step a pixel's
 // worth of lines each).

@@ -170,6 +170,10 @@ void WndMavel::RefreshTick() {
     levelLine_.SetTextIfChanged(FormatLevelText());
     oil_.SetLevel(CurrentPercentage());
     oil_.DrawMeter();
-    if (spectrum_.GetBuffer() != nullptr) refresh_graph_if_changed(spectrum_);
+    if (k2210::DataBuffer* b = spectrum_.GetBuffer()) {
+        // The read-out of a cursor the user has not moved names the strongest line, not 0 Hz.
+        place_unmoved_cursor(*b, 0);
+        refresh_graph_if_changed(spectrum_);
+    }
     model_->ClearNewValue();
 }

@@ -1,6 +1,7 @@
 #include "modules/analysis/wnd_mca.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <mutex>
 
@@ -73,6 +74,7 @@ void WndMca::Refresh() {
 }
 
 void WndMca::RefreshTick() {
+    if (active_ != nullptr) PlaceUnmovedCursor(*active_);
     for (CGraph* g : std::initializer_list<CGraph*>{&result_, &rotor_, &spectrum_})
         if (g->GetBuffer() != nullptr) refresh_graph_if_changed(*g);
 }
@@ -95,12 +97,23 @@ void WndMca::SetRange(CGraphSpectrum& view, double from, double to) {
     // view): it moves onto the strongest line shown.
     k2210::ViewBuffer& v = b.GetView();
     if (v.cursor >= v.first && v.cursor <= v.last) return;
-    const double* y = b.GetArray(0);
-    const std::int32_t first = std::max(v.first, 0), last = std::min(v.last, b.GetValueCount() - 1);
-    std::int32_t best = first;
-    for (std::int32_t i = first; y != nullptr && i <= last; ++i)
-        if (y[i] > y[best]) best = i;
-    v.cursor = best;
+    v.cursor = strongest_shown_line(b);
+}
+
+void WndMca::PlaceUnmovedCursor(CGraphSpectrum& view) {
+    k2210::DataBuffer* b = view.GetBuffer();
+    if (b == nullptr || buffer_ == nullptr) return;
+    // The reading is the line frequency's line (else the strongest one shown).
+    const k2210::McaEvaluation& e = buffer_->GetEvaluation();
+    double step = 0.0;
+    {
+        std::lock_guard lock(b->GetLock());
+        step = b->GetOwnDefinition().GetAbscissaStep();
+    }
+    std::int32_t at = 0;
+    const double line = step > 0.0 ? e.lineFrequency / step : 0.0;
+    if (!e.lineFrequencyInvalid && line > 0.0 && line < 2e9) at = static_cast<std::int32_t>(std::lround(line));
+    place_unmoved_cursor(*b, at);
 }
 
 void WndMca::ShowRotor() {

@@ -55,6 +55,7 @@ protected:
 private:
     void SetActiveView(CGraphSpectrum* view);
     void SetRange(CGraphSpectrum& view, double from, double to);
+    void PlaceUnmovedCursor(CGraphSpectrum& view);
     bool GroupShown(int key) const;
     void ShowGroups(bool eccentricity, double displayRange);
 
