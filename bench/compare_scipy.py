@@ -20,10 +20,19 @@ are behind it). The same-work ratio is printed warm (the headline) and, beside
 it, with scipy cold (one timed run in a fresh process, the script's first).
 scipy_pipeline.py has no warm run and is timed cold.
 
+The decimators' taps are designed when the program starts, so they are in no
+source file as numbers: road_dump --half-band-taps prints them in the form
+scipy_same_work.py reads, into a folder of its own beside a link to the
+channel filter files (K2_COEF_ROOT for the script). The operation count takes
+the number of taps from there as well.
+
 Usage (from the top of the tree, after a Release build with -DK2_BENCH=ON):
     bench/compare_scipy.py [--build build/bench] [--pairs 3] [--core N]
                            [--scripts ../shared/perf] [--case Spectrum800|Spectrum25600]
                            [--no-old] [--no-float32]
+    bench/compare_scipy.py --verify [--build build/bench]
+        scipy_same_work.py --verify against the build's road_dump, with the
+        build's taps; its exit code (0: within the tolerance).
 Needs python3-numpy and python3-scipy (scripts/setup.sh installs them).
 
 With --scaling it compares the engine with itself instead: one board on one
@@ -39,6 +48,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -47,14 +57,31 @@ ROOT = Path(__file__).resolve().parent.parent
 # Double multiply-adds the road does per channel-sample at 65 536 Hz, stage by
 # stage (bench/README.md says how each is counted). A lone multiply or add
 # takes a multiply-add's slot, so it counts as one.
-ROAD_OPERATIONS = {
-    "waveform high-pass + low-pass, 7 sections at 65 536 Hz": 7 * 5,
-    "87-tap 2:1 FIR, five levels 65 536 -> 2 048 Hz": 87 * (1 / 2 + 1 / 4 + 1 / 8 + 1 / 16 + 1 / 32),
-    "overall high-pass + low-pass, 7 sections at 4 096 Hz, square and sum": (7 * 5 + 1) / 16,
-    "spectrum high-pass + low-pass, 7 sections at 2 048 Hz": 7 * 5 / 32,
-    "window, 8 192-point real FFT (1.25 N log2 N), power and sum of 3 201 lines, 2 blocks per 8 192 samples":
-        2 * (8192 + 1.25 * 8192 * 13 + 3 * 3201) / 8192 / 32,
-}
+def road_operations(taps):
+    return {
+        "waveform high-pass + low-pass, 7 sections at 65 536 Hz": 7 * 5,
+        f"{taps}-tap 2:1 FIR, five levels 65 536 -> 2 048 Hz": taps * (1 / 2 + 1 / 4 + 1 / 8 + 1 / 16 + 1 / 32),
+        "overall high-pass + low-pass, 7 sections at 4 096 Hz, square and sum": (7 * 5 + 1) / 16,
+        "spectrum high-pass + low-pass, 7 sections at 2 048 Hz": 7 * 5 / 32,
+        "window, 8 192-point real FFT (1.25 N log2 N), power and sum of 3 201 lines, 2 blocks per 8 192 samples":
+            2 * (8192 + 1.25 * 8192 * 13 + 3 * 3201) / 8192 / 32,
+    }
+
+
+def coef_root(build, folder):
+    """Fills `folder` as scipy_same_work.py's K2_COEF_ROOT: a link to the channel filter files and the
+    build's 2:1 taps as road_dump prints them. Returns the number of taps."""
+    program = build / "bench" / "road_dump"
+    if not program.is_file():
+        sys.exit(f"compare_scipy: {program} not found; build the road_dump target")
+    text = subprocess.run([str(program), "--half-band-taps"], check=True, capture_output=True, text=True).stdout
+    m = re.fullmatch(r"kHalf2\[\] = \{([^}]*)\};\s*", text)
+    if not m:
+        sys.exit(f"compare_scipy: unexpected taps from {program}: {text[:200]!r}")
+    half = [float(v) for v in m.group(1).split(",")]
+    os.symlink(ROOT / "dsp" / "coef" / "QM7coef", Path(folder) / "QM7coef")
+    (Path(folder) / "decimation_taps.cpp").write_text(text)
+    return 2 * len(half) - 1
 
 
 def find_script(given, name):
@@ -138,11 +165,17 @@ def scaling(binary, case, pairs, cores):
                     for n in counts))
 
 
-def run_scipy(script, seconds, core, extra=()):
+def scipy_env(coef):
     env = dict(os.environ)
+    env["K2_COEF_ROOT"] = str(coef)
     # The scripts ask for these to be unset while they are timed.
     env.pop("OPENBLAS_CORETYPE", None)
     env.pop("OPENBLAS_L2_SIZE", None)
+    return env
+
+
+def run_scipy(script, seconds, core, extra=(), coef=None):
+    env = scipy_env(coef)
     cmd = pin(core) + ["/usr/bin/python3", str(script), str(seconds), *extra]
     out = subprocess.run(cmd, check=True, capture_output=True, text=True, env=env, cwd=ROOT).stdout
     m = re.search(r"=\s*([0-9.]+)x real time", out)
@@ -165,6 +198,8 @@ def main():
     ap.add_argument("--scaling", action="store_true",
                     help="four boards on four cores (and eight on eight) against one board on one")
     ap.add_argument("--cores", default=None, help="cores for --scaling, e.g. 8-15 (default: the ones allowed)")
+    ap.add_argument("--verify", action="store_true",
+                    help="scipy_same_work.py --verify against this build's road_dump; exits with its code")
     args = ap.parse_args()
     if args.pairs < 1:
         sys.exit("compare_scipy: --pairs must be at least 1")
@@ -175,7 +210,7 @@ def main():
     if not build.is_absolute():
         build = ROOT / build
     binary = build / "bench" / "bench_measure_engine"
-    if not binary.is_file():
+    if not args.verify and not binary.is_file():
         sys.exit(f"compare_scipy: {binary} not found; build with -DCMAKE_BUILD_TYPE=Release -DK2_BENCH=ON")
     if args.scaling:
         if args.cores:
@@ -188,6 +223,16 @@ def main():
         scaling(binary, args.case, pairs, cores)
         return
     same = find_script(args.scripts, "scipy_same_work.py")
+    with tempfile.TemporaryDirectory(prefix="k2_coef_") as coef:
+        taps = coef_root(build, coef)
+        if args.verify:
+            cmd = ["/usr/bin/python3", str(same), "--verify", "--program", str(build / "bench" / "road_dump")]
+            sys.exit(subprocess.run(cmd, env=scipy_env(coef), cwd=ROOT).returncode)
+        compare(args, build, binary, same, coef, taps)
+
+
+def compare(args, build, binary, same, coef, taps):
+    pairs = args.pairs
     old = None if args.no_old else find_script(args.scripts, "scipy_pipeline.py")
     core = args.core
     if core is None and hasattr(os, "sched_getaffinity"):
@@ -196,10 +241,11 @@ def main():
     # The peak is measured before every pair and the best figure kept: a
     # loaded machine only ever lowers it.
     peak, peak_name = fma_peak(build, core)
-    operations = sum(ROAD_OPERATIONS.values())
+    road = road_operations(taps)
+    operations = sum(road.values())
     print(f"engine: {binary} (case {args.case}); scipy: {same}" + (f", {old}" if old else "")
           + f"; core: {core if pin(core) else 'not pinned'}")
-    print("the road's operations per channel-sample: " + "; ".join(f"{k} {v:.2f}" for k, v in ROAD_OPERATIONS.items())
+    print("the road's operations per channel-sample: " + "; ".join(f"{k} {v:.2f}" for k, v in road.items())
           + f"; in all {operations:.1f}")
     if args.case != "Spectrum800":
         print("(the operation count and scipy_same_work.py's work are the 800 Hz case's: for this case neither the "
@@ -212,10 +258,10 @@ def main():
             peak, peak_name = again, again_name
         x, ns, copy = run_engine(binary, args.case, core)
         # Cold and warm alternate too, so that both see the same hour.
-        s64c = run_scipy(same, args.seconds, core)
-        s64 = run_scipy(same, args.seconds, core, ["--warm"])
-        s32c = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32"])
-        s32 = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32", "--warm"])
+        s64c = run_scipy(same, args.seconds, core, coef=coef)
+        s64 = run_scipy(same, args.seconds, core, ["--warm"], coef=coef)
+        s32c = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32"], coef=coef)
+        s32 = None if args.no_float32 else run_scipy(same, args.seconds, core, ["--float32", "--warm"], coef=coef)
         so = run_scipy(old, args.seconds, core) if old else None
         for k, v in (("engine", x), ("ns", ns), ("copy", copy), ("same64", s64), ("same64cold", s64c),
                      ("same32", s32), ("same32cold", s32c), ("old", so), ("r64", x / s64), ("r64cold", x / s64c),

@@ -101,48 +101,50 @@ void split(const double* x, std::size_t pairs, double* p0, double* p1) { split_p
 // points at chunk c's first sample of phase r of lane l, and start(l, i, p)
 // sets p to lane l's phases at output i (for the outputs after the last
 // full group).
+// L lanes at a time (L B sums in registers): four, or two where four
+// lanes' sums of B blocks would not leave room for the samples.
 constexpr int kLanes = 4;
-template <int B, int K, class Src>
+template <int B, int K, class Src, int L = kLanes>
 K2_INLINE void ring_over(Src& src, std::size_t count, const double* rev, int taps, double* const* dst) {
     const std::size_t groups = count / W;
     int lastShifts[K];  // taps of phase r in the last block
     for (int r = 0; r < K; ++r) lastShifts[r] = (taps - r + K - 1) / K - W * (B - 1);
-    V acc[kLanes][B];
+    V acc[L][B];
     for (auto& lane : acc)
         for (V& a : lane) a = zero();
     const std::size_t chunks = groups + B - 1;
     // U = c mod B, so that group g's accumulator is slot g mod B.
     auto chunk = [&]<int U>(std::integral_constant<int, U>, std::size_t c) K2_INLINE_LAMBDA {
         src.before(c);
-        const double* p[kLanes][K];
-        for (int l = 0; l < kLanes; ++l)
+        const double* p[L][K];
+        for (int l = 0; l < L; ++l)
             for (int r = 0; r < K; ++r) p[l][r] = src.at(l, r, c);
         for (int s = 0; s < W; ++s) {
             const double* h = rev + s * K;
             for (int r = 0; r < K; ++r) {
-                V x[kLanes];
-                for (int l = 0; l < kLanes; ++l) x[l] = load(p[l][r] + s);
+                V x[L];
+                for (int l = 0; l < L; ++l) x[l] = load(p[l][r] + s);
 #pragma GCC unroll 8
                 for (int b = B - 1; b >= 0; --b) {
                     if (b == B - 1 && s >= lastShifts[r]) continue;
                     const int slot = ((U - b) % B + B) % B;
                     const double tap = h[b * W * K + r];
-                    for (int l = 0; l < kLanes; ++l) acc[l][slot] = fmadd(tap, x[l], acc[l][slot]);
+                    for (int l = 0; l < L; ++l) acc[l][slot] = fmadd(tap, x[l], acc[l][slot]);
                 }
             }
         }
         // Group c - B + 1 is complete; its slot starts group c + 1.
         constexpr int done = (U + 1) % B;
         if (c + 1 >= B && c + 1 - B < groups)
-            for (int l = 0; l < kLanes; ++l) store(dst[l] + (c + 1 - B) * W, acc[l][done]);
-        for (int l = 0; l < kLanes; ++l) acc[l][done] = zero();
+            for (int l = 0; l < L; ++l) store(dst[l] + (c + 1 - B) * W, acc[l][done]);
+        for (int l = 0; l < L; ++l) acc[l][done] = zero();
     };
     auto chunks_from = [&]<int... U>(std::integer_sequence<int, U...>, std::size_t c0) K2_INLINE_LAMBDA {
         ((c0 + U < chunks ? chunk(std::integral_constant<int, U>{}, c0 + U) : void()), ...);
     };
     for (std::size_t c0 = 0; c0 < chunks; c0 += B) chunks_from(std::make_integer_sequence<int, B>{}, c0);
     const std::size_t tail = groups * W;
-    for (int l = 0; l < kLanes; ++l) {
+    for (int l = 0; l < L; ++l) {
         const double* p[K];
         src.start(l, tail, p);
         for (std::size_t i = tail; i < count; ++i) dot_one(p, i - tail, rev, taps, K, dst[l] + i);
@@ -162,8 +164,15 @@ struct SplitPhases {
 
 template <int B, int K>
 void ring(const double* const* const* ph, std::size_t count, const double* rev, int taps, double* const* dst) {
-    SplitPhases<K> src{ph};
-    ring_over<B, K>(src, count, rev, taps, dst);
+    if constexpr (B * kLanes <= 24) {
+        SplitPhases<K> src{ph};
+        ring_over<B, K>(src, count, rev, taps, dst);
+    } else {
+        // Lanes 0 and 1, then 2 and 3: each output's sum the same as with four.
+        SplitPhases<K> first{ph}, second{ph + 2};
+        ring_over<B, K, SplitPhases<K>, 2>(first, count, rev, taps, dst);
+        ring_over<B, K, SplitPhases<K>, 2>(second, count, rev, taps, dst + 2);
+    }
 }
 
 // Eight pairs of samples into the two phases.
@@ -291,6 +300,8 @@ bool lanes(const double* const* const* ph, std::size_t count, const double* rev,
             case 4: ring<4, K>(ph, count, rev, taps, dst); return true;
             case 5: ring<5, K>(ph, count, rev, taps, dst); return true;
             case 6: ring<6, K>(ph, count, rev, taps, dst); return true;  // 24 sums, 4 samples, 1 tap: in registers
+            case 7: ring<7, K>(ph, count, rev, taps, dst); return true;
+            case 8: ring<8, K>(ph, count, rev, taps, dst); return true;
             default: return false;
         }
     };

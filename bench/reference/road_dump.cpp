@@ -3,7 +3,12 @@
 // (../shared/perf/scipy_same_work.py --verify). Not a benchmark.
 //
 //   road_dump <signal.f64> <samples per channel> <spectrum fmax>
+//   road_dump --half-band-taps
 //
+// The second form prints the 2:1 decimators' taps, the first half and the
+// centre tap (the rest mirrors them), as "kHalf2[] = { ... };" with 17
+// digits: the script builds its FIR from that text, and the taps are
+// designed at start-up, so they are in no source file as numbers.
 // Reads 4 channels of little-endian float64 at 65 536 Hz, channel after
 // channel, and runs them through the channel hub and the processors the way
 // bench_measure_processors drives them: per channel an overall value, a
@@ -33,6 +38,7 @@
 #include <vector>
 
 #include "core/defs/definition_builders.h"
+#include "dsp/coef/decimation_taps.h"
 #include "measure/processors/processor_spectrum.h"
 #include "measure/processors/processor_test_util.h"
 #include "measure/processors/processor_time.h"
@@ -44,7 +50,9 @@ constexpr int kChannels = 4;
 constexpr int kStep = 8192;
 
 int usage() {
-    std::fprintf(stderr, "usage: road_dump <signal.f64> <samples per channel> <spectrum fmax>\n");
+    std::fprintf(stderr,
+                 "usage: road_dump <signal.f64> <samples per channel> <spectrum fmax>\n"
+                 "       road_dump --half-band-taps\n");
     return 2;
 }
 
@@ -67,7 +75,16 @@ double from_le(const unsigned char* p) {
 
 }  // namespace
 
+int print_half_band_taps() {
+    const double* taps = coef::decimate2_taps();
+    std::printf("kHalf2[] = {");
+    for (int i = 0; i <= (coef::kHalfBandTaps - 1) / 2; ++i) std::printf("%s%.17g", i == 0 ? "" : ", ", taps[i]);
+    std::printf("};\n");
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--half-band-taps") == 0) return print_half_band_taps();
     if (argc != 4) return usage();
     // The step count must fit the rig's int and the file's bytes a size_t.
     constexpr long long kMostSamples = static_cast<long long>(kStep) * (1 << 20);

@@ -592,6 +592,36 @@ TEST_F(OnlineServerTest, AReplacedClientIsAnsweredThenSeesTheEnd) {
     EXPECT_EQ(second.ReadEnd(), 0);
 }
 
+// A request still coming in when the newer connection arrives is answered
+// once it is whole; one that never comes whole is refused cleanly: the peer
+// reads the end of the stream, and nothing reaches the top level of the log.
+TEST_F(OnlineServerTest, AReplacedClientsUnfinishedRequestIsAnsweredOrEndedCleanly) {
+    log_testing::MainLogCapture log;
+    constexpr std::size_t kPart = 5;
+    Client first(server->Port());
+    ASSERT_EQ(first.Exchange(CMD_PING).bytes[kResult], kResultOk);
+    PacketHeader ping = first.Request(CMD_PING);
+    first.SendRaw(ping.bytes, kPart);
+    // The server waits inside the request when the newer one comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Client second(server->Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    first.SendRaw(ping.bytes + kPart, kHeaderSize - kPart);
+    PacketHeader a;
+    ASSERT_TRUE(first.ReadAnswer(a));
+    EXPECT_EQ(a.bytes[kResult], kResultOk);
+    EXPECT_EQ(first.ReadEnd(), 0);
+
+    // The rest of this one never comes.
+    ASSERT_EQ(second.Exchange(CMD_PING).bytes[kResult], kResultOk);
+    second.SendRaw(ping.bytes, kPart);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Client third(server->Port());
+    EXPECT_EQ(second.ReadEnd(), 0);
+    EXPECT_EQ(third.Exchange(CMD_PING).bytes[kResult], kResultOk);
+    for (const std::string& t : log.Texts()) EXPECT_EQ(t.find("OnlineServer"), std::string::npos) << t;
+}
+
 // Clients that connect for every question are each answered (or, one whose
 // question came late, closed cleanly), never reset, and the connection
 // chatter stays off the top level.
