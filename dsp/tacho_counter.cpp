@@ -1,7 +1,9 @@
 #include "dsp/tacho_counter.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 bool PulseDivider::Step(bool edge) {
     fired_ = false;
@@ -85,4 +87,45 @@ bool TachoCounter::Step(bool level, bool* pulse) {
     }
     if (pulse) *pulse = fired;
     return false;
+}
+
+void TachoCounter::Quiet(std::size_t m, double* rates) {
+    if (m == 0) return;
+    // Step counts up to INT_MAX and restarts on the first sample past the timeout; after a
+    // restart the rate is 0 and the count restarts every timeout + 1 samples.
+    const long long s = samplesSincePulse_;
+    const long long t = timeoutSamples_;
+    const long long untilRestart = std::max(0LL, t - s);  // samples stepped before the first restart
+    if (t == INT_MAX || static_cast<long long>(m) <= untilRestart) {
+        samplesSincePulse_ = static_cast<int>(std::min<long long>(s + static_cast<long long>(m), INT_MAX));
+        if (rates) std::fill(rates, rates + m, Rate());
+        return;
+    }
+    const std::size_t before = static_cast<std::size_t>(untilRestart);
+    if (rates) std::fill(rates, rates + before, Rate());
+    Restart();
+    changed_ = true;
+    if (rates) std::fill(rates + before, rates + m, Rate());
+    const long long after = static_cast<long long>(m - before - 1);
+    samplesSincePulse_ = static_cast<int>(after % (t + 1));
+}
+
+void TachoCounter::StepBlock(const std::uint8_t* level, std::size_t n, double* rates) {
+    std::size_t k = 0;
+    while (k < n) {
+        // The next rising edge: past the high stretch the level is in, then the first high.
+        std::size_t j = k;
+        if (level_) {
+            while (j < n && level[j] != 0) ++j;
+        }
+        while (j < n && level[j] == 0) ++j;
+        if (j > k) {
+            Quiet(j - k, rates ? rates + k : nullptr);
+            level_ = level[j - 1] != 0;
+        }
+        if (j == n) break;
+        Step(true, nullptr);
+        if (rates) rates[j] = Rate();
+        k = j + 1;
+    }
 }

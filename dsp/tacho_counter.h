@@ -1,6 +1,8 @@
 // The tacho pulse-rate meter of a channel and its pulse divider.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 class PulseDivider {
@@ -26,6 +28,10 @@ public:
     // for part of each period): a pulse is its rising edge. Answers true when
     // the speed has timed out.
     bool Step(bool level, bool* pulse);
+    // A block of levels (non-zero is high), as Step on each in turn; where rates is given it
+    // gets Rate() after each sample. Stretches without a rising edge go in one step, so a
+    // silent tacho input costs next to nothing.
+    void StepBlock(const std::uint8_t* level, std::size_t n, double* rates);
     double Rate() const { return rate_ / pulsesPerRevolution_; }
     // A level already high at the reset is no edge: counting starts at the next rising one.
     void Reset();
@@ -35,6 +41,8 @@ public:
 
 private:
     void Restart();
+    // m samples without a rising edge, as m calls of Step; rates as in StepBlock.
+    void Quiet(std::size_t m, double* rates);
 
     bool started_ = false;
     bool level_ = true;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 TEST(TachoCounter, DividerGlitchesAndTimeout) {
     TachoCounter t;
     t.Configure(1000, 2, 1, 4, 3);
@@ -59,5 +63,51 @@ TEST(TachoCounter, ALevelCountsItsRisingEdges) {
         }
         EXPECT_DOUBLE_EQ(t.Rate(), 25.0) << high;
         EXPECT_EQ(pulses, 8) << high;  // the edge at 0 (high since the reset) and the one that starts are not counted
+    }
+}
+
+// A block stepped at once gives every sample's rate and the state after it as the same
+// samples stepped one by one: timeouts inside a quiet stretch, glitches, a divider, a level
+// held high, blocks split anywhere.
+TEST(TachoCounter, AStepBlockIsTheSamplesSteppedOneByOne) {
+    struct Case {
+        const char* what;
+        double ppr, fMin;
+        std::vector<int> gaps;  // samples between rising edges; 0 ends the pattern
+        int highFor;            // samples each pulse stays high
+    };
+    const Case cases[] = {
+        {"steady", 1, 1, {100, 100, 100, 90, 110}, 10},
+        {"timeouts in a long quiet stretch", 1, 20, {30, 30, 400, 30, 2000, 30}, 5},
+        {"never times out", 1, 0, {50, 5000, 50}, 3},
+        {"glitches", 1, 1, {100, 100, 10, 12, 11, 90, 100}, 2},
+        {"divider", 3, 2, {40, 40, 40, 40, 40, 40, 300, 40}, 20},
+        {"held high", 1, 5, {60, 60}, 500},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> level;
+        for (int gap : c.gaps)
+            for (int i = 0; i < gap; ++i) level.push_back(i < c.highFor ? 1 : 0);
+        level.insert(level.begin(), 7, 1);  // high at the start: no edge
+        for (std::size_t split : {std::size_t{1}, std::size_t{37}, std::size_t{256}, level.size()}) {
+            TachoCounter one, block;
+            one.Configure(1000, c.ppr, c.fMin, 4, 3);
+            block.Configure(1000, c.ppr, c.fMin, 4, 3);
+            std::vector<double> expected(level.size()), got(level.size());
+            for (std::size_t k = 0; k < level.size(); ++k) {
+                bool pulse = false;
+                one.Step(level[k] != 0, &pulse);
+                expected[k] = one.Rate();
+            }
+            for (std::size_t k = 0; k < level.size(); k += split)
+                block.StepBlock(level.data() + k, std::min(split, level.size() - k), got.data() + k);
+            ASSERT_EQ(got, expected) << c.what << ", blocks of " << split;
+            EXPECT_EQ(block.Changed(), one.Changed()) << c.what;
+            // The same state goes on: one more edge after a gap reads the same rate.
+            const std::uint8_t tail[] = {0, 0, 0, 1};
+            block.StepBlock(tail, 4, nullptr);
+            for (std::uint8_t v : tail) one.Step(v != 0, nullptr);
+            EXPECT_EQ(block.Rate(), one.Rate()) << c.what << ", blocks of " << split;
+        }
     }
 }

@@ -551,16 +551,10 @@ void HwModul::UpdateSpeed() {
         // The speed counts as known only while pulses come: without a tacho the
         // speed readings stay empty, as they were before any pulse.
         const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
-        bool any = false;
-        for (std::size_t k = 0; k < n; ++k) {
-            bool pulse = false;
-            tacho_.Step(level[k] != 0, &pulse);
-            if (tachoSpeed_) {
-                speedTrace_[k] = tacho_.Rate();
-                any = any || speedTrace_[k] > 0.0;
-            }
-        }
-        if (tachoSpeed_) hasSpeed_ = any;
+        tacho_.StepBlock(level, n, tachoSpeed_ ? speedTrace_.data() : nullptr);
+        if (tachoSpeed_)
+            hasSpeed_ = std::any_of(speedTrace_.begin(), speedTrace_.begin() + static_cast<std::ptrdiff_t>(n),
+                                    [](double v) { return v > 0.0; });
         hub_.SetPulseSpeed(tacho_.Rate());
     }
     if (speedCheck_) {
