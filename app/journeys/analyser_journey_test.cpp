@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/journey_test_util.h"
 #include "app/journeys/module_journey_steps.h"
+#include "gui/framework/keyboard_panel.h"
 
 namespace {
 
@@ -271,6 +274,121 @@ TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
         EXPECT_FALSE(j.Shows(off)) << "one graph of the actual view, no waterfall";
     j.Step("page of Control");
     ASSERT_TRUE(back_to_page0());
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The band page (page 4): a frequency response with a transient window on both channels, its
+// time view (the two time blocks) chosen in the graph's properties. While it measures, Spectral
+// Window on page 0 leads there: its five pairs (each channel's window shift and length, both
+// shifts at once) show their captions with both halves on (an unmoved window moves either way),
+// the lower keys are the graph's (no module keys); Shift1's second key moves the input's window,
+// as the measurement's parameters show after STOP; the page-0 key leads back.
+TEST(JourneyAnalyserKeyPanel, TheBandPageOfATransientFrequencyResponse) {
+    Journey j(JourneyOptions::ForLayout(2));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    WriteSignalFile(j.DataFolder(), kSignal);
+    AnalyserSteps a(j, 2);
+    ASSERT_TRUE(a.EnterAnalyser() && a.NewProject(L"Bands"));
+    ASSERT_TRUE(j.PressKey(L"Meas") && j.DoubleTouch(L"New Advanced"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"overall") && j.ShowsKey(L"Save"); }, kStep, "the new measurement"));
+    // The types' list opened on the type, then walked down to "frf" below its first screen.
+    ASSERT_TRUE(j.DoubleTouch(L"overall") && j.WaitForText(L"phase shift"));
+    for (int i = 0; i < 40 && !j.Shows(L"frf"); ++i) {
+        j.Key(VK_DOWN);
+        j.Settled();
+    }
+    ASSERT_TRUE(j.DoubleTouch(L"frf"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Result Type") && j.ShowsKey(L"Save"); }, kStep, "the frf's parameters"));
+    j.Step("frf parameters");
+    // Each channel's window row ("hanning"), the lowest one not yet changed, opens the choices
+    // (which stay open beside it); "transient" chosen there adds the window's Shift and Length.
+    const auto lowest = [&](const std::wstring& text) {
+        std::optional<ScreenText> found;
+        for (const ScreenText& t : j.Texts())
+            if (t.text == text && (!found || t.rect.top > found->rect.top)) found = t;
+        return found;
+    };
+    const auto count = [&](const std::wstring& text) {
+        int n = 0;
+        for (const ScreenText& t : j.Texts()) n += t.text == text;
+        return n;
+    };
+    for (int w = 1; w <= 2; ++w) {
+        const std::optional<ScreenText> row = lowest(L"hanning");
+        ASSERT_TRUE(row.has_value()) << j.ScreenSummary();
+        j.DoubleClick(row->rect.CenterPoint());
+        ASSERT_TRUE(j.WaitForText(L"exponential"));
+        j.Step("window choices");
+        std::optional<ScreenText> choice;  // the list's row, right of the parameters' rows
+        for (const ScreenText& t : j.Texts())
+            if (t.text == L"transient" && (!choice || t.rect.left > choice->rect.left)) choice = t;
+        ASSERT_TRUE(choice.has_value());
+        j.DoubleClick(choice->rect.CenterPoint());
+        ASSERT_TRUE(j.WaitFor([&] { return count(L"Shift [ms]") == w; }, kStep, "the transient window's shift"));
+    }
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the frf"));
+    // The time view, chosen in the graph's properties.
+    ASSERT_TRUE(j.PressKey(L"Graph Properties"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save") && j.Shows(L"View"); }, kStep, "the graph's properties"));
+    ASSERT_TRUE(j.DoubleTouch(L"View") && j.WaitForText(L"coherence"));
+    j.Step("views");
+    ASSERT_TRUE(j.DoubleTouch(L"time"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"coherence"); }, kStep, "the time view chosen"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "the graph again"));
+    EXPECT_FALSE(j.ShowsKey(L"Spectral Window")) << "window keys on a graph without data";
+
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.NumberAfter(L"Tin=").has_value(); }, 2 * kStep,
+                          "the input's time block"));
+    ASSERT_TRUE(j.PressKey(L"Spectral Window"));
+    const auto captions = {L"Shift1", L"Length1", L"Shift2", L"Length2", L"Shift12"};
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            for (const wchar_t* c : captions)
+                if (!j.Shows(c)) return false;
+            return true;
+        },
+        kStep, "the band page's five pairs"));
+    j.Step("page of Spectral Window");
+    // The pairs lie on panel keys 0 to 9 (two keys each): every half on.
+    std::vector<int> off;
+    ASSERT_TRUE(j.OnUi([&] {
+        for (int k = 0; k <= 9; ++k)
+            if (!keyboard_panel_keys().record(k).enabled) off.push_back(k);
+    }));
+    EXPECT_TRUE(off.empty()) << "band keys off: " << ::testing::PrintToString(off) << "; " << j.ScreenSummary();
+    for (const wchar_t* gone : {L"Set", L"Meas", L"MENU", L"Zoom", L"Control", L"STOP"})
+        EXPECT_FALSE(j.ShowsKey(gone)) << gone << " on the band page";
+    // Shift1's second key (panel key 1, F3 on a PC): the input's window later by a step.
+    j.Key(VK_F3);
+    j.Settled();
+    j.Step("shift1 moved");
+    j.Key(VK_BACK);  // the panel's page-0 key
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP") && j.ShowsKey(L"Graph Properties"); }, kStep,
+                          "page 0 again"));
+    j.Step("page 0 again");
+    ASSERT_TRUE(a.Stop());
+    ASSERT_TRUE(j.PressKey(L"Meas") && j.DoubleTouch(L"Edit"));
+    ASSERT_TRUE(j.WaitForText(L"Result Type"));
+    j.Step("moved window in the parameters");
+    // The input's window (the upper Shift row) moved, the output's not.
+    std::vector<double> shifts;
+    for (const ScreenText& label : j.Texts())
+        if (label.text == L"Shift [ms]")
+            if (auto v = j.FindText([&](const ScreenText& t) {
+                    return t.rect.top == label.rect.top && t.rect.left > label.rect.right && !t.text.empty() &&
+                           (std::iswdigit(t.text[0]) || t.text[0] == L'-');
+                }))
+                shifts.push_back(std::wcstod(v->text.c_str(), nullptr));
+    ASSERT_EQ(shifts.size(), 2u) << j.ScreenSummary();
+    EXPECT_GT(shifts[0], 0) << j.ScreenSummary();
+    EXPECT_EQ(shifts[1], 0) << j.ScreenSummary();
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

@@ -86,11 +86,16 @@ class ItemsScreen : public Screen {
 public:
     int globalChanges = 0, tests = 0;
     bool signalSource = true, test = false;
+    // Panel key 0 runs shortcut 0 and is always on, as on the launcher: a shortcut bound to an
+    // item the screen refuses is still pressed, and the item's own guards must hold.
+    bool shortcutKey = false;
 
     void Activate() override {}
     void Close(bool) override {}
     CString GetCaption() override { return L"Items"; }
-    void FillKeyPanel() override {}
+    void FillKeyPanel() override {
+        if (shortcutKey) keyboard_panel_keys().SetKeyText(0, GetShortcutCaption(0), true, nullptr, &ftShortcut[0]);
+    }
     void FillSoftButtons() override {}
     CWnd* GetGraphWnd() override { return nullptr; }
     void UpdateStatusLine() override {}
@@ -159,10 +164,11 @@ protected:
         ui_.reset();
         ThemedWindowTest::TearDown();
     }
-    ItemsScreen& Open(int type = 2, int w = 1280, int h = 800, bool keyPanel = false) {
+    // `panelKeys`: the keys arrive as the key panel's (its keys' commands), not as soft keys.
+    ItemsScreen& Open(int type = 2, int w = 1280, int h = 800, bool keyPanel = false, bool panelKeys = false) {
         const std::wstring skin = host::from_utf8(testsupport::source_dir().string()) + L"/skin/Bmp";
         PlaceMainWindow(type, w, h, keyPanel, skin.c_str());
-        install_instrument_keys(main_.get(), false);
+        install_instrument_keys(main_.get(), keyPanel && panelKeys);
         main_->SetFocus();
         ht::run_until_idle();
         screen = std::make_unique<ItemsScreen>();
@@ -288,22 +294,42 @@ TEST_F(ScreenItemsTest, InAWindowDisplayKeyboardAndLogOffAreGoneAndTheMainMenuNe
     EXPECT_FALSE(s.IsShortcutAvailable(0));
 }
 
+// The menus never offer an item that is off, but a shortcut can hold one (an item off in a
+// window, one the screen refuses now, a number no item has from an edited settings file): the
+// shortcut's key pressed runs nothing and shows no status.
 TEST_F(ScreenItemsTest, RefusedAndUnavailableItemsDoNothingAndShowNoStatus) {
-    ItemsScreen& s = Open();
+    ItemsScreen& s = Open(2, 1280, 800, true, true);
+    s.shortcutKey = true;
     instrument_globals().virtualUseWindow = true;
-    const CString empty;
-    const std::int32_t types[] = {si::kDisplay, si::kLogOff, si::kCamera, si::kUpdate, si::kTest, 40, -1, si::kNotUsed};
-    for (std::int32_t type : types) {
-        s.RunSettingsItem(0, type, &empty);
+    instrument_globals().shortcuts.assign(9, si::kNotUsed);
+    // A dialog that opens all the same is noted and left.
+    bool opened = false;
+    const auto press_shortcut = [&](std::int32_t type) {
+        instrument_globals().shortcuts[0] = type;
+        s.RefreshKeys();
+        ht::Later stuck(2000, [&] {
+            if (MyDialog::innermost_running() == nullptr) return;
+            opened = true;
+            ht::key(VK_ESCAPE);
+        });
+        ht::key(KeyboardPanelKeys::kVirtualKeys[0]);
         ht::run_until_idle();
+    };
+    const std::int32_t types[] = {si::kDisplay, si::kLogOff, si::kCamera, si::kUpdate, si::kTest, 40, -1};
+    for (std::int32_t type : types) {
+        press_shortcut(type);
         EXPECT_EQ(StatusMessage(), L"") << type;
+        EXPECT_FALSE(opened) << type;
     }
-    s.signalSource = false;
-    s.RunSettingsItem(0, si::kSignalSource, &empty);
-    EXPECT_EQ(s.globalChanges, 0);
     EXPECT_EQ(s.tests, 0);
+    s.signalSource = false;
+    press_shortcut(si::kSignalSource);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(s.globalChanges, 0);
+    EXPECT_EQ(StatusMessage(), L"");
+    // The same key runs the test once the screen allows one: the key did reach the item.
     s.test = true;
-    s.RunSettingsItem(0, si::kTest, &empty);
+    press_shortcut(si::kTest);
     EXPECT_EQ(s.tests, 1);
 }
 
