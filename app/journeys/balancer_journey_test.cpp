@@ -444,6 +444,74 @@ TEST_P(JourneyFieldBalancer, ImperialInstrumentUnitsAreTheNewProjectsDefaults) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// The signal-source panel opened from a run's screen by the settings key and closed again:
+// what it covered (the left of the work area) shows as before it opened, not left unpainted.
+TEST_P(JourneyFieldBalancer, TheSignalSourcePanelLeavesTheRunAsItWas) {
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", 24.75, {{7.0, 30.0}});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Source"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("initial run");
+    const std::vector<ScreenText> before = j.Texts();
+    const host::ui::Image shown = j.Screenshot();
+
+    // The settings menu (MENU on the key panel, F8 on the soft keys), its signal-source row.
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"MENU"));
+    else j.Key(VK_F8);
+    std::optional<ScreenText> item;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            item = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Signal Source", 0) == 0; });
+            return item.has_value();
+        },
+        20s, "the Signal Source row"));
+    j.DoubleClick(item->rect.CenterPoint());
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Live"); }, 20s, "the list of sources"));
+    j.Step("signal sources");
+    // The panel's place: the texts it brought into the work area (right of the project's name,
+    // below the status line "Initial Run"), from the work area's left edge.
+    const auto title = std::find_if(before.begin(), before.end(), [](const ScreenText& t) { return t.text == L"Source"; });
+    const auto status =
+        std::find_if(before.begin(), before.end(), [](const ScreenText& t) { return t.text == L"Initial Run"; });
+    ASSERT_TRUE(title != before.end() && status != before.end()) << j.ScreenSummary();
+    CRect panel;
+    for (const ScreenText& t : j.Texts()) {
+        const bool old = std::any_of(before.begin(), before.end(),
+                                     [&](const ScreenText& b) { return b.text == t.text && b.rect == t.rect; });
+        if (!old && t.rect.left >= title->rect.left && t.rect.top > status->rect.bottom)
+            panel.UnionRect(&panel, &t.rect);
+    }
+    ASSERT_FALSE(panel.IsRectEmpty()) << j.ScreenSummary();
+    panel.left = title->rect.left;
+    panel.top = status->rect.bottom + 2;
+    for (int i = 0; i < 3 && (j.Shows(L"Live") || j.ShowsPart(L"Signal Source")); ++i) {
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.Settled());
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Live") && !j.ShowsPart(L"Signal Source") && j.ShowsKey(L"START"); },
+                          20s, "the panel closed, the run again"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("panel closed");
+    const host::ui::Image after = j.Screenshot();
+    const CRect area(panel.left, panel.top, panel.right, panel.bottom);
+    EXPECT_EQ(changed_pixels(shown.crop(area), after.crop(area)), 0u)
+        << "the panel's place (" << area.left << ", " << area.top << ") - (" << area.right << ", " << area.bottom
+        << ") differs from the run's screen before it opened";
+    EXPECT_TRUE(j.Shows(L"Initial Run")) << j.ScreenSummary();
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 // Sliding blocks, six of them: a project brought on the data disk (the settings dialog offers
 // neither the kind nor six), each run's block angles entered, the trial run made by moving
 // blocks, and the correction given as the angle of each block.
