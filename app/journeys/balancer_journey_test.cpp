@@ -741,6 +741,13 @@ TEST_P(JourneyFieldBalancer, OnePlaneTrialWeightKept) {
     ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Keep trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
                           "the correction weight"));
     j.Step("correction weight");
+    // The exit key says "Close Project"; the back key beside it says "Close", not the same again.
+    {
+        const std::vector<ScreenText> texts = j.Texts();
+        EXPECT_LE(std::count_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text == L"Close Project"; }),
+                  1)
+            << j.ScreenSummary();
+    }
     const std::optional<double> shownMass = value_right_of(j, L"Mass:"), shownAngle = value_right_of(j, L"Angle:");
     ASSERT_TRUE(shownMass && shownAngle) << j.ScreenSummary();
     EXPECT_NEAR(*shownMass, mass, mass * 0.005) << j.ScreenSummary();

@@ -8,7 +8,9 @@
 // signal; and leaving the recorder gives the source chosen before back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cmath>
 #include <cwchar>
 #include <optional>
@@ -210,6 +212,13 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     // The run ends by itself after 5 s: the preview with its selection.
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
     j.Step("preview");
+    // The exit key says "Close Project"; the back key beside it says "Close", not the same again.
+    {
+        const std::vector<ScreenText> texts = j.Texts();
+        EXPECT_LE(std::count_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text == L"Close Project"; }),
+                  1)
+            << j.ScreenSummary();
+    }
     const std::optional<double> firstLength = j.NumberAfter(L"Length: 00:00:");
     ASSERT_TRUE(firstLength.has_value()) << "the selection's length: " << j.ScreenSummary();
 
