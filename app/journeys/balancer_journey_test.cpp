@@ -505,6 +505,23 @@ TEST_P(JourneyFieldBalancer, TheSignalSourcePanelLeavesTheRunAsItWas) {
     EXPECT_EQ(changed_pixels(shown.crop(area), after.crop(area)), 0u)
         << "the panel's place (" << area.left << ", " << area.top << ") - (" << area.right << ", " << area.bottom
         << ") differs from the run's screen before it opened";
+    // And the rest of the screen, the key columns too, but for the clock (its minute may turn).
+    std::vector<CRect> clock;
+    for (const std::vector<ScreenText>& texts : {before, j.Texts()})
+        for (const ScreenText& t : texts)
+            if (std::regex_match(t.text, std::wregex(LR"(\d\d:\d\d|\d\d\.\d\d\.\d{4})"))) {
+                CRect r = t.rect;
+                r.InflateRect(2, 2);
+                clock.push_back(r);
+            }
+    std::size_t changed = 0;
+    for (int y = 0; y < std::min(shown.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), after.width()); ++x) {
+            if (shown.at(x, y) == after.at(x, y)) continue;
+            const POINT p{x, y};
+            if (std::none_of(clock.begin(), clock.end(), [&](const CRect& r) { return r.PtInRect(p); })) ++changed;
+        }
+    EXPECT_EQ(changed, 0u) << "pixels of the screen differ from before the panel opened";
     EXPECT_TRUE(j.Shows(L"Initial Run")) << j.ScreenSummary();
 
     j.CloseWindow();
