@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/journey_test_util.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
@@ -371,6 +372,163 @@ TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// Imperial units chosen in the instrument's global settings: a new project's units are the
+// imperial ones (no metric unit left in its units dialog), START measures, the trial weight is
+// asked for in ounces and the correction and the report are in them.
+TEST_P(JourneyFieldBalancer, ImperialInstrumentUnitsAreTheNewProjectsDefaults) {
+    const double speed = 24.75;
+    const Tone initial{6.0, -40.0}, trial{9.0, 75.0};
+    const double trialMass = 2.0;  // oz
+    const cplx correction = -trialMass * initial.Vector() / (trial.Vector() - initial.Vector());
+    const double mass = std::abs(correction);
+
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {initial});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    // The settings menu: MENU on the key panel, F8 on the soft keys.
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"MENU"));
+    else j.Key(VK_F8);
+    ASSERT_TRUE(j.DoubleTouch(L"Global Settings"));
+    const std::wstring units = Layout() == 2 ? L"Units" : L"Units:";
+    ASSERT_TRUE(choose_in_row(j, units, L"imperial"));
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, units) == L"imperial"; }, 20s, "imperial units chosen"));
+    j.Step("imperial units");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Balancer") && !j.ShowsKey(L"Save"); }, 20s, "the launcher"));
+
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Mill"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(OpenSettings(j, L"Units Settings"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Unbalance"); }, 20s, "the units dialog"));
+    j.Step("units");
+    EXPECT_TRUE(j.Shows(L"oz")) << j.ScreenSummary();
+    for (const std::wstring metric : {L"g", L"kg", L"mm", L"mm/s", L"g\u22C5m", L"g\u22C5mm"})
+        EXPECT_FALSE(j.Shows(metric)) << host::to_utf8(metric) << '\n' << j.ScreenSummary();
+    EXPECT_FALSE(j.ShowsPart(L"g\u22C5")) << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the units kept"));
+
+    // START is taken in those units: the runs measure.
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    EXPECT_FALSE(j.ShowsPart(L"is not available")) << j.ScreenSummary();
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
+    play(j.DataFolder(), speed, {trial});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
+                          "the correction weight"));
+    j.Step("correction weight");
+    const std::optional<double> shownMass = value_right_of(j, L"Mass:");
+    ASSERT_TRUE(shownMass) << j.ScreenSummary();
+    EXPECT_NEAR(*shownMass, mass, mass * 0.005);
+    EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+
+    ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
+    const std::string report =
+        unrtf_text(j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol" / "Mill.rtf", j.WorkFolder());
+    EXPECT_NE(report.find(" oz,"), std::string::npos) << report;
+    for (const char* metric : {"g\xB7m", " g,", "mm/s"}) EXPECT_EQ(report.find(metric), std::string::npos) << metric << '\n' << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The signal-source panel opened from a run's screen by the settings key and closed again:
+// what it covered (the left of the work area) shows as before it opened, not left unpainted.
+TEST_P(JourneyFieldBalancer, TheSignalSourcePanelLeavesTheRunAsItWas) {
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", 24.75, {{7.0, 30.0}});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Source"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("initial run");
+    const std::vector<ScreenText> before = j.Texts();
+    const host::ui::Image shown = j.Screenshot();
+
+    // The settings menu (MENU on the key panel, F8 on the soft keys), its signal-source row.
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"MENU"));
+    else j.Key(VK_F8);
+    std::optional<ScreenText> item;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            item = j.FindText([](const ScreenText& t) { return t.text.rfind(L"Signal Source", 0) == 0; });
+            return item.has_value();
+        },
+        20s, "the Signal Source row"));
+    j.DoubleClick(item->rect.CenterPoint());
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Live"); }, 20s, "the list of sources"));
+    j.Step("signal sources");
+    // The panel's place: the texts it brought into the work area (right of the project's name,
+    // below the status line "Initial Run"), from the work area's left edge.
+    const auto title = std::find_if(before.begin(), before.end(), [](const ScreenText& t) { return t.text == L"Source"; });
+    const auto status =
+        std::find_if(before.begin(), before.end(), [](const ScreenText& t) { return t.text == L"Initial Run"; });
+    ASSERT_TRUE(title != before.end() && status != before.end()) << j.ScreenSummary();
+    CRect panel;
+    for (const ScreenText& t : j.Texts()) {
+        const bool old = std::any_of(before.begin(), before.end(),
+                                     [&](const ScreenText& b) { return b.text == t.text && b.rect == t.rect; });
+        if (!old && t.rect.left >= title->rect.left && t.rect.top > status->rect.bottom)
+            panel.UnionRect(&panel, &t.rect);
+    }
+    ASSERT_FALSE(panel.IsRectEmpty()) << j.ScreenSummary();
+    panel.left = title->rect.left;
+    panel.top = status->rect.bottom + 2;
+    for (int i = 0; i < 3 && (j.Shows(L"Live") || j.ShowsPart(L"Signal Source")); ++i) {
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.Settled());
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Live") && !j.ShowsPart(L"Signal Source") && j.ShowsKey(L"START"); },
+                          20s, "the panel closed, the run again"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("panel closed");
+    const host::ui::Image after = j.Screenshot();
+    const CRect area(panel.left, panel.top, panel.right, panel.bottom);
+    EXPECT_EQ(changed_pixels(shown.crop(area), after.crop(area)), 0u)
+        << "the panel's place (" << area.left << ", " << area.top << ") - (" << area.right << ", " << area.bottom
+        << ") differs from the run's screen before it opened";
+    // And the rest of the screen, the key columns too, but for the clock (its minute may turn).
+    std::vector<CRect> clock;
+    for (const std::vector<ScreenText>& texts : {before, j.Texts()})
+        for (const ScreenText& t : texts)
+            if (std::regex_match(t.text, std::wregex(LR"(\d\d:\d\d|\d\d\.\d\d\.\d{4})"))) {
+                CRect r = t.rect;
+                r.InflateRect(2, 2);
+                clock.push_back(r);
+            }
+    std::size_t changed = 0;
+    for (int y = 0; y < std::min(shown.height(), after.height()); ++y)
+        for (int x = 0; x < std::min(shown.width(), after.width()); ++x) {
+            if (shown.at(x, y) == after.at(x, y)) continue;
+            const POINT p{x, y};
+            if (std::none_of(clock.begin(), clock.end(), [&](const CRect& r) { return r.PtInRect(p); })) ++changed;
+        }
+    EXPECT_EQ(changed, 0u) << "pixels of the screen differ from before the panel opened";
+    EXPECT_TRUE(j.Shows(L"Initial Run")) << j.ScreenSummary();
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 // Sliding blocks, six of them: a project brought on the data disk (the settings dialog offers
 // neither the kind nor six), each run's block angles entered, the trial run made by moving
 // blocks, and the correction given as the angle of each block.
@@ -544,6 +702,73 @@ TEST_P(JourneyFieldBalancer, OnePlaneFromTheInitialRunToTheReports) {
     for (const char* wanted : {"Balancing Report", "Rotor", "Initial Run", "Trial Run", "Correction Weight 1", "mm/s RMS", " g,"})
         EXPECT_NE(report.find(wanted), std::string::npos) << wanted << " in\n" << report;
     EXPECT_EQ(report.find("\\u"), std::string::npos) << report;
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// One plane with "Remove Trial Weight" set to no: the notice after the trial run says to keep
+// the trial weight, and the correction weight goes on beside it, so it answers the vibration of
+// the trial run: -T·V1/(V1-V0) of the vectors played.
+TEST_P(JourneyFieldBalancer, OnePlaneTrialWeightKept) {
+    const double speed = 24.75;
+    const Tone initial{7.0, 30.0}, trial{10.0, 100.0};
+    const double trialMass = 10.0;
+    const cplx correction = -trialMass * trial.Vector() / (trial.Vector() - initial.Vector());
+    const double mass = std::abs(correction), angle = deg(std::arg(correction));
+
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {initial});
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(NewProject(j, L"Balancer", L"Kept"));
+    // The row by the keypad: as many Downs as rows above it (the dialog opens on its first), its
+    // list opening on "yes".
+    const std::wstring row = Layout() == 2 ? L"Remove Trial Weight" : L"Remove Trial Weight:";
+    const std::optional<ScreenText> label = j.FindText([&](const ScreenText& t) { return t.text == row; });
+    ASSERT_TRUE(label.has_value()) << j.ScreenSummary();
+    int above = 0;
+    for (const ScreenText& t : j.Texts())
+        if (t.rect.left == label->rect.left && t.rect.top < label->rect.top) ++above;
+    for (int i = 0; i < above; ++i) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, row) == L"no"; }, 20s, "the trial weight kept"));
+    j.Step("trial weight kept");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0));
+    play(j.DataFolder(), speed, {trial});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitForText(L"Keep trial weight!"));
+    EXPECT_FALSE(j.ShowsPart(L"Remove trial weight")) << j.ScreenSummary();
+    j.Step("keep the trial weight");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Keep trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
+                          "the correction weight"));
+    j.Step("correction weight");
+    // The exit key says "Close Project"; the back key beside it says "Close", not the same again.
+    {
+        const std::vector<ScreenText> texts = j.Texts();
+        EXPECT_LE(std::count_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text == L"Close Project"; }),
+                  1)
+            << j.ScreenSummary();
+    }
+    const std::optional<double> shownMass = value_right_of(j, L"Mass:"), shownAngle = value_right_of(j, L"Angle:");
+    ASSERT_TRUE(shownMass && shownAngle) << j.ScreenSummary();
+    EXPECT_NEAR(*shownMass, mass, mass * 0.005) << j.ScreenSummary();
+    EXPECT_NEAR(angle_diff(*shownAngle, angle), 0.0, 0.5) << *shownAngle << " for " << angle;
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

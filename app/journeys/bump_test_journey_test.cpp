@@ -7,7 +7,9 @@
 // the trigger setting runs ends the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -120,6 +122,25 @@ TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
     ASSERT_TRUE(j.WaitForText(L"Press Start for measurement repeating", 30s));
     ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"f=").has_value(); }, 20s, "the spectrum's read-out"));
     j.Step("spectrum");
+    // The read-out stands clear of the plot's frame: no line of the frame runs through its rows
+    // (the longest run of one lit colour there is far shorter than the frame's top edge).
+    {
+        const std::optional<ScreenText> readout =
+            j.FindText([](const ScreenText& t) { return t.text.rfind(L"f=", 0) == 0; });
+        ASSERT_TRUE(readout.has_value());
+        const host::ui::Image shot = j.Screenshot();
+        const CRect& r = readout->rect;
+        int longest = 0;
+        for (int y = std::max(0, static_cast<int>(r.top)); y < std::min(shot.height(), static_cast<int>(r.bottom)); ++y) {
+            int run = 0;
+            for (int x = std::max(1, static_cast<int>(r.left) - 200); x < std::min(shot.width(), static_cast<int>(r.right)); ++x) {
+                const std::uint32_t p = shot.at(x, y) & 0xFFFFFFu;
+                run = p != 0 && p == (shot.at(x - 1, y) & 0xFFFFFFu) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_LT(longest, 60) << "a line through the read-out's rows, " << longest << " pixels long";
+    }
     const double peak = j.NumberAfter(L"f=").value_or(0.0);
     EXPECT_NEAR(peak, kResonanceHz, 1.0) << "the strongest line of the hits: " << j.ScreenSummary();
 

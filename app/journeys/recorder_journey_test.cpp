@@ -8,8 +8,11 @@
 // signal; and leaving the recorder gives the source chosen before back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cmath>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -175,6 +178,17 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"(00:00:05)") && j.ShowsKey(L"STOP"); }, 30s,
                           "the recording's duration in the status bar"));
+    // The duration counts while recording: two looks two seconds apart read it at least a second on.
+    const auto recorded = [&]() -> std::optional<int> {
+        const std::optional<ScreenText> status =
+            j.FindText([](const ScreenText& t) { return contains(t, L"(00:00:05)"); });
+        int h = 0, m = 0, s = 0;
+        if (!status || std::swscanf(status->text.c_str(), L"%d:%d:%d (", &h, &m, &s) != 3) return std::nullopt;
+        return (h * 60 + m) * 60 + s;
+    };
+    const std::optional<int> firstLook = recorded();
+    ASSERT_TRUE(firstLook.has_value()) << j.ScreenSummary();
+    const auto firstAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"AC1"); }, 20s, "the live graph's channel"));
     // The Speed box reads the tacho the unit plays, not 0 Hz.
     const auto played_speed = [&](const ScreenText& t) {
@@ -183,9 +197,28 @@ TEST_P(JourneyRecorder, RecordsPlaysBackAndExportsWhatTheUnitPlayed) {
     };
     EXPECT_TRUE(j.WaitFor([&] { return j.FindText(played_speed).has_value(); }, 20s, "the played speed in the Speed box"));
     j.Step("recording");
+    std::optional<int> secondLook;
+    EXPECT_TRUE(j.WaitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() - firstAt < 2s || !j.ShowsKey(L"STOP")) return false;
+            secondLook = recorded();
+            return true;
+        },
+        20s, "a second look at the duration while recording"));
+    ASSERT_TRUE(secondLook.has_value()) << j.ScreenSummary();
+    EXPECT_GE(*secondLook, *firstLook + 1) << "the duration stood still at " << *firstLook << " s";
+    EXPECT_LE(*secondLook, 5);
+    j.Step("recording counts");
     // The run ends by itself after 5 s: the preview with its selection.
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save Selection As"); }, 60s, "the preview after the run"));
     j.Step("preview");
+    // The exit key says "Close Project"; the back key beside it says "Close", not the same again.
+    {
+        const std::vector<ScreenText> texts = j.Texts();
+        EXPECT_LE(std::count_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text == L"Close Project"; }),
+                  1)
+            << j.ScreenSummary();
+    }
     const std::optional<double> firstLength = j.NumberAfter(L"Length: 00:00:");
     ASSERT_TRUE(firstLength.has_value()) << "the selection's length: " << j.ScreenSummary();
 

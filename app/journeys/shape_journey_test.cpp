@@ -133,6 +133,13 @@ TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresEveryDirectionAndAnimate
         ExpectDirectionLine(j, p);
     }
     j.Step("all measured");
+    // The exit key says "Close Project"; the back key beside it says "Close", not the same again.
+    {
+        const std::vector<ScreenText> texts = j.Texts();
+        EXPECT_LE(std::count_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text == L"Close Project"; }),
+                  1)
+            << j.ScreenSummary();
+    }
     // The reference itself is no measurement of its own.
     ASSERT_TRUE(ChooseDirection(j, 1));
     j.Key(VK_RETURN);

@@ -18,6 +18,7 @@
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/module_journey_steps.h"
 #include "modules/screens/wav_animation_test_util.h"
+#include "host/ui/wnd.h"
 #include "testsupport/wait_until.h"
 
 namespace {
@@ -177,6 +178,27 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.Settled());
     j.Step("trend");
     EXPECT_FALSE(j.ShowsPart(L"Loading")) << j.ScreenSummary();
+    // Where the box stood the screen shows what is under it: the same pixels as a repaint of
+    // the whole screen draws there, neither the box's black nor a stale picture.
+    if (loading) {
+        const CRect r = loading->rect;
+        const int m = r.Height();
+        // The box: three text lines high, the text in its middle one, at least a fifth of the
+        // work area wide (about 220 pixels on the key panel's).
+        const int middle = r.CenterPoint().x, half = std::max(r.Width() / 2 + 3 * m, 120);
+        CRect box(middle - half, r.top - 2 * m, middle + half, r.bottom + 2 * m);
+        const host::ui::Image before = j.Screenshot();
+        box.IntersectRect(&box, CRect(0, 0, before.width(), before.height()));
+        ASSERT_TRUE(j.OnUi([] {
+            if (CWnd* main = AfxGetMainWnd())
+                main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }));
+        ASSERT_TRUE(j.Settled());
+        const host::ui::Image repainted = j.Screenshot();
+        EXPECT_EQ(changed_pixels(before.crop(box), repainted.crop(box)), 0u)
+            << "the box's place after it closed differs from a repaint there (" << box.left << ", " << box.top
+            << ") - (" << box.right << ", " << box.bottom << ")";
+    }
     EXPECT_FALSE(j.FindText([](const ScreenText& t) { return t.text.rfind(L"Loading", 0) == 0; }).has_value());
     // The trend holds the saved waveforms: the channels' tones as before (in the order the
     // graphs stand, which Position changed on the key panel).

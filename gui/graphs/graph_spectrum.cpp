@@ -355,10 +355,16 @@ void CGraphSpectrum::RefreshAxes() {
 }
 
 void CGraphSpectrum::LayoutKind(int, int left, int right, int top, int bottom, int) {
-    // The read-out line sits above the plot, inside each window's label area.
+    // The read-out line sits above the plot, inside each window's label area. It is written in
+    // the graph's text font, taller than the axes' small one: the plot's top edge goes below it,
+    // not through it.
+    CFont* old = m_memDC.SelectObject(textFont_);
+    TEXTMETRIC tm{};
+    m_memDC.GetTextMetrics(&tm);
+    m_memDC.SelectObject(old);
     for (SignalWindowProporcional* w : {&amplitudeWindow_, &phaseWindow_, &timeWindow_}) {
         w->LayoutAxes(CRect(left, top, right, bottom), 1, true);
-        w->plotRect.top += w->lineHeight;
+        w->plotRect.top += std::max(w->lineHeight, static_cast<int>(tm.tmHeight) + 1);
         w->plotRegion.DeleteObject();
         w->plotRegion.CreateRectRgn(w->plotRect.left, w->plotRect.top, w->plotRect.right + 1, w->plotRect.bottom + 1);
         w->yAxis.SetPixelRange(w->plotRect.bottom, w->plotRect.top);

@@ -322,7 +322,8 @@ void ScreenModulBalancer::FillSoftButtons() {
         return;
     }
     if (m_measWnd) {
-        bar.SetButtonLabel(2, &m.CloseProject);
+        // The back key: "Close", beside the exit key's "Close Project".
+        bar.SetButtonLabel(2, &b.Close);
         bar.SetButtonState(2, true);
         bar.SetButtonState(14, Page() == 1 || RunIndex() > 0);
         bar.SetButtonState(13, RunComplete());

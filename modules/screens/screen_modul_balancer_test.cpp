@@ -611,7 +611,7 @@ TEST_F(BalancerScreenTest, SoftKeysAndPanelKeysFollowTheState) {
     // The initial run: no trial weight, no way up.
     EXPECT_EQ(Key(0), "Enter Trial Weight (off)");
     EXPECT_EQ(Key(1), "Enter DF (off)");
-    EXPECT_EQ(Key(2), "Close Project");
+    EXPECT_EQ(Key(2), "Close");  // the back key; "Close Project" is the exit key's alone
     EXPECT_EQ(Key(3), "Edit");
     EXPECT_EQ(Key(12), "START");
     EXPECT_EQ(Key(5), "Balancer");

@@ -855,7 +855,8 @@ void ScreenModulQRB::FillSoftButtons() {
     const bool running = AnimationRunning();
     if (chosen) bar.SetButton(12, nullptr, &b.Ok, true);
     else bar.SetButton(12, &img.start, &b.Start, true);
-    bar.SetButton(2, nullptr, &m.CloseProject, true);
+    // The back key: "Close", beside the exit key's "Close Project".
+    bar.SetButton(2, nullptr, &b.Close, true);
     bar.SetButton(0, nullptr, &q.ButtonFit, true);
     bar.SetButton(1, nullptr, &b.ArrowSwitch, true);
     bar.SetButton(3, nullptr, running ? &q.ButtonStopAnimation : &q.ButtonStartAnimation, true);

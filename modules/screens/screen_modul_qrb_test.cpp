@@ -165,7 +165,7 @@ TEST_F(QrbScreenTest, AnImportedModelOpensWithItsSettingsAndTheModelTakesTheKeys
     EXPECT_EQ(U(s.GetCaption()), "Pump");
     EXPECT_EQ(Status(s, 0), "Pump");
     EXPECT_EQ(Key(12), "START");
-    EXPECT_EQ(Key(2), "Close Project");
+    EXPECT_EQ(Key(2), "Close");  // the back key; "Close Project" is the exit key's alone
     EXPECT_EQ(Key(5), "View");
     EXPECT_EQ(Key(7), "QRB Settings");
     EXPECT_EQ(Key(9), "Close Project");

@@ -419,7 +419,9 @@ void ScreenModulRecorder::FillSoftButtons() {
     menuKeys();
     if (m_preview && !running) {
         m_preview->UpdateSoftButtons();
-        bar.SetButton(2, nullptr, &m.CloseProject, true);
+        // The back key closes the project as the exit key (9) does; it says "Close", as in the
+        // other module screens, so that "Close Project" shows once.
+        bar.SetButton(2, nullptr, &b.Close, true);
         bar.SetButton(12, nullptr, &b.Start, true);
         bar.SetButton(4, nullptr, &b.Properties, true);
         return;
@@ -430,7 +432,7 @@ void ScreenModulRecorder::FillSoftButtons() {
         bar.SetButton(2, nullptr, &b.Stop, true);
         bar.SetButton(12, nullptr, &b.Start, false);
     } else {
-        bar.SetButton(2, nullptr, &m.CloseProject, true);
+        bar.SetButton(2, nullptr, &b.Close, true);
         bar.SetButton(12, nullptr, &b.Start, true);
     }
 }

@@ -335,7 +335,7 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     ASSERT_TRUE(s.ProjectOpen());
     EXPECT_FALSE(s.m_preview);
     EXPECT_EQ(Status(s), "Recorder01");
-    EXPECT_EQ(Button(2), "Close\nProject");
+    EXPECT_EQ(Button(2), "Close");  // the back key; "Close Project" is the exit key's alone
     EXPECT_EQ(Button(12), "START");
     EXPECT_EQ(Button(7), "Recorder");
     EXPECT_EQ(Button(9), "Close\nProject");
@@ -377,7 +377,7 @@ TEST_F(RecorderScreenTest, ARecordingFromAMathBoardShowsThePreviewAndItsStatus) 
     // The run's "Measuring" left with it.
     EXPECT_EQ(s.statusBar.rows().back().right.Find(L"Measuring"), -1);
     EXPECT_EQ(Button(1), "Arrow\nMode");
-    EXPECT_EQ(Button(2), "Close\nProject");
+    EXPECT_EQ(Button(2), "Close");  // the back key; "Close Project" is the exit key's alone
     EXPECT_EQ(Button(4), "Properties");
     EXPECT_EQ(Button(12), "START");
 
