@@ -218,6 +218,65 @@ TEST_P(JourneyAnalysisModules, PeltoReadsTheMachinesSpeedVelocityAndOrder) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// Imperial units chosen by the keys in the global settings (the seventh row, Units, its list
+// opened by Enter, "imperial" below "metric"): the Pelto check then reads the velocity and the
+// 1x order line in inches a second ("ips"), the played tone's mm/s over 25.4.
+TEST_P(JourneyAnalysisModules, PeltoInImperialUnitsReadsInchesPerSecond) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    const Machine m;
+    m.Write(j.DataFolder());
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"MENU"));
+    } else {
+        j.Key(VK_F8);
+    }
+    ASSERT_TRUE(j.DoubleTouch(L"Global Settings"));
+    const std::wstring units = Layout() == 2 ? L"Units" : L"Units:";
+    const auto unitsShown = [&] {
+        const std::vector<ScreenText> texts = j.Texts();
+        const auto label = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) { return t.text == units; });
+        if (label == texts.end()) return std::wstring();
+        for (const ScreenText& t : texts) {
+            const long middle = (t.rect.top + t.rect.bottom) / 2;
+            if (t.rect.left > label->rect.right && middle >= label->rect.top && middle <= label->rect.bottom) return t.text;
+        }
+        return std::wstring();
+    };
+    ASSERT_TRUE(j.WaitFor([&] { return unitsShown() == L"metric"; }, 20s, "the Units row, metric"));
+    for (int row = 0; row < 6; ++row) j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"imperial"); }, 20s, "the units' list"));
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return unitsShown() == L"imperial"; }, 20s, "imperial taken by Enter"));
+    j.Step("imperial by keys");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitForText(L"Bump Test"));
+
+    ASSERT_TRUE(OpenModule(j, L"PELTO", L"PELTO Settings"));
+    double chosen = 0;
+    ASSERT_TRUE(StartWithTheSpeed(j, m, chosen));
+    const double v = m.VelocityMmPerS() / 25.4;
+    ASSERT_TRUE(j.WaitFor([&] { return number_before(j, L"ips").has_value(); }, 30s, "the velocity in ips"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"ips RMS;") && !j.ShowsPart(L"- ips RMS"); }, 20s,
+                          "the order line's amplitude in ips"));
+    j.Step("pelto in inches");
+    EXPECT_FALSE(j.ShowsPart(L"mm/s")) << j.ScreenSummary();
+    EXPECT_NEAR(*number_before(j, L"ips"), v, 0.03 * v) << j.ScreenSummary();
+    const auto order = j.FindText([&](const ScreenText& t) { return contains(t, L"ips RMS;"); });
+    ASSERT_TRUE(order.has_value());
+    EXPECT_NEAR(std::wcstod(order->text.c_str(), nullptr), v, 0.03 * v) << host::to_utf8(order->text);
+    if (Measuring(j)) {
+        ASSERT_TRUE(j.PressKey(L"STOP"));
+        ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped"));
+    }
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 // A recording of the machine as the source: the Pelto screen shows the record's preview and,
 // only now, its "Record" key. On the key panel "Record" turns the keys to the preview's (the
 // "Channel" pair steps through the recording's channels, the back key gives the screen's keys
@@ -482,6 +541,9 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     EXPECT_NEAR(*rotor, m.speedHz, 0.005 * m.speedHz) << j.ScreenSummary();
     // The current spectrum on its decibel scale is labelled so, not with the linear unit.
     EXPECT_TRUE(j.ShowsPart(L"dB (A RMS")) << j.ScreenSummary();
+    // The measurement's time: the reading waits for the phases' spectra (25600 lines up to
+    // 12800 Hz: 2 s), whatever the coarser main spectrum's own length.
+    EXPECT_TRUE(j.ShowsPart(L"mcsa T:2s")) << j.ScreenSummary();
 
     if (Layout() != 2) {
         // The soft keys: F2 is the key of "Ecc.", F10 the rotor view's.
@@ -502,6 +564,22 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"user"); }, 20s, "the rotor bars' choices"));
     j.Step("rotor bars choices");
+    // A count above the limits' 500 is refused with the limit; the row keeps its old value.
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.Settled(20s));
+    j.Type(L"600");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Rotor Bars: must be less or equal to 500"); }, 20s,
+                          "the box refusing 600 rotor bars"));
+    j.Step("rotor bars above the limit");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"must be less") && j.ShowsPart(L"Rotor Bars"); }, 20s,
+                          "the box answered, the dialog again"));
+    EXPECT_FALSE(j.Shows(L"600")) << j.ScreenSummary();
+    EXPECT_TRUE(j.Shows(L"undef")) << j.ScreenSummary();
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"user"); }, 20s, "the rotor bars' choices again"));
     j.Key(VK_DOWN);
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.Settled(20s));
@@ -533,6 +611,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.PressKey(L"Ecc."));
     ASSERT_TRUE(j.WaitForText(L"MCSA Eccentricity"));
     j.Step("eccentricity by its key");
+    EXPECT_TRUE(j.ShowsPart(L"mcsa T:2s")) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Power Quality"));
     ASSERT_TRUE(j.WaitForText(L"MCSA Power Quality"));
     j.Step("power quality");
@@ -550,6 +629,7 @@ TEST_P(JourneyAnalysisModules, MotorCurrentDetectsTheLineAndSwitchesViewsByKeys)
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped by STOP"));
     j.Step("stopped by STOP");
+    EXPECT_TRUE(j.ShowsPart(L"mcsa T:2s")) << j.ScreenSummary();
     // A whole run, then the cursor: the arrow keys are taken and leave the view and its
     // cursor's read-out as they are; the key panel's "Cursor" hides the read-out and shows it
     // again.

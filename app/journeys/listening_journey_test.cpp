@@ -170,6 +170,12 @@ TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSou
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 20s, "the stethoscope playing"));
+    // The pre-buffering's box leaves the delay warning and the status line readable (a text
+    // covered even in part is not read at all).
+    if (j.WaitFor([&] { return j.ShowsPart(L"Buffering"); }, 20s, "the Buffering box")) {
+        j.Step("buffering");
+        EXPECT_TRUE(j.ShowsPart(L"second delayed") && j.ShowsPart(L"Measuring")) << j.ScreenSummary();
+    }
     const double peak = kRmsMv * 1e-3 * std::sqrt(2.0);
     const std::optional<double> first = NeedleAt(j, peak);
     ASSERT_TRUE(first.has_value()) << j.ScreenSummary();

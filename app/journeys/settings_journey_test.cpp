@@ -5,6 +5,7 @@
 // at once; an interface style kept for the next start when the restart is
 // declined) and the about box; by the soft keys and by the touch panel.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +53,8 @@ fs::path own_program_folder(const fs::path& work) {
         if (name == "libk2_usb_unit_sim.so") fs::copy_file(entry.path(), own / name, ec);
         else if (entry.is_directory()) fs::create_directory_symlink(entry.path(), own / name, ec);
     }
+    // The program file itself, whose write time the about box shows as the build's.
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), own / "k2_journeys", ec);
     const std::wstring text = second_language();
     std::ofstream(own / "QM7lang" / "TST.txt", std::ios::binary) << "\xFF\xFE" + host::to_utf16le_bytes(text);
     return own;
@@ -233,6 +236,19 @@ TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
     ASSERT_TRUE(RunItem(j, L"About..."));
     ASSERT_TRUE(j.WaitForText(L"Battery:"));
     j.Step("about");
+    // "Built:" the program file's write time, in the date format chosen above.
+    {
+        const fs::path exe = fs::read_symlink("/proc/self/exe");
+        struct stat st {};
+        ASSERT_EQ(::stat(exe.c_str(), &st), 0);
+        std::tm tm{};
+        localtime_r(&st.st_mtime, &tm);
+        char day[32];
+        std::strftime(day, sizeof day, "%Y/%m/%d", &tm);
+        const std::optional<std::wstring> built = text_beside(j, L"Built:");
+        ASSERT_TRUE(built.has_value()) << j.ScreenSummary();
+        EXPECT_NE(built->find(host::from_utf8(day)), std::wstring::npos) << host::to_utf8(*built);
+    }
     std::error_code ec;
     bool battery = false;
     for (const auto& e : fs::directory_iterator("/sys/class/power_supply", ec))
@@ -241,6 +257,106 @@ TEST_P(JourneySettings, LanguageUnitsDateAppearanceAndTheAboutBox) {
         EXPECT_TRUE(j.Shows(L"no battery")) << j.ScreenSummary();
         EXPECT_FALSE(j.ShowsPart(L"100%")) << j.ScreenSummary();
     }
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The [section] value of `key` in the data folder's settings file, as the program wrote it.
+std::wstring saved_value(const fs::path& data, const std::wstring& section, const std::wstring& key) {
+    const std::string bytes = file_text(data / "QM7.cfg");
+    if (bytes.size() < 2) return L"";
+    const std::wstring text = host::from_utf16le_bytes(bytes.substr(2));
+    const std::size_t at = text.find(L"[" + section + L"]");
+    if (at == std::wstring::npos) return L"";
+    const std::size_t end = text.find(L"\n[", at + 1);
+    const std::size_t k = text.find(L"\n" + key + L"=", at);
+    if (k == std::wstring::npos || k > end) return L"";
+    const std::size_t from = k + key.size() + 2;
+    return text.substr(from, text.find_first_of(L"\r\n", from) - from);
+}
+
+// The run-up settings and the speed check from the settings menu, by the keypad's keys alone:
+// a value chosen from a row's list, one typed, saved, and both shown again when the dialog
+// opens again; a typed memory size above the 10000 MB limit answered by the box and stored as
+// the limit, and, the dialog left by Escape, the saved size kept.
+TEST_P(JourneySettings, RunupAndSpeedCheckDialogsKeepWhatWasChosenAndTyped) {
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    // The speed check is offered where the instrument enables it.
+    o.prepare = [](const fs::path& work) { write_unit_settings(work, {L"[globals]", L"enable speed check=1"}); };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    const auto value = [&](const std::wstring& row) { return text_beside(j, Row(row)).value_or(L""); };
+    const auto shows = [&](const std::wstring& row, const std::wstring& v, const std::string& what) {
+        return j.WaitFor([&] { return value(row) == v; }, 20s, what);
+    };
+    // A row's list opened by Enter, `steps` Downs (Ups when negative) and Enter.
+    const auto pick = [&](int steps) {
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.Settled(20s));
+        for (int n = 0; n < std::abs(steps); ++n) j.Key(steps > 0 ? VK_DOWN : VK_UP);
+        j.Key(VK_RETURN);
+    };
+    const auto type = [&](const std::wstring& text) {
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.Settled(20s));
+        j.Type(text);
+        j.Key(VK_RETURN);
+    };
+
+    // The run-up settings: the memory size typed on the first row, "hours" chosen as the time unit.
+    ASSERT_TRUE(RunItem(j, L"Runup"));
+    ASSERT_TRUE(shows(L"Max Memory Size [MB]", L"1000", "the run-up settings"));
+    j.Step("runup settings");
+    type(L"2500");
+    ASSERT_TRUE(shows(L"Max Memory Size [MB]", L"2500", "the typed memory size"));
+    j.Key(VK_DOWN);
+    pick(1);  // days, hours, minutes
+    ASSERT_TRUE(shows(L"Time Unit", L"hours", "hours taken"));
+    EXPECT_TRUE(j.Shows(Row(L"Length[hours]"))) << j.ScreenSummary();
+    j.Step("runup changed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_value(j.DataFolder(), L"RUNUP GLOBALS", L"max memory size"), L"2500");
+    EXPECT_EQ(saved_value(j.DataFolder(), L"RUNUP GLOBALS", L"time unit"), L"1");
+    ASSERT_TRUE(RunItem(j, L"Runup"));
+    ASSERT_TRUE(shows(L"Max Memory Size [MB]", L"2500", "the memory size kept"));
+    EXPECT_EQ(value(L"Time Unit"), L"hours");
+    // Above the limit: the box, then the limit in the row; Escape hands nothing back.
+    type(L"20000");
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Max Memory Size [MB]: must be less or equal to 10000"); }, 20s,
+                          "the box for 20000 MB"));
+    j.Step("memory above the limit");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(shows(L"Max Memory Size [MB]", L"10000", "the limit in the row"));
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(saved_value(j.DataFolder(), L"RUNUP GLOBALS", L"max memory size"), L"2500");
+    ASSERT_TRUE(RunItem(j, L"Runup"));
+    ASSERT_TRUE(shows(L"Max Memory Size [MB]", L"2500", "the saved size after Escape"));
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(AtLauncher(j));
+
+    // The speed check: "yes" chosen for Use (above "no" in its list), the expected speed typed.
+    ASSERT_TRUE(RunItem(j, L"Speed Check"));
+    ASSERT_TRUE(shows(L"Use", L"no", "the speed check's settings"));
+    pick(-1);
+    ASSERT_TRUE(shows(L"Use", L"yes", "yes taken"));
+    j.Key(VK_DOWN);
+    j.Key(VK_DOWN);
+    type(L"25");
+    ASSERT_TRUE(shows(L"Expected Speed [Hz]", L"25", "the typed speed"));
+    j.Step("speed check changed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(AtLauncher(j));
+    ASSERT_TRUE(RunItem(j, L"Speed Check"));
+    ASSERT_TRUE(shows(L"Use", L"yes", "yes kept"));
+    EXPECT_EQ(value(L"Expected Speed [Hz]"), L"25");
+    j.Step("speed check kept");
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(AtLauncher(j));
 

@@ -138,9 +138,15 @@ double DataBufferMca::GetMaxLevel() const {
     return level;
 }
 
+// A reading ends once the main spectrum and every phase's spectrum have their data, so its
+// time is the longest of them: the phases' fine spectra outlast a coarse main spectrum.
 double DataBufferMca::GetMeasurementTime() const {
     const DataBuffer* m = GetMainBuffer();
-    return m != nullptr ? m->GetOwnDefinition().GetMeasurementTime() : 0.0;
+    double t = m != nullptr ? m->GetOwnDefinition().GetMeasurementTime() : 0.0;
+    const int phases = GetOwnDefinition().params.mcsa.three_phase ? 3 : 1;
+    for (int k = 0; k < phases; ++k)
+        if (const DataBuffer* part = GetPartBuffer(k)) t = std::max(t, part->GetOwnDefinition().GetMeasurementTime());
+    return t;
 }
 
 double DataBufferMca::GetTotalTime(int mode) const {

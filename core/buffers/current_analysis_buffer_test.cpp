@@ -59,6 +59,12 @@ TEST(CurrentAnalysisBuffer, ShapeAndParts) {
     EXPECT_EQ(s.lines, 25600u);
     EXPECT_EQ(s.unit, units::A);
     EXPECT_EQ(c.b->GetMeasurementTime(), m.GetMainBuffer()->GetOwnDefinition().GetMeasurementTime());
+    // The main spectrum made coarse by an evaluation: the reading still lasts as long as the
+    // phases' spectra, which keep their lines.
+    m.Evaluate(50.0, 24.5);
+    EXPECT_EQ(m.GetMainBuffer()->GetOwnDefinition().GetMeasurementTime(), 0.5);
+    EXPECT_EQ(c.b->GetMeasurementTime(), m.GetPartBuffer(0)->GetOwnDefinition().GetMeasurementTime());
+    EXPECT_EQ(c.b->GetMeasurementTime(), 2.0);
     // Units by channel.
     EXPECT_EQ(*c.b->GetUnit(4), units::A);
     EXPECT_EQ(*c.b->GetUnit(6), units::A);

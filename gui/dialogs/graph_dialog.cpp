@@ -1127,6 +1127,24 @@ void CGraphDialog::RememberFixedFrequency(double hertz) {
     app_settings().SavePhaseShiftFrequencies();
 }
 
+// The parameter set accepts any motor value; the limits table holds the instrument's range
+// (500 rotor bars at most), so a typed motor value outside it is refused here with the limit.
+bool CGraphDialog::WithinMotorLimits(unsigned rowId) {
+    if (limits == nullptr || rowId < 51 || rowId > 54) return true;
+    Definition& d = working.definition;
+    std::vector<k2210::ParamIssue> issues;
+    k2210::ParamCheckContext context;
+    context.issues = &issues;
+    const bool ok = rowId == 51   ? limits->CheckCode51(context, d.McsaWordAField(), nullptr)
+                    : rowId == 52 ? limits->CheckCode52(context, d.McsaWordBField(), nullptr)
+                    : rowId == 53 ? limits->CheckCode53(context, d.McsaValueField(), nullptr)
+                                  : limits->CheckCode54(context, d.McsaFloatBField(), nullptr);
+    if (ok) return true;
+    message_box(k2210::messages_texts().Error,
+                issues.empty() ? CString() : format_meas_param_problem(issues.front(), d, limits));
+    return false;
+}
+
 bool CGraphDialog::ApplyRecordText(const CString& text, unsigned rowId) {
     Definition& d = working.definition;
     k2210::RecordParams scratch = d.params.record;
@@ -1274,6 +1292,7 @@ void CGraphDialog::ApplyEditedValue(const CString& text, unsigned rowId) {
         show_invalid_value_box(caption, text);
         return;
     }
+    if (!WithinMotorLimits(rowId)) return;
     AdjustResolution(rowId);
     Commit();
     const Definition& committed = record.definition;

@@ -109,6 +109,8 @@ private:
     CString SamplingValueText() const;
     std::vector<k2210::Unit> UnitChoices() const;
     bool ApplyRecordText(const CString& text, unsigned rowId);
+    // False, after the "Error" box naming the limit, when a typed motor value lies outside the limits.
+    bool WithinMotorLimits(unsigned rowId);
     void ApplyTypeChange(std::int32_t type, bool mainType);
     void CouplingsAfterChoice(unsigned rowId, float fsBefore);
 

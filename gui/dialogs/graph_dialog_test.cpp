@@ -305,6 +305,16 @@ TEST_F(GraphDialogTest, TypedValuesAreReadInTheirUnitsAndLimited) {
         {"five poles", Of(32), 51, L"5", [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_a, 2); }, nullptr},
         {"poles as letters", Of(32, [](auto& d) { d.params.mcsa.word_a = 3; }), 51, L"abc",
          [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_a, 3); }, L"Error|Poles: invalid value"},
+        {"rotor bars at the limit", Of(32), 52, L"500", [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_b, 500); },
+         nullptr},
+        {"rotor bars above the limit", Of(32, [](auto& d) { d.params.mcsa.word_b = 28; }), 52, L"600",
+         [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_b, 28); },
+         L"Error|Rotor Bars: must be less or equal to 500"},
+        {"poles above the limit", Of(32, [](auto& d) { d.params.mcsa.word_a = 2; }), 51, L"300",
+         [](const auto& d) { EXPECT_EQ(d.params.mcsa.word_a, 2); }, L"Error|Poles: must be less or equal to 200"},
+        {"line frequency above the limit", Of(32, [](auto& d) { d.params.mcsa.value_a = 50.0f; }), 53, L"1500",
+         [](const auto& d) { EXPECT_FLOAT_EQ(d.params.mcsa.value_a, 50.0f); },
+         L"Error|Line Frequency [Hz]: must be less or equal to 1000"},
         {"line frequency in the frequency unit", Of(32), 53, L"50",
          [](const auto& d) { EXPECT_FLOAT_EQ(d.params.mcsa.value_a, 50.0f); }, nullptr},
         {"fmax that is not finite", Of(1, [](auto& d) { d.params.stat.fmax = 1000.0f; }), 15, L"inf",
@@ -332,7 +342,7 @@ TEST_F(GraphDialogTest, TypedValuesAreReadInTheirUnitsAndLimited) {
         c.check(dlg.Committed().definition);
         if (c.box != nullptr) {
             ASSERT_EQ(Boxes().size(), 1u);
-            EXPECT_EQ(Boxes()[0], CString(c.box));
+            EXPECT_EQ(Boxes()[0], CString(c.box)) << host::to_utf8(Boxes()[0].str());
         } else {
             EXPECT_TRUE(Boxes().empty()) << Boxes()[0].GetString();
         }

@@ -178,7 +178,7 @@ bool DataProcessorMca::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status,
         progress.rate = main->GetDefinition().GetFsRange().first;
         // Only the interactive program counts long measurements down.
         if (progress.rate > 0.0 && !engine_build()) {
-            progress.measurementTime = main->GetMeasurementTime();
+            progress.measurementTime = mcaBuffer->GetMeasurementTime();  // the phases' spectra included
             if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
         }
     }

@@ -114,8 +114,12 @@ void ScreenModulListening::OnTimer(UINT_PTR) {
     if (percent >= 0) {
         if (!bufferingPopup) {
             bufferingPopup = std::make_unique<CNotifyWnd>(k2210::stethoscope_texts().Buffering, false, true);
-            // Centred it would stand on a meter or a scale the user listens and looks at.
-            bufferingPopup->MoveClearOf(ReadingRects());
+            // Centred it would stand on a meter or a scale the user listens and looks at; within
+            // the work area it leaves the title and status line above free too.
+            CRect area;
+            GetWorkRect(area);
+            if (CWnd* main = AfxGetMainWnd()) MapWindowPoints(main, &area);
+            bufferingPopup->MoveClearOf(ReadingRects(), &area);
         }
         bufferingPopup->SetProgress(percent);
     } else {

@@ -6,6 +6,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/status_bar.h"
@@ -198,6 +199,13 @@ void ScreenModulStethoscope::OnRefresh() {
 std::vector<CRect> ScreenModulStethoscope::ReadingRects() const {
     std::vector<CRect> avoid;
     if (levelDisplay) CNotifyWnd::AddAvoided(*levelDisplay, levelDisplay->ReadingRects(), avoid);
+    // The delay warning along the display's top edge must stay readable as well.
+    if (levelDisplay && levelDisplay->GetSafeHwnd() && levelDisplay->showDelayWarning) {
+        CRect line;
+        levelDisplay->GetClientRect(&line);
+        line.bottom = line.top + font_height(&theme::fontSmall) + 2;
+        CNotifyWnd::AddAvoided(*levelDisplay, {line}, avoid);
+    }
     return avoid;
 }
 

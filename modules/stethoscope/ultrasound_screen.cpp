@@ -12,6 +12,7 @@
 #include "gui/engine/meas_engine_gui_utils.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/notify_wnd.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/soft_button_bar.h"
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/status_bar.h"
@@ -257,6 +258,13 @@ void ScreenModulUltrasound::AutoScale() {
 std::vector<CRect> ScreenModulUltrasound::ReadingRects() const {
     std::vector<CRect> avoid;
     if (levelDisplay) CNotifyWnd::AddAvoided(*levelDisplay, levelDisplay->ReadingRects(), avoid);
+    // The delay warning along the display's top edge must stay readable as well.
+    if (levelDisplay && levelDisplay->GetSafeHwnd() && levelDisplay->showDelayWarning) {
+        CRect line;
+        levelDisplay->GetClientRect(&line);
+        line.bottom = line.top + font_height(&theme::fontSmall) + 2;
+        CNotifyWnd::AddAvoided(*levelDisplay, {line}, avoid);
+    }
     // The band signal below the bars is a reading too.
     if (timeGraph && timeGraph->GetSafeHwnd()) {
         CRect all;
