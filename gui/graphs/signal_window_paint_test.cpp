@@ -318,6 +318,33 @@ TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
     for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
 }
 
+// The read-out stands in a corner the cursor's two lines make, clear of both, wherever the
+// cursor is: in the middle, at the top, at the bottom, at the right edge.
+TEST_F(SignalWindowTest, CursorLabelStandsClearOfBothCursorLines) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    const struct {
+        double x, y;
+    } cursors[] = {{100, 0.5}, {100, 1.0}, {100, 0.0}, {199, 0.5}, {3, 0.02}};
+    for (const auto& c : cursors) {
+        for (const bool showY : {false, true}) {
+            canvas.Clear();
+            w.DrawCursor(canvas.dc, &graph_colors().cursorPen, c.x, c.y, true, showY);
+            const int px = w.XPixel(c.x), py = w.YPixel(c.y);
+            const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+            ASSERT_EQ(texts.size(), showY ? 2u : 1u);
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ": " + std::string(t.text.begin(), t.text.end()));
+                EXPECT_TRUE(t.rect.right < px || t.rect.left > px) << "the vertical line through it";
+                EXPECT_TRUE(t.rect.bottom < py || t.rect.top > py) << "the horizontal line through it";
+                EXPECT_GE(t.rect.top, w.plotRect.top);
+                EXPECT_LE(t.rect.bottom, w.plotRect.bottom);
+            }
+        }
+    }
+}
+
 // A cursor on a spectrum's peak leaves the curve's pixels as they were (the peak's own column
 // included, up to the peak's height) and draws its lines over the ground and the grid only.
 TEST_F(SignalWindowTest, CursorOnAPeakLeavesTheCurveVisible) {
@@ -415,21 +442,21 @@ TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
             EXPECT_LE(r.bottom, w.plotRect.bottom);
             const std::string where = c.where;
             if (where == "below") {
-                EXPECT_EQ(r.left, px + 1);
+                EXPECT_EQ(r.left, px + 3);
                 EXPECT_EQ(texts[0].rect.top, note.bottom);
             } else if (where == "beside") {
                 EXPECT_GT(r.left, note.right);
-                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+                EXPECT_GE(texts[0].rect.top, w.plotRect.top);
             } else {
-                EXPECT_EQ(r.left, px + 1);
-                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+                EXPECT_EQ(r.left, px + 3);
+                EXPECT_EQ(texts[0].rect.top, w.YPixel(1.0) + 3);
             }
         }
         if (c.showY) {
             EXPECT_EQ(texts[1].rect.top, texts[0].rect.bottom);
         }
     }
-    // Without a note the label stands where it always did, over the corner.
+    // Without a note the label stands where it always did, in the corner under the cursor's line.
     SignalWindowProporcional w;
     w.LayoutAxes(rect_for_plot(500, 300), 0, true);
     set_index_axis(w, 201, 0.0, 1.0);
@@ -438,7 +465,7 @@ TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
     w.DrawTopLeftNote(canvas.dc);
     const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+    EXPECT_EQ(texts[0].rect.top, w.YPixel(1.0) + 3);
     EXPECT_TRUE(w.TopLeftNoteBox(canvas.dc).IsRectEmpty());
 }
 
