@@ -305,6 +305,14 @@ private:
 }  // namespace
 
 void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const {
+    // The unit noted in the plot's top-left corner stays readable: the cursor's lines stop at its
+    // box rather than run through its letters.
+    CRect note = TopLeftNoteBox(dc);
+    const int saved = note.IsRectEmpty() ? 0 : dc.SaveDC();
+    if (saved != 0) {
+        note.InflateRect(1, 1);
+        dc.ExcludeClipRect(&note);
+    }
     {
         const int py = YPixel(y);
         CurvePixelsKept keep(dc, plotRect, XPixel(x), py);
@@ -314,6 +322,7 @@ void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, boo
         dc.MoveTo(plotRect.left, py);
         dc.LineTo(plotRect.right, py);
     }
+    if (saved != 0) dc.RestoreDC(saved);
     DrawCursorLabel(dc, x, y, showX, showY);
 }
 

@@ -456,6 +456,29 @@ TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
             EXPECT_EQ(texts[1].rect.top, texts[0].rect.bottom);
         }
     }
+    // A cursor line under the note stops at its box: no cursor pixel among its letters.
+    {
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+        set_index_axis(w, 201, 0.0, 1.0);
+        w.SetTopLeftNote(L"mm/s RMS", &theme::fontSmall, 2);
+        canvas.Clear();
+        canvas.dc.FillSolidRect(0, 0, 600, 400, graph_colors().background);
+        const CRect note = w.TopLeftNoteBox(canvas.dc);
+        double under = 0;  // the index whose column runs through the note's middle
+        while (w.XPixel(under) < (note.left + note.right) / 2) under += 1;
+        w.DrawCursor(canvas.dc, &graph_colors().cursorPen, under, 0.98, false, false);
+        host::ui::Image img;
+        canvas.bitmap.ToImage(img);
+        int crossed = 0, below = 0;
+        for (int y = note.top; y < note.bottom; ++y)
+            for (int x = note.left; x < note.right; ++x)
+                if ((img.at(x, y) & 0xFFFFFF) == (host::ui::argb_from_colorref(graph_colors().cursor) & 0xFFFFFF)) ++crossed;
+        for (int y = note.bottom + 2; y < note.bottom + 20; ++y)
+            if ((img.at(w.XPixel(under), y) & 0xFFFFFF) == (host::ui::argb_from_colorref(graph_colors().cursor) & 0xFFFFFF)) ++below;
+        EXPECT_EQ(crossed, 0);
+        EXPECT_GT(below, 10);  // the line itself is there below the note
+    }
     // Without a note the label stands where it always did, in the corner under the cursor's line.
     SignalWindowProporcional w;
     w.LayoutAxes(rect_for_plot(500, 300), 0, true);
