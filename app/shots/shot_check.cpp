@@ -86,13 +86,15 @@ struct Segment {
     COLORREF colour;
     bool xored;
     const char* what;
+    std::size_t order;  // the record's place in the drawing order
 };
 
 // The lines, curves, frame edges and one- or two-pixel fills (the bevels of Draw3dRect) that
 // touch `near`, in screen coordinates along the middle of the pixels they light.
 std::vector<Segment> drawn_segments(const std::vector<DrawRecord>& records, const CRect& near) {
     std::vector<Segment> out;
-    for (const DrawRecord& r : records) {
+    for (std::size_t order = 0; order < records.size(); ++order) {
+        const DrawRecord& r = records[order];
         CRect bounds = r.rect;
         bounds.InflateRect(1, 1);
         CRect both;
@@ -103,28 +105,28 @@ std::vector<Segment> drawn_segments(const std::vector<DrawRecord>& records, cons
             if (r.color == CLR_INVALID) break;
             for (std::size_t i = 1; i < r.points.size(); ++i)
                 out.push_back({r.points[i - 1].x + 0.5, r.points[i - 1].y + 0.5, r.points[i].x + 0.5, r.points[i].y + 0.5,
-                               r.color & 0xFFFFFF, r.xored, "line"});
+                               r.color & 0xFFFFFF, r.xored, "line", order});
             break;
         case DrawRecord::Rectangle:
         case DrawRecord::RoundRect: {
             if (r.color == CLR_INVALID || r.rect.Width() < 2 || r.rect.Height() < 2) break;
             const double l = r.rect.left + 0.5, t = r.rect.top + 0.5, rt = r.rect.right - 0.5, b = r.rect.bottom - 0.5;
             const COLORREF c = r.color & 0xFFFFFF;
-            out.push_back({l, t, rt, t, c, r.xored, "frame edge"});
-            out.push_back({l, b, rt, b, c, r.xored, "frame edge"});
-            out.push_back({l, t, l, b, c, r.xored, "frame edge"});
-            out.push_back({rt, t, rt, b, c, r.xored, "frame edge"});
+            out.push_back({l, t, rt, t, c, r.xored, "frame edge", order});
+            out.push_back({l, b, rt, b, c, r.xored, "frame edge", order});
+            out.push_back({l, t, l, b, c, r.xored, "frame edge", order});
+            out.push_back({rt, t, rt, b, c, r.xored, "frame edge", order});
             break;
         }
         case DrawRecord::Fill:
             if (r.rect.Height() <= 2 && r.rect.Width() >= 4)
                 out.push_back({static_cast<double>(r.rect.left), (r.rect.top + r.rect.bottom) / 2.0,
                                static_cast<double>(r.rect.right), (r.rect.top + r.rect.bottom) / 2.0, r.fill, r.xored,
-                               "frame edge"});
+                               "frame edge", order});
             else if (r.rect.Width() <= 2 && r.rect.Height() >= 4)
                 out.push_back({(r.rect.left + r.rect.right) / 2.0, static_cast<double>(r.rect.top),
                                (r.rect.left + r.rect.right) / 2.0, static_cast<double>(r.rect.bottom), r.fill, r.xored,
-                               "frame edge"});
+                               "frame edge", order});
             break;
         default:
             break;
@@ -262,11 +264,14 @@ std::vector<Fault> check_texts(const Picture& p) {
     // through its own read-out, a frame's edge over a caption), as the picture shows them.
     if (p.image) {
         for (const DrawRecord* t : texts) {
+            const std::size_t textOrder = static_cast<std::size_t>(t - p.records.data());
             const CRect body = letter_body(t->rect);
             if (body.Width() < 3 || body.Height() < 2) continue;
             COLORREF ground = 0;
             bool groundKnown = false;
             for (const Segment& s : drawn_segments(p.records, body)) {
+                // A text on a ground of its own hides what was drawn before it.
+                if (t->filled && s.order < textOrder) continue;
                 double x0 = s.x0, y0 = s.y0, x1 = s.x1, y1 = s.y1;
                 if (!clip_segment(body, x0, y0, x1, y1)) continue;
                 // A line only grazing the body (a corner, a curve's last step) does not cross it.

@@ -115,6 +115,7 @@ TEST(ShotCheck, ALineOrAFrameEdgeThroughATextIsAFaultWhereThePictureShowsIt) {
         std::vector<DrawRecord> drawn;   // besides the label
         std::vector<CRect> painted;      // green pixels put into the picture
         const char* fault;               // nullptr: none; else what crosses
+        bool opaque = false;             // the label drawn on a ground of its own
     } cases[] = {
         {"a cursor line down through the label", {line({{60, 0}, {60, 80}}, green)}, {CRect(60, 0, 61, 80)}, "line"},
         {"a grid line across the middle of the letters", {line({{0, 30}, {150, 30}}, green)}, {CRect(0, 30, 150, 31)}, "line"},
@@ -128,6 +129,8 @@ TEST(ShotCheck, ALineOrAFrameEdgeThroughATextIsAFaultWhereThePictureShowsIt) {
         {"a line in the ground's own colour", {line({{60, 0}, {60, 80}}, RGB(0, 0, 0))}, {}, nullptr},
         {"a dim grid line behind the label's letters, hidden by them", {line({{61, 0}, {61, 80}}, RGB(90, 90, 90))}, {},
          nullptr},
+        {"a dotted line of the letters' colour under a label on a ground of its own",
+         {line({{61, 0}, {61, 80}}, RGB(200, 200, 200))}, {}, nullptr, true},
         {"a curve only touching the label's corner", {line({{0, 0}, {22, 25}}, green)}, {}, nullptr},
         {"an XOR cursor through the label", {line({{60, 0}, {60, 80}}, RGB(255, 255, 255), true)}, {CRect(60, 0, 61, 80)},
          "line"},
@@ -141,6 +144,7 @@ TEST(ShotCheck, ALineOrAFrameEdgeThroughATextIsAFaultWhereThePictureShowsIt) {
                 for (int x = r.left; x < r.right; ++x) img.set_pixel(x, y, green);
         std::vector<DrawRecord> records = c.drawn;
         records.push_back(text(L"SPEED 25.0", label, grey));
+        records.back().filled = c.opaque;
         const auto faults = shots::check_texts({"graph_160x90", &img, records, {}});
         if (!c.fault) {
             EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : shots::format_fault(faults[0]));
