@@ -62,8 +62,9 @@ void with_results(shots::ShotContext& c, std::int32_t view) {
     // Four periods of the last block, as the engine keeps it.
     const double pi = std::acos(-1.0);
     for (int i = 0; i < 2621; ++i) r.view.push_back(100.0 * std::sin(2.0 * pi * 4.0 * i / 2621.0));
-    // The spectrum and the order values of the same sine, as a run that fills them gives: the
-    // line at 100 Hz, small harmonics and the converter's noise floor.
+    // The spectrum of the same sine, as a run that fills it gives: the line at 100 Hz, small
+    // harmonics and the converter's noise floor. (The order values stay empty, as the engine
+    // leaves them.)
     const double f0 = 100.0;
     if (s.resultWnd) {
         if (k2210::DataBuffer* b = s.resultWnd->Buffer(KpWnd::kSpectrumCell)) {
@@ -80,7 +81,6 @@ void with_results(shots::ShotContext& c, std::int32_t view) {
             }
         }
     }
-    r.series5 = {70.71, 0.041, 0.023, 0.012, 0.008, 0.006, 0.004, 0.003, 0.003, 0.002, 0.002};
     s.results = r;
     if (s.resultWnd) s.resultWnd->ShowResults(s.results);
     finish(s, c);
