@@ -14,6 +14,7 @@
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "core/buffers/current_analysis_buffer.h"
+#include "core/buffers/amp_phase_buffers.h"
 #include "core/buffers/pelto_buffer.h"
 #include "core/buffers/single_buffers.h"
 #include "gui/framework/screen_layout.h"
@@ -101,6 +102,14 @@ void pelto(shots::ShotContext& c, double speedHz) {
             k2210::RecordHeader h = spectrum->GetHeader();
             h.SetSpeed(speedHz);
             spectrum->BeginRecord(h, false, false);
+        }
+        // The running-speed component the spectrum's first peak shows; without a speed there is none.
+        if (auto* aps = dynamic_cast<k2210::DataBufferAps*>(p->GetPart(k2210::DataBufferPelto::PartAps));
+            aps != nullptr && speedHz > 0.0) {
+            aps->SetAmplitudePhase(4.2, 47.5);
+            k2210::RecordHeader h = aps->GetHeader();
+            h.SetSpeed(speedHz);
+            aps->BeginRecord(h, false, false);
         }
     }
     if (s.resultWnd) s.resultWnd->Reset();

@@ -62,6 +62,25 @@ void with_results(shots::ShotContext& c, std::int32_t view) {
     // Four periods of the last block, as the engine keeps it.
     const double pi = std::acos(-1.0);
     for (int i = 0; i < 2621; ++i) r.view.push_back(100.0 * std::sin(2.0 * pi * 4.0 * i / 2621.0));
+    // The spectrum of the same sine, as a run that fills it gives: the line at 100 Hz, small
+    // harmonics and the converter's noise floor. (The order values stay empty, as the engine
+    // leaves them.)
+    const double f0 = 100.0;
+    if (s.resultWnd) {
+        if (k2210::DataBuffer* b = s.resultWnd->Buffer(KpWnd::kSpectrumCell)) {
+            const std::uint32_t lines = b->GetNode().payload.measurement.definition.params.spec.lines;
+            const double step = b->GetAbscissaStep();
+            for (std::uint32_t i = 0; i < lines && step > 0.0; ++i) {
+                const double f = i * step;
+                double v = 0.002 + 0.001 * std::fabs(std::sin(0.37 * i));
+                for (int k = 1; k <= 4; ++k) {
+                    const double d = (f - k * f0) / step;
+                    v += (k == 1 ? 70.71 : 0.08 / k) * std::exp(-d * d);
+                }
+                r.series4.push_back(v);
+            }
+        }
+    }
     s.results = r;
     if (s.resultWnd) s.resultWnd->ShowResults(s.results);
     finish(s, c);

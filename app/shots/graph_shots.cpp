@@ -51,9 +51,10 @@ CRect full(shots::ShotContext& c) {
     return client;
 }
 
-// A border file above the noise floor and below the first harmonics.
+// A border file above the noise floor and below the first harmonics, named as a user names the
+// limits of a machine (the graph shows the name), in this run's own folder.
 std::wstring border_file(double step) {
-    const std::filesystem::path p = std::filesystem::temp_directory_path() / "k2_shot_borders.txt";
+    const std::filesystem::path p = std::filesystem::path(shots::process_work_folder("borders")) / "fan_de_limits.txt";
     std::ofstream f(p);
     f << "x;lower;upper\n0;0;0.6\n" << 3199 * step << ";0;0.6\n";
     return p.wstring();

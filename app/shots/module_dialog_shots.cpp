@@ -134,7 +134,9 @@ private:
     shots::ShotContext& context_;
 };
 
-KpSettings calib_settings() {
+// `ownFolder`: where the results go; the chooser lists a folder of this run's own, the plain
+// dialog shows the exports folder of a data disk as a user's choice gives it.
+KpSettings calib_settings(bool ownFolder) {
     KpSettings s;
     s.meas.sensor.sensitivity = 100.0;
     s.meas.board.fsc = 65536;
@@ -142,7 +144,8 @@ KpSettings calib_settings() {
     s.meas.filters.hp = 10.0;
     s.meas.filters.lp = 10000.0;
     s.qm7.exportCsv = 1;
-    s.qm7.csvPath = shot_folder().Path("exports/calib_results.csv").c_str();
+    s.qm7.csvPath = ownFolder ? shot_folder().Path("exports/calib_results.csv").c_str()
+                              : L"/media/data/exports/calib_results.csv";
     return s;
 }
 
@@ -166,12 +169,12 @@ void speed_check(shots::ShotContext& c) {
 }
 
 void calibration(shots::ShotContext& c) {
-    run<CalibDialog>(c, [](CalibDialog& d) { d.SetData(calib_settings(), 4); });
+    run<CalibDialog>(c, [](CalibDialog& d) { d.SetData(calib_settings(false), 4); });
 }
 
 void calibration_chooser(shots::ShotContext& c) {
     run<CalibDialog>(
-        c, [](CalibDialog& d) { d.SetData(calib_settings(), 4); },
+        c, [](CalibDialog& d) { d.SetData(calib_settings(true), 4); },
         [&c](ShotDialog<CalibDialog>& d) {
             ChooserShot shot(c);
             d.Select(d.IndexOfId(CalibDialog::kCsvPathRow), true);

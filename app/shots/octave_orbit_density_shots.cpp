@@ -42,6 +42,7 @@ k2210::DataBuffer* make_buffer(const k2210::DataCellTypeParam& d, std::int32_t c
     k2210::RecordHeader h = b->GetHeader();
     h.SetValueCount(count);
     h.SetAverages(1);
+    h.SetSpeed(24.8);  // measured with a tacho: the title tells the running speed
     b->GetHeader() = h;
     b->Resize(static_cast<std::uint32_t>(count));
     b->GetView().Reset(count, 1.0, 0.0);

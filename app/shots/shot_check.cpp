@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "host/codepage.h"
+#include "host/ui/dc.h"
 
 namespace shots {
 
@@ -79,6 +80,120 @@ std::string shot_of(const std::string& picture) {
     return us == std::string::npos ? picture : picture.substr(0, us);
 }
 
+// A straight piece of something drawn: a line, a curve's piece, a frame's edge or a thin fill.
+struct Segment {
+    double x0, y0, x1, y1;
+    COLORREF colour;
+    bool xored;
+    const char* what;
+    std::size_t order;  // the record's place in the drawing order
+};
+
+// The lines, curves, frame edges and one- or two-pixel fills (the bevels of Draw3dRect) that
+// touch `near`, in screen coordinates along the middle of the pixels they light.
+std::vector<Segment> drawn_segments(const std::vector<DrawRecord>& records, const CRect& near) {
+    std::vector<Segment> out;
+    for (std::size_t order = 0; order < records.size(); ++order) {
+        const DrawRecord& r = records[order];
+        CRect bounds = r.rect;
+        bounds.InflateRect(1, 1);
+        CRect both;
+        if (!::IntersectRect(&both, &bounds, &near)) continue;
+        switch (r.kind) {
+        case DrawRecord::Line:
+        case DrawRecord::Polyline:
+            if (r.color == CLR_INVALID) break;
+            for (std::size_t i = 1; i < r.points.size(); ++i)
+                out.push_back({r.points[i - 1].x + 0.5, r.points[i - 1].y + 0.5, r.points[i].x + 0.5, r.points[i].y + 0.5,
+                               r.color & 0xFFFFFF, r.xored, "line", order});
+            break;
+        case DrawRecord::Rectangle:
+        case DrawRecord::RoundRect: {
+            if (r.color == CLR_INVALID || r.rect.Width() < 2 || r.rect.Height() < 2) break;
+            const double l = r.rect.left + 0.5, t = r.rect.top + 0.5, rt = r.rect.right - 0.5, b = r.rect.bottom - 0.5;
+            const COLORREF c = r.color & 0xFFFFFF;
+            out.push_back({l, t, rt, t, c, r.xored, "frame edge", order});
+            out.push_back({l, b, rt, b, c, r.xored, "frame edge", order});
+            out.push_back({l, t, l, b, c, r.xored, "frame edge", order});
+            out.push_back({rt, t, rt, b, c, r.xored, "frame edge", order});
+            break;
+        }
+        case DrawRecord::Fill:
+            if (r.rect.Height() <= 2 && r.rect.Width() >= 4)
+                out.push_back({static_cast<double>(r.rect.left), (r.rect.top + r.rect.bottom) / 2.0,
+                               static_cast<double>(r.rect.right), (r.rect.top + r.rect.bottom) / 2.0, r.fill, r.xored,
+                               "frame edge", order});
+            else if (r.rect.Width() <= 2 && r.rect.Height() >= 4)
+                out.push_back({(r.rect.left + r.rect.right) / 2.0, static_cast<double>(r.rect.top),
+                               (r.rect.left + r.rect.right) / 2.0, static_cast<double>(r.rect.bottom), r.fill, r.xored,
+                               "frame edge", order});
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
+// The part of a segment inside `r` (Liang-Barsky); false when none of it is.
+bool clip_segment(const CRect& r, double& x0, double& y0, double& x1, double& y1) {
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - r.left, r.right - x0, y0 - r.top, r.bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
+    x0 = ax, y0 = ay;
+    return true;
+}
+
+// The body of a text's letters a line must not cross: the box without its outermost column on
+// each side, the leading above the capitals and the descenders below the baseline.
+CRect letter_body(const CRect& r) {
+    CRect inner = r;
+    if (inner.Width() > 2) inner.DeflateRect(1, 0);
+    const int h = inner.Height();
+    inner.top += std::max(1, h / 5);
+    inner.bottom -= std::max(1, h / 4);
+    return inner;
+}
+
+// Whether the segment's pixels inside the text's body show the line: most of them nearer the
+// line's colour than the ground's (an XOR line: unlike the ground), so a line painted over
+// since, or one the ground hides, is not a crossing.
+bool shows_across(const host::ui::Image& image, const Segment& s, double x0, double y0, double x1, double y1,
+                  COLORREF ground, COLORREF text) {
+    // A line of a colour between the text's and the ground's would see the letters as its own.
+    const bool likeText = distance(s.colour, text) < 32;
+    if (!s.xored && distance(s.colour, ground) < 32) return false;
+    const int steps = static_cast<int>(std::ceil(std::max(std::abs(x1 - x0), std::abs(y1 - y0))));
+    int seen = 0, lit = 0;
+    for (int k = 0; k <= steps; ++k) {
+        const double f = steps ? static_cast<double>(k) / steps : 0.0;
+        const int x = static_cast<int>(std::floor(x0 + f * (x1 - x0)));
+        const int y = static_cast<int>(std::floor(y0 + f * (y1 - y0)));
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+        ++seen;
+        const COLORREF c = image.pixel(x, y);
+        if (s.xored) {
+            if (distance(c, ground) >= 32 && distance(c, text) >= 32) ++lit;
+        } else if (distance(c, s.colour) + 8 < distance(c, ground) && (likeText || distance(c, s.colour) < distance(c, text))) {
+            ++lit;
+        }
+    }
+    return seen > 0 && lit * 10 >= seen * 6;
+}
+
 }  // namespace
 
 double relative_luminance(COLORREF c) {
@@ -144,6 +259,33 @@ std::vector<Fault> check_texts(const Picture& p) {
     }
     for (const DrawRecord& t : p.cutTexts)
         if (has_letters(t.text) && !t.xored) add("cut", t.text, "box " + box(t.rect) + " past its window's edge");
+
+    // Lines, curves and frame edges through a text's letters (a grid line under a label, a cursor
+    // through its own read-out, a frame's edge over a caption), as the picture shows them.
+    if (p.image) {
+        for (const DrawRecord* t : texts) {
+            const std::size_t textOrder = static_cast<std::size_t>(t - p.records.data());
+            const CRect body = letter_body(t->rect);
+            if (body.Width() < 3 || body.Height() < 2) continue;
+            COLORREF ground = 0;
+            bool groundKnown = false;
+            for (const Segment& s : drawn_segments(p.records, body)) {
+                // A text on a ground of its own hides what was drawn before it.
+                if (t->filled && s.order < textOrder) continue;
+                double x0 = s.x0, y0 = s.y0, x1 = s.x1, y1 = s.y1;
+                if (!clip_segment(body, x0, y0, x1, y1)) continue;
+                // A line only grazing the body (a corner, a curve's last step) does not cross it.
+                if (std::hypot(x1 - x0, y1 - y0) < 3) continue;
+                if (!groundKnown) ground = background_under(*p.image, t->rect, t->color), groundKnown = true;
+                if (!shows_across(*p.image, s, x0, y0, x1, y1, ground, t->color)) continue;
+                char where[96];
+                std::snprintf(where, sizeof where, "(%.0f,%.0f)-(%.0f,%.0f)", s.x0, s.y0, s.x1, s.y1);
+                add("crossed", t->text, std::string("a ") + s.what + " in " + rgb(s.colour) + " " + where + " through " +
+                                            box(t->rect), s.what);
+                break;
+            }
+        }
+    }
 
     for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
@@ -213,8 +355,9 @@ bool Exceptions::Parse(const std::string& text, const std::string& source, std::
             error = where + ": not \"kind | picture | text | reason\": " + t;
             return false;
         }
-        if (fields[0] != "contrast" && fields[0] != "cut" && fields[0] != "overlap" && fields[0] != "same") {
-            error = where + ": no such kind of fault \"" + fields[0] + "\" (contrast, cut, overlap, same)";
+        if (fields[0] != "contrast" && fields[0] != "cut" && fields[0] != "overlap" && fields[0] != "crossed" &&
+            fields[0] != "same") {
+            error = where + ": no such kind of fault \"" + fields[0] + "\" (contrast, cut, overlap, crossed, same)";
             return false;
         }
         lines_.push_back({fields[0], fields[1], fields[2], fields[3], where});
@@ -243,6 +386,7 @@ std::vector<std::string> Exceptions::Unused() const {
 std::string format_fault(const Fault& f) {
     std::string text = f.text;
     if (f.kind == "overlap") text += " | overlaps \"" + f.other + "\", " + f.detail;
+    else if (f.kind == "crossed") text += " | " + f.detail;
     else text += " | " + f.detail;
     return f.kind + " | " + f.picture + " | " + text;
 }

@@ -1,7 +1,7 @@
 // What the pictures are checked for, as a user would judge them: every text
 // readable against what it lands on (contrast 4.5:1 at least), whole within its
-// window, clear of the other texts; and no two pictures of different names the
-// same. Faults known and not yet mended sit in one list of exceptions.
+// window, clear of the other texts and of the lines and frame edges drawn; and no
+// two pictures of different names the same. Faults known and not yet mended sit in one list of exceptions.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,10 @@ struct Picture {
 };
 
 struct Fault {
-    std::string kind;     // "contrast", "cut", "overlap", "same"
+    std::string kind;     // "contrast", "cut", "overlap", "crossed" (by a line or frame edge), "same"
     std::string picture;  // "<shot>_<w>x<h>"
     std::string text;     // the text (UTF-8); for "same" the other picture
-    std::string other;    // "overlap": the other text
+    std::string other;    // "overlap": the other text; "crossed": "line" or "frame edge"
     std::string detail;   // the ratio and colours, the boxes
 };
 
@@ -40,7 +40,8 @@ double contrast_ratio(COLORREF a, COLORREF b);
 // there that are not the text's own (its letters and their smoothed edges).
 COLORREF background_under(const host::ui::Image& image, const RECT& box, COLORREF text);
 
-// The faults of one picture's texts: contrast, cut, overlap.
+// The faults of one picture's texts: contrast, cut, overlap, and crossed: a line, a curve or a
+// frame's edge from the drawing records running through a text's letters where the picture shows it.
 std::vector<Fault> check_texts(const Picture& picture);
 
 // Pictures that are the same pixel for pixel under different shot names.

@@ -86,6 +86,77 @@ TEST(ShotCheck, TextsThatCrossOrAreCutAreFaultsAndLinesSetCloseAreNot) {
     EXPECT_EQ(faults[2].other, "0.0°");
 }
 
+DrawRecord line(std::vector<POINT> points, COLORREF colour, bool xored = false) {
+    DrawRecord d;
+    d.kind = DrawRecord::Polyline;
+    d.points = std::move(points);
+    d.color = colour;
+    d.xored = xored;
+    d.rect = CRect(d.points[0].x, d.points[0].y, d.points[0].x + 1, d.points[0].y + 1);
+    for (const POINT& p : d.points) d.rect |= CRect(p.x, p.y, p.x + 1, p.y + 1);
+    return d;
+}
+
+DrawRecord frame(CRect r, COLORREF colour) {
+    DrawRecord d;
+    d.kind = DrawRecord::Rectangle;
+    d.rect = r;
+    d.color = colour;
+    return d;
+}
+
+// A label "SPEED 25.0" at (20,20)-(100,40) on black: grey letters and whatever lines the case
+// draws into the picture.
+TEST(ShotCheck, ALineOrAFrameEdgeThroughATextIsAFaultWhereThePictureShowsIt) {
+    const CRect label(20, 20, 100, 40);
+    const COLORREF green = RGB(0, 200, 0), grey = RGB(200, 200, 200);
+    struct Case {
+        const char* what;
+        std::vector<DrawRecord> drawn;   // besides the label
+        std::vector<CRect> painted;      // green pixels put into the picture
+        const char* fault;               // nullptr: none; else what crosses
+        bool opaque = false;             // the label drawn on a ground of its own
+    } cases[] = {
+        {"a cursor line down through the label", {line({{60, 0}, {60, 80}}, green)}, {CRect(60, 0, 61, 80)}, "line"},
+        {"a grid line across the middle of the letters", {line({{0, 30}, {150, 30}}, green)}, {CRect(0, 30, 150, 31)}, "line"},
+        {"a frame whose edge runs over the caption", {frame(CRect(50, 28, 140, 70), green)},
+         {CRect(50, 28, 140, 29), CRect(50, 28, 51, 70)}, "frame edge"},
+        {"a frame around the label, apart from its letters", {frame(CRect(16, 18, 104, 42), green)},
+         {CRect(16, 18, 104, 19), CRect(16, 41, 104, 42), CRect(16, 18, 17, 42), CRect(103, 18, 104, 42)}, nullptr},
+        {"a line under the label's descenders", {line({{0, 39}, {150, 39}}, green)}, {CRect(0, 39, 150, 40)}, nullptr},
+        {"a line painted over since (the label's ground was filled after it)", {line({{60, 0}, {60, 80}}, green)},
+         {CRect(60, 0, 61, 20), CRect(60, 40, 61, 80)}, nullptr},
+        {"a line in the ground's own colour", {line({{60, 0}, {60, 80}}, RGB(0, 0, 0))}, {}, nullptr},
+        {"a dim grid line behind the label's letters, hidden by them", {line({{61, 0}, {61, 80}}, RGB(90, 90, 90))}, {},
+         nullptr},
+        {"a dotted line of the letters' colour under a label on a ground of its own",
+         {line({{61, 0}, {61, 80}}, RGB(200, 200, 200))}, {}, nullptr, true},
+        {"a curve only touching the label's corner", {line({{0, 0}, {22, 25}}, green)}, {}, nullptr},
+        {"an XOR cursor through the label", {line({{60, 0}, {60, 80}}, RGB(255, 255, 255), true)}, {CRect(60, 0, 61, 80)},
+         "line"},
+    };
+    for (const Case& c : cases) {
+        Image img(160, 90, host::ui::argb_from_colorref(RGB(0, 0, 0)));
+        for (int y = 24; y < 36; ++y)
+            for (int x = 21; x < 99; x += 4) img.set_pixel(x, y, grey);
+        for (const CRect& r : c.painted)
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) img.set_pixel(x, y, green);
+        std::vector<DrawRecord> records = c.drawn;
+        records.push_back(text(L"SPEED 25.0", label, grey));
+        records.back().filled = c.opaque;
+        const auto faults = shots::check_texts({"graph_160x90", &img, records, {}});
+        if (!c.fault) {
+            EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : shots::format_fault(faults[0]));
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << c.what;
+        EXPECT_EQ(faults[0].kind, "crossed") << c.what;
+        EXPECT_EQ(faults[0].text, "SPEED 25.0") << c.what;
+        EXPECT_EQ(faults[0].other, c.fault) << c.what;
+    }
+}
+
 TEST(ShotCheck, PicturesAlikeUnderDifferentNamesAreAFault) {
     shots::Sameness same;
     Image a(20, 10, 0xFF102030u), b(20, 10, 0xFF102030u), c(20, 10, 0xFF102031u);
@@ -105,7 +176,8 @@ TEST(ShotCheck, TheListOfExceptionsCoversWhatItNamesAndRefusesABadLine) {
     ASSERT_TRUE(list.Parse("# known\n\n"
                            "contrast | signal_windows_light_1280x800 | RMS | grey on white\n"
                            "overlap | balancing | Trial mass: | value row\n"
-                           "cut | rotor_dialog_800x600 | Perm. Unbalance | too long\n",
+                           "cut | rotor_dialog_800x600 | Perm. Unbalance | too long\n"
+                           "crossed | time_graph | SPEED 25.0 | the cursor\n",
                            "list", error))
         << error;
     EXPECT_TRUE(list.Covers({"contrast", "signal_windows_light_1280x800", "RMS", {}, {}}));
@@ -113,6 +185,7 @@ TEST(ShotCheck, TheListOfExceptionsCoversWhatItNamesAndRefusesABadLine) {
     EXPECT_FALSE(list.Covers({"cut", "signal_windows_light_1280x800", "RMS", {}, {}}));
     // A shot's name covers all its sizes; an overlap is named by either text.
     EXPECT_TRUE(list.Covers({"overlap", "balancing_800x600", "0.0023[g·mm]", "Trial mass:", {}}));
+    EXPECT_TRUE(list.Covers({"crossed", "time_graph_800x600", "SPEED 25.0", "line", {}}));
     const auto unused = list.Unused();
     ASSERT_EQ(unused.size(), 1u);
     EXPECT_EQ(unused[0], "list:5: cut | rotor_dialog_800x600 | Perm. Unbalance");

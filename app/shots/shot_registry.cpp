@@ -1,5 +1,6 @@
 #include "app/shots/shot_registry.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -94,7 +95,10 @@ std::vector<std::string> render_all(const std::string& dir, const std::wstring& 
     std::vector<std::string> written;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    // K2_SHOTS_ONLY=<part of a name>: only the shots whose names hold it (a look at a few).
+    const char* only = std::getenv("K2_SHOTS_ONLY");
     for (const Shot& shot : registered_shots()) {
+        if (only && *only && shot.name.find(only) == std::string::npos) continue;
         for (const ScreenSize& size : shot.sizes) {
             host::ui::testing::UiTestScope ui(size.width, size.height);
             {

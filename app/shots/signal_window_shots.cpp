@@ -193,9 +193,10 @@ void circle_panel(CDC& dc, const CRect& r) {
 void trend_panel(CDC& dc, const CRect& r) {
     SignalWindowProporcional w;
     w.LayoutAxes(caption_and_rest(dc, r, L"Trend with limits and zone dots", w), 0, true);
-    // Half a reading of room at each end, so the first and last zone dots are not cut by the clip.
+    // A reading of room at each end: the zone dots are wider than half a reading's step, and the
+    // last one would be cut by the clip at the plot's right edge.
     w.xAxis.SetRoundRange(false);
-    w.xAxis.SetRange(-0.5, 39.5);
+    w.xAxis.SetRange(-1.0, 40.0);
     w.yAxis.SetMode(GraphAxis::ModeData);
     w.yAxis.SetRange(0, 10);
     axes_and_grid(dc, w);

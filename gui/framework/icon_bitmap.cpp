@@ -47,10 +47,38 @@ void IconBitmap::Draw(CDC* target, const RECT& rect) {
     if (r.Width() == width_ && r.Height() == height_) {
         target->BitBlt(r.left, r.top, width_, height_, this, 0, 0, SRCCOPY);
     } else if (theme::displayType < 2) {
-        // Filtered: an icon stretched pixel by pixel shows stairs along its edges.
-        const int oldMode = target->SetStretchBltMode(HALFTONE);
-        target->StretchBlt(r.left, r.top, r.Width(), r.Height(), this, 0, 0, width_, height_, SRCCOPY);
-        target->SetStretchBltMode(oldMode);
+        const int kx = (r.Width() + width_ - 1) / width_, ky = (r.Height() + height_ - 1) / height_;
+        const bool whole = r.Width() == kx * width_ && r.Height() == ky * height_;
+        if (whole) {
+            // A whole multiple: each pixel copied into a block, edges as crisp as the picture's own.
+            const int oldMode = target->SetStretchBltMode(COLORONCOLOR);
+            target->StretchBlt(r.left, r.top, r.Width(), r.Height(), this, 0, 0, width_, height_, SRCCOPY);
+            target->SetStretchBltMode(oldMode);
+        } else if (kx >= 2 && ky >= 2) {
+            // Enlarged by a fraction: filtering the small picture up blurs every edge over the
+            // whole factor, so it is first copied up by whole pixels to the next multiple and only
+            // that filtered down; an edge then blurs by at most a pixel.
+            if (!upscaled_ || upscaledW_ != width_ * kx || upscaledH_ != height_ * ky) {
+                upscaled_ = std::make_unique<CDC>();
+                upscaledBitmap_ = std::make_unique<CBitmap>();
+                upscaledW_ = width_ * kx;
+                upscaledH_ = height_ * ky;
+                upscaled_->CreateCompatibleDC(this);
+                upscaledBitmap_->CreateCompatibleBitmap(this, upscaledW_, upscaledH_);
+                upscaled_->SelectObject(upscaledBitmap_.get());
+                upscaled_->SetStretchBltMode(COLORONCOLOR);
+                upscaled_->StretchBlt(0, 0, upscaledW_, upscaledH_, this, 0, 0, width_, height_, SRCCOPY);
+            }
+            const int oldMode = target->SetStretchBltMode(HALFTONE);
+            target->StretchBlt(r.left, r.top, r.Width(), r.Height(), upscaled_.get(), 0, 0, upscaledW_, upscaledH_, SRCCOPY);
+            target->SetStretchBltMode(oldMode);
+        } else {
+            // Made smaller (or barely larger): filtered, as pixels dropped or doubled here and
+            // there would show stairs along its edges.
+            const int oldMode = target->SetStretchBltMode(HALFTONE);
+            target->StretchBlt(r.left, r.top, r.Width(), r.Height(), this, 0, 0, width_, height_, SRCCOPY);
+            target->SetStretchBltMode(oldMode);
+        }
     } else {
         target->FillRect(&r, theme::buttonBackgroundBrush);
         const int saved = target->SaveDC();
@@ -62,6 +90,9 @@ void IconBitmap::Draw(CDC* target, const RECT& rect) {
 }
 
 void IconBitmap::Release() {
+    upscaled_.reset();
+    upscaledBitmap_.reset();
+    upscaledW_ = upscaledH_ = 0;
     bitmap_.DeleteObject();
     DeleteDC();
     width_ = height_ = 0;

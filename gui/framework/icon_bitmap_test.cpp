@@ -78,4 +78,34 @@ TEST_F(IconBitmapTest, OtherSizesScaleOnTheSmallDisplayAndCentreOnALargeOne) {
     EXPECT_EQ(target.GetPixel(55, 85), RGB(255, 0, 0));
 }
 
+// On the small display an icon enlarged keeps its edges: by a whole factor each pixel becomes a
+// block with no blended colour; by a fraction (48 to 82 pixels, say) the edge between two colours
+// blends over at most two pixels, not over the whole factor.
+TEST_F(IconBitmapTest, EnlargedIconsStaySharpOnTheSmallDisplay) {
+    IconBitmap icon;
+    icon.Load(file, 64, 64, nullptr, 0);
+    theme::displayType = 0;
+    auto blended = [&](const CRect& r) {
+        int n = 0;
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = target.GetPixel(x, r.top + r.Height() / 2);
+            if (c != RGB(0, 0, 255) && c != RGB(255, 0, 0)) ++n;
+        }
+        return n;
+    };
+    const CRect twice(0, 0, 40, 20);
+    icon.Draw(&target, twice);
+    EXPECT_EQ(blended(twice), 0);
+    EXPECT_EQ(target.GetPixel(19, 10), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(20, 10), RGB(255, 0, 0));
+    const CRect fraction(0, 30, 68, 47);  // 3.4 times
+    icon.Draw(&target, fraction);
+    EXPECT_LE(blended(fraction), 2);
+    EXPECT_EQ(target.GetPixel(2, 38), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(65, 38), RGB(255, 0, 0));
+    // Drawn again at the same size, from the copy it keeps.
+    icon.Draw(&target, fraction);
+    EXPECT_LE(blended(fraction), 2);
+}
+
 }  // namespace

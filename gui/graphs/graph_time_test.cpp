@@ -257,13 +257,13 @@ TEST_F(TimeGraphTest, TheCursorLabelOnAPeakAtTheStartKeepsClearOfTheUnit) {
         const auto all = graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
         const std::wstring why = graph_testing::cursor_label_against_unit(all, w.plotRect, graph.UnitText().GetString());
         EXPECT_TRUE(why.empty()) << std::string(why.begin(), why.end());
-        // The label still starts right of the cursor line.
+        // The label still starts right of the cursor line, two pixels clear of it.
         int label = 0;
         for (const DrawRecord& r : all) {
             if (r.kind != DrawRecord::Text || !r.filled || r.font_face != cursorFont.font_face ||
                 r.font_height != cursorFont.font_height)
                 continue;
-            EXPECT_EQ(r.rect.left, w.XPixel(3) + 1);
+            EXPECT_EQ(r.rect.left, w.XPixel(3) + 3);
             ++label;
         }
         EXPECT_EQ(label, 2);

@@ -556,15 +556,23 @@ void LayerWndRecPreviewAll::RenderOverlay() {
     dc->DrawText(left, &header, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_NOPREFIX);
     dc->DrawText(right, &header, DT_SINGLELINE | DT_RIGHT | DT_TOP | DT_NOPREFIX);
 
-    // The bracket over all rows: up at the start, across the top, down at the end.
+    // The bracket over all rows: up at the start, across the top, down at the end. Its sides run
+    // over the rows' plots only, not through the time labels under each row.
     if (reader.PointCount() > 0) {
         const SignalWindowProporcional& first = *windows_.front();
         const int x0 = first.XPixel(static_cast<double>(reader.PointOfSample(selStart_)));
         const int x1 = first.XPixel(static_cast<double>(reader.PointOfSample(selEnd_)));
-        const int top = first.plotRect.top, bottom = windows_.back()->plotRect.bottom;
+        const int top = first.plotRect.top;
         CPen* old = dc->SelectObject(&colours.cursorPen);
-        const POINT bracket[4] = {{x0, bottom}, {x0, top}, {x1, top}, {x1, bottom}};
+        const POINT bracket[4] = {{x0, first.plotRect.bottom}, {x0, top}, {x1, top}, {x1, first.plotRect.bottom}};
         dc->Polyline(bracket, 4);
+        for (int i = 1; i < channelCount_; ++i) {
+            const CRect& plot = windows_[static_cast<std::size_t>(i)]->plotRect;
+            for (const int x : {x0, x1}) {
+                dc->MoveTo(x, plot.top);
+                dc->LineTo(x, plot.bottom);
+            }
+        }
         dc->SelectObject(old);
     }
 

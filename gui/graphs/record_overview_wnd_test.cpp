@@ -195,6 +195,24 @@ TEST_F(RecordOverviewTest, StartsWithTheMiddleHalfSelectedAndEveryChannelInItsRo
         if (r.kind == host::ui::DrawRecord::Polyline || r.kind == host::ui::DrawRecord::Line) ++lines;
     EXPECT_GE(lines, 6);
     EXPECT_TRUE(overview.SelectionValid());
+    // The bracket's sides run over the rows' plots only, never through the time labels between them.
+    const COLORREF cursor = graph_colors().cursor & 0xFFFFFF;
+    int sides = 0;
+    for (const auto& r : ht::drawing(&overview)) {
+        if ((r.kind != host::ui::DrawRecord::Polyline && r.kind != host::ui::DrawRecord::Line) || r.color != cursor) continue;
+        for (std::size_t k = 1; k < r.points.size(); ++k) {
+            const POINT a = r.points[k - 1], b = r.points[k];
+            if (a.x != b.x || std::abs(a.y - b.y) < 12) continue;  // the marks' short ticks are not the bracket
+            ++sides;
+            bool inside = false;
+            for (int i = 0; i < 5; ++i) {
+                const CRect& plot = overview.Window(i).plotRect;
+                inside = inside || (std::min(a.y, b.y) >= plot.top && std::max(a.y, b.y) <= plot.bottom);
+            }
+            EXPECT_TRUE(inside) << "a side from " << a.y << " to " << b.y << " at " << a.x;
+        }
+    }
+    EXPECT_GE(sides, 10);  // both sides over each of the five rows
 }
 
 TEST_F(RecordOverviewTest, ZoomInThenOutRestoresTheRangeAndDoesNothingAtTheEnds) {

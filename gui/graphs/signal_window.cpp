@@ -109,6 +109,11 @@ void SignalWindow::DrawLabelLeft(CDC& dc, const CString& text, int row) const {
 void SignalWindow::DrawLabelRight(CDC& dc, const CString& text, int row) const {
     CRect r = labelRect;
     if (row > 0) r.top += row * lineHeight;
+    // A line that stands over the plot ends inside its right edge: the edge's grid line would
+    // otherwise run through the last character.
+    const CSize s = dc.GetTextExtent(text);
+    if (r.top + s.cy > plotRect.top && r.top < plotRect.bottom && r.right > plotRect.right - 3)
+        r.right = std::max<int>(r.left, plotRect.right - 3);
     dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
 }
 

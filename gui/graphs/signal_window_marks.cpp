@@ -305,6 +305,14 @@ private:
 }  // namespace
 
 void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const {
+    // The unit noted in the plot's top-left corner stays readable: the cursor's lines stop at its
+    // box rather than run through its letters.
+    CRect note = TopLeftNoteBox(dc);
+    const int saved = note.IsRectEmpty() ? 0 : dc.SaveDC();
+    if (saved != 0) {
+        note.InflateRect(1, 1);
+        dc.ExcludeClipRect(&note);
+    }
     {
         const int py = YPixel(y);
         CurvePixelsKept keep(dc, plotRect, XPixel(x), py);
@@ -314,6 +322,7 @@ void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, boo
         dc.MoveTo(plotRect.left, py);
         dc.LineTo(plotRect.right, py);
     }
+    if (saved != 0) dc.RestoreDC(saved);
     DrawCursorLabel(dc, x, y, showX, showY);
 }
 
@@ -334,16 +343,16 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     const CSize s1 = t1.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t1);
     const CSize s2 = t2.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(t2);
     const int h1 = showX ? static_cast<int>(s1.cy) : 0, h2 = static_cast<int>(s2.cy);
-    bool right = plotRect.right >= px + s1.cx && plotRect.right >= px + s2.cx;
-    int tx = right ? px + 1 : px;
-    int t = 0;
-    if (showX) {
-        t = py - h1;
-        if (showY && py + h2 > plotRect.bottom) t = py - h2 - h1;
-    } else {
-        t = py - h2;
-    }
-    t = std::max<int>(t, plotRect.top);
+    // The label stands in one of the quarters the two cursor lines make, a little apart from
+    // both: right of the vertical line (left of it near the right edge), above the horizontal
+    // one (below it near the top), so neither line runs through or along its texts.
+    constexpr int kGap = 2;
+    const int labelW = static_cast<int>(std::max(s1.cx, s2.cx)), labelH = h1 + (showY ? h2 : 0);
+    bool right = plotRect.right >= px + 1 + kGap + labelW;
+    int tx = right ? px + 1 + kGap : px - kGap;
+    int t = py - kGap - labelH;
+    if (t < plotRect.top) t = py + 1 + kGap;
+    t = std::max<int>(plotRect.top, std::min<int>(t, plotRect.bottom - labelH));
     // The unit in the plot's top-left corner is drawn after the cursor, over a label there. A
     // label that would run into it goes just below it; where the plot is too low for that,
     // just right of it; where neither fits, as far below it as the plot allows.

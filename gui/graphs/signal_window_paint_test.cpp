@@ -318,6 +318,33 @@ TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
     for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
 }
 
+// The read-out stands in a corner the cursor's two lines make, clear of both, wherever the
+// cursor is: in the middle, at the top, at the bottom, at the right edge.
+TEST_F(SignalWindowTest, CursorLabelStandsClearOfBothCursorLines) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    set_index_axis(w, 201, 0.0, 1.0);
+    const struct {
+        double x, y;
+    } cursors[] = {{100, 0.5}, {100, 1.0}, {100, 0.0}, {199, 0.5}, {3, 0.02}};
+    for (const auto& c : cursors) {
+        for (const bool showY : {false, true}) {
+            canvas.Clear();
+            w.DrawCursor(canvas.dc, &graph_colors().cursorPen, c.x, c.y, true, showY);
+            const int px = w.XPixel(c.x), py = w.YPixel(c.y);
+            const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+            ASSERT_EQ(texts.size(), showY ? 2u : 1u);
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + ": " + std::string(t.text.begin(), t.text.end()));
+                EXPECT_TRUE(t.rect.right < px || t.rect.left > px) << "the vertical line through it";
+                EXPECT_TRUE(t.rect.bottom < py || t.rect.top > py) << "the horizontal line through it";
+                EXPECT_GE(t.rect.top, w.plotRect.top);
+                EXPECT_LE(t.rect.bottom, w.plotRect.bottom);
+            }
+        }
+    }
+}
+
 // A cursor on a spectrum's peak leaves the curve's pixels as they were (the peak's own column
 // included, up to the peak's height) and draws its lines over the ground and the grid only.
 TEST_F(SignalWindowTest, CursorOnAPeakLeavesTheCurveVisible) {
@@ -415,21 +442,44 @@ TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
             EXPECT_LE(r.bottom, w.plotRect.bottom);
             const std::string where = c.where;
             if (where == "below") {
-                EXPECT_EQ(r.left, px + 1);
+                EXPECT_EQ(r.left, px + 3);
                 EXPECT_EQ(texts[0].rect.top, note.bottom);
             } else if (where == "beside") {
                 EXPECT_GT(r.left, note.right);
-                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+                EXPECT_GE(texts[0].rect.top, w.plotRect.top);
             } else {
-                EXPECT_EQ(r.left, px + 1);
-                EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+                EXPECT_EQ(r.left, px + 3);
+                EXPECT_EQ(texts[0].rect.top, w.YPixel(1.0) + 3);
             }
         }
         if (c.showY) {
             EXPECT_EQ(texts[1].rect.top, texts[0].rect.bottom);
         }
     }
-    // Without a note the label stands where it always did, over the corner.
+    // A cursor line under the note stops at its box: no cursor pixel among its letters.
+    {
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+        set_index_axis(w, 201, 0.0, 1.0);
+        w.SetTopLeftNote(L"mm/s RMS", &theme::fontSmall, 2);
+        canvas.Clear();
+        canvas.dc.FillSolidRect(0, 0, 600, 400, graph_colors().background);
+        const CRect note = w.TopLeftNoteBox(canvas.dc);
+        double under = 0;  // the index whose column runs through the note's middle
+        while (w.XPixel(under) < (note.left + note.right) / 2) under += 1;
+        w.DrawCursor(canvas.dc, &graph_colors().cursorPen, under, 0.98, false, false);
+        host::ui::Image img;
+        canvas.bitmap.ToImage(img);
+        int crossed = 0, below = 0;
+        for (int y = note.top; y < note.bottom; ++y)
+            for (int x = note.left; x < note.right; ++x)
+                if ((img.at(x, y) & 0xFFFFFF) == (host::ui::argb_from_colorref(graph_colors().cursor) & 0xFFFFFF)) ++crossed;
+        for (int y = note.bottom + 2; y < note.bottom + 20; ++y)
+            if ((img.at(w.XPixel(under), y) & 0xFFFFFF) == (host::ui::argb_from_colorref(graph_colors().cursor) & 0xFFFFFF)) ++below;
+        EXPECT_EQ(crossed, 0);
+        EXPECT_GT(below, 10);  // the line itself is there below the note
+    }
+    // Without a note the label stands where it always did, in the corner under the cursor's line.
     SignalWindowProporcional w;
     w.LayoutAxes(rect_for_plot(500, 300), 0, true);
     set_index_axis(w, 201, 0.0, 1.0);
@@ -438,7 +488,7 @@ TEST_F(SignalWindowTest, CursorLabelKeepsClearOfTheTopLeftNote) {
     w.DrawTopLeftNote(canvas.dc);
     const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].rect.top, w.plotRect.top);
+    EXPECT_EQ(texts[0].rect.top, w.YPixel(1.0) + 3);
     EXPECT_TRUE(w.TopLeftNoteBox(canvas.dc).IsRectEmpty());
 }
 

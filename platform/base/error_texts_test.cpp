@@ -7,7 +7,7 @@
 namespace {
 
 TEST(ErrorTexts, Win32MessagesHaveNoTrailingBreak) {
-    EXPECT_EQ(win32_error_text(ERROR_FILE_NOT_FOUND), CString(L"The system cannot find the file specified."));
+    EXPECT_EQ(win32_error_text(ERROR_FILE_NOT_FOUND), CString(L"The file was not found."));
     EXPECT_TRUE(win32_error_text(4242).IsEmpty());
     EXPECT_TRUE(win32_error_text(0xFFFFFFFFu).IsEmpty());
     // Every known text ends in its last visible character.

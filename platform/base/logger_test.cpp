@@ -370,7 +370,7 @@ TEST_F(LoggerTest, LastErrorLines) {
     const auto main_lines = MainLines();
     ASSERT_EQ(main_lines.size(), 2u);
     EXPECT_EQ(text_of(main_lines[0]), "Last error: 5 (Access is denied.)");
-    EXPECT_EQ(text_of(main_lines[1]), "Reading x: 2 (The system cannot find the file specified.)");
+    EXPECT_EQ(text_of(main_lines[1]), "Reading x: 2 (The file was not found.)");
 }
 
 TEST_F(LoggerTest, LogLevelSetting) {

@@ -53,13 +53,13 @@ TEST(UtilsError, WinErrorCarriesTheSystemMessage) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     const utils::UtilsErrorWinError last(L"Open", L"Open detail");
     EXPECT_EQ(last.Code(), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(last.Details(), CString(L"The system cannot find the file specified."));
+    EXPECT_EQ(last.Details(), CString(L"The file was not found."));
 
     const utils::UtilsErrorWinError unknown(L"U", L"", 4242);
     EXPECT_THAT(lines_of(unknown), ElementsAre(CString(L"U")));
 
     EXPECT_THAT(log.Texts(), ElementsAre("A / 0x5 / Access is denied.",
-                                         "Open detail / 0x2 / The system cannot find the file specified.",
+                                         "Open detail / 0x2 / The file was not found.",
                                          "U / 0x1092 / "));
 }
 

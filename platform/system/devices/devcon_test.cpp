@@ -101,7 +101,7 @@ TEST_F(SystemDevcon, PortWithoutNameIsSkippedAndFriendlyNameNeedsTheParenthesis)
     EXPECT_THROW(d.GetDeviceBySubstring(dev, L"uart", SPDRP_DEVICEDESC), utils::UtilsError);  // case counts
     const auto texts = log_.Texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "RegKey Devcon: error while queyring value PortName / 0x2 / "
-                                                    "The system cannot find the file specified."),
+                                                    "The file was not found."),
               texts.end());
 }
 
