@@ -352,7 +352,6 @@ void SignalWindow3D::DrawDepthAxis(CDC& dc, const CString& unit, double factor, 
     const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int oldBk = dc.SetBkMode(TRANSPARENT);
     const int rightLimit = captionRect.right;
-    int topLabel = INT32_MAX, topLabelX = 0;
     int lastY = INT32_MAX;  // the y of the label drawn last, walking up the edge
     const int count = span > 0.0 ? static_cast<int>(std::floor(span / step + 1e-9)) + 1 : 1;
     // Walk from the front end up the edge so that a crowded label gives way to the nearer one.
@@ -379,14 +378,13 @@ void SignalWindow3D::DrawDepthAxis(CDC& dc, const CString& unit, double factor, 
         dc.MoveTo(p.x, p.y);
         dc.LineTo(p.x + kDepthTick + 1, p.y);
         dc.TextOut(x, y, text);
-        lastY = y;
-        if (y < topLabel) {
-            topLabel = y;
-            topLabelX = x;
+        // The unit follows the nearest label, where the faces leave the most room.
+        if (lastY == INT32_MAX && !unit.IsEmpty()) {
+            const int ux = x + static_cast<int>(dc.GetTextExtent(text + L" ").cx);
+            if (ux + static_cast<int>(dc.GetTextExtent(unit).cx) <= rightLimit) dc.TextOut(ux, y, unit);
         }
+        lastY = y;
     }
-    if (!unit.IsEmpty() && topLabel != INT32_MAX && topLabel - h >= captionRect.top)
-        dc.TextOut(topLabelX, topLabel - h, unit);
     dc.SetBkMode(oldBk);
     dc.SetTextAlign(oldAlign);
     dc.SelectObject(oldPen);

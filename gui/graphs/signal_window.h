@@ -398,7 +398,7 @@ public:
     // Layout3D with room kept right of the box for the depth axis's labels.
     void LayoutCascade(const CRect& rect, int labelLines, bool axesMargins);
     // The depth axis along the box's lower right edge, from the front face's corner to the back
-    // face's: ticks and labels right of the edge, `unit` above the farthest label. The labels
+    // face's: ticks and labels right of the edge, `unit` after the nearest label. The labels
     // are the depth values times `factor`, or with `clockOrigin` (100-ns units) the clock times
     // that many seconds after it. Drawn in the DC's font and text colour.
     void DrawDepthAxis(CDC& dc, const CString& unit, double factor, const std::int64_t* clockOrigin) const;
