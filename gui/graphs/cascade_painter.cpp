@@ -7,13 +7,18 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "gui/framework/ui_helpers.h"
 #include "gui/framework/ui_theme.h"
+#include "gui/graphs/axis_ticks.h"
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/signal_window.h"
 #include "host/simd_extremes.h"
+#include "platform/format/date_format.h"
 
 namespace {
 
@@ -48,6 +53,9 @@ void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box
                     static_cast<ULONG>(bands.size()), GRADIENT_FILL_RECT_V);
     dc.RestoreDC(saved);
 }
+
+// The slice's wash: a quarter of the cursor colour over what lies behind it.
+constexpr BYTE kSliceWashAlpha = 64;
 
 bool in_range(int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
@@ -168,12 +176,40 @@ POINT SignalWindow3D::SlicePoint(int cursor, double value, int z) const {
 void SignalWindow3D::DrawSlicePolygon(CDC& dc) {
     if (polygonCount_ < 3) return;
     GraphColors& gc = graph_colors();
+    const POINT* pts = polygon_.data();
+    const int n = static_cast<int>(polygonCount_);
+    CRect box(pts[0].x, pts[0].y, pts[0].x + 1, pts[0].y + 1);
+    for (int i = 1; i < n; ++i) {
+        box.left = std::min<LONG>(box.left, pts[i].x);
+        box.top = std::min<LONG>(box.top, pts[i].y);
+        box.right = std::max<LONG>(box.right, pts[i].x + 1);
+        box.bottom = std::max<LONG>(box.bottom, pts[i].y + 1);
+    }
+    // A light wash of the cursor colour inside the slice, within the plot: the lines behind
+    // it stay readable (a full fill, or an exclusive-or one, hid them under a large block of
+    // colour); its outline in the cursor pen shows the level's path along the depth.
+    CRgn slice, inPlot;
+    if (slice.CreatePolygonRgn(pts, n, WINDING) && inPlot.CreateRectRgn(0, 0, 0, 0) &&
+        inPlot.CombineRgn(&slice, &plotRegion, RGN_AND) != ERROR) {
+        CDC wash;
+        CBitmap colour;
+        const COLORREF c = gc.cascadeCursor;
+        const std::uint32_t word = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        if (wash.CreateCompatibleDC(&dc) && colour.CreateBitmap(1, 1, 1, 32, &word)) {
+            CBitmap* oldBitmap = wash.SelectObject(&colour);
+            const int saved = dc.SaveDC();
+            dc.SelectClipRgn(&inPlot);
+            BLENDFUNCTION blend;
+            blend.SourceConstantAlpha = kSliceWashAlpha;
+            dc.AlphaBlend(box.left, box.top, box.Width(), box.Height(), &wash, 0, 0, 1, 1, blend);
+            dc.RestoreDC(saved);
+            wash.SelectObject(oldBitmap);
+        }
+    }
     CPen* oldPen = dc.SelectObject(&gc.cascadeCursorPenObj);
-    CBrush* oldBrush = dc.SelectObject(&gc.cascadeCursorBrush);
-    const int oldRop = dc.SetROP2(R2_XORPEN);
-    dc.Polygon(polygon_.data(), static_cast<int>(polygonCount_));
-    dc.SetROP2(oldRop);
-    dc.SelectObject(oldBrush);
+    dc.Polyline(pts, n);
+    dc.MoveTo(pts[n - 1].x, pts[n - 1].y);
+    dc.LineTo(pts[0].x, pts[0].y);  // the floor under the slice
     dc.SelectObject(oldPen);
 }
 
@@ -222,6 +258,136 @@ void SignalWindow3D::DrawSlice(CDC& dc, int cursor, const double* values, const 
 void SignalWindow3D::InstallCascadeMapper(const std::vector<CascadeLine>& lines, const double* live, double liveDepth,
                                           int first, int last) {
     InstallCascadeMapper(std::make_unique<Pt2Cursor2Cascade>(*this, lines, live, liveDepth, first, last));
+}
+
+namespace {
+
+// The widest depth label the layout keeps room for: a clock time or a speed.
+int depth_label_room() {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int w = std::max(static_cast<int>(dc.GetTextExtent(format_time(23, 59, 59)).cx),
+                           static_cast<int>(dc.GetTextExtent(CString(L"88888.8")).cx));
+    dc.SelectObject(old);
+    return w;
+}
+
+// Clock steps a person counts in: seconds, minutes, hours.
+double clock_step(double raw) {
+    static constexpr double kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600,
+                                        43200, 86400};
+    for (double s : kSteps)
+        if (s >= raw) return s;
+    return 86400.0 * std::ceil(raw / 86400.0);
+}
+
+constexpr int kDepthTick = 4, kDepthGap = 3;
+
+int text_line_height() {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int h = static_cast<int>(dc.GetTextExtent(CString(L"8")).cy);
+    dc.SelectObject(old);
+    return std::max(1, h);
+}
+
+}  // namespace
+
+int SignalWindow3D::DepthLabelOffset(int lineHeight) const {
+    // The edge climbs |depthStepY| / depthStepX pixels a pixel to the right; a label centred on
+    // its tick starts where the edge has risen above the label's top, clear of the faces.
+    const double rise = depthStepX > 0.0 ? std::fabs(depthStepY) / depthStepX : 1.0;
+    const int clear = rise > 0.0 ? static_cast<int>(std::ceil((lineHeight / 2 + 1) / rise)) : 40;
+    return std::clamp(clear, kDepthTick + kDepthGap, 40);
+}
+
+void SignalWindow3D::LayoutCascade(const CRect& rect, int labelLines, bool axesMargins) {
+    Layout3D(rect, labelLines, axesMargins);
+    CRect box = rect;
+    box.right -= DepthLabelOffset(text_line_height()) + depth_label_room();
+    Layout3D(box, labelLines, axesMargins);
+    // Captions, labels and the window's region keep the whole rectangle.
+    captionRect = rect;
+    labelRect = rect;
+    windowRegion.DeleteObject();
+    windowRegion.CreateRectRgnIndirect(&rect);
+}
+
+void SignalWindow3D::DrawDepthAxis(CDC& dc, const CString& unit, double factor, const std::int64_t* clockOrigin) const {
+    if (clockOrigin != nullptr || !(factor > 0.0) || !std::isfinite(factor)) factor = 1.0;
+    // Ticks are chosen in the labels' units; a label's depth is its value over the factor.
+    const double lo = std::min(zAxis.GetVisibleMin(), zAxis.GetVisibleMax()) * factor;
+    const double hi = std::max(zAxis.GetVisibleMin(), zAxis.GetVisibleMax()) * factor;
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+    const int zs = zAxis.GetPixelStart(), ze = zAxis.GetPixelEnd();
+    auto edgePoint = [&](int z) {
+        return POINT{frontRect.right + static_cast<int>(z * depthStepX), frontRect.bottom + static_cast<int>(z * depthStepY)};
+    };
+    GraphColors& gc = graph_colors();
+    CPen* oldPen = dc.SelectObject(&gc.axesPen);
+    const POINT near = edgePoint(std::min(zs, ze)), far = edgePoint(std::max(zs, ze));
+    dc.MoveTo(near.x, near.y);
+    dc.LineTo(far.x, far.y);
+
+    const int h = std::max(1, static_cast<int>(dc.GetTextExtent(CString(L"8")).cy));
+    const int offset = DepthLabelOffset(h);
+    const int rise = std::abs(far.y - near.y);
+    // Labels one and a half lines apart up the edge.
+    const int slots = std::max(1, rise / (h * 3 / 2));
+    double step = 0.0;
+    const double span = hi - lo;
+    if (clockOrigin != nullptr)
+        step = clock_step(std::max(span / slots, 1.0));
+    else
+        step = span > 0.0 ? nice_step_125(span / slots) : 1.0;
+    if (!(step > 0.0)) return;
+    // Clock labels fall on whole steps of the time of day, the others on whole steps of the value.
+    const double originSeconds =
+        clockOrigin != nullptr ? static_cast<double>(*clockOrigin) / static_cast<double>(k2210::kFileTimeSecond) : 0.0;
+    const double firstValue = std::ceil((originSeconds + lo) / step - 1e-9) * step - originSeconds;
+    const int decimals = EffectiveDecimals(step, 6);
+
+    const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    const int oldBk = dc.SetBkMode(TRANSPARENT);
+    const int rightLimit = captionRect.right;
+    int lastY = INT32_MAX;  // the y of the label drawn last, walking up the edge
+    const int count = span > 0.0 ? static_cast<int>(std::floor(span / step + 1e-9)) + 1 : 1;
+    // Walk from the front end up the edge so that a crowded label gives way to the nearer one.
+    for (int k = 0; k < count; ++k) {
+        const bool forward = zAxis.ValueToPixel(lo / factor) <= zAxis.ValueToPixel(hi / factor);
+        const int i = forward ? k : count - 1 - k;
+        const double v = span > 0.0 ? firstValue + i * step : lo;
+        if (v > hi + step * 1e-9) continue;
+        const POINT p = edgePoint(zAxis.ValueToPixel(v / factor));
+        CString text;
+        if (clockOrigin != nullptr) {
+            const auto t = static_cast<std::uint64_t>(std::llround((originSeconds + v) * static_cast<double>(k2210::kFileTimeSecond)));
+            FILETIME ft;
+            ft.dwLowDateTime = static_cast<DWORD>(t & 0xFFFFFFFFu);
+            ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
+            text = format_filetime_time(ft);
+        } else {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
+            text = CString(std::wstring(buf, buf + std::strlen(buf)).c_str());
+        }
+        const int x = p.x + offset, y = p.y - h / 2;
+        if (x + static_cast<int>(dc.GetTextExtent(text).cx) > rightLimit || lastY - y < h) continue;
+        dc.MoveTo(p.x, p.y);
+        dc.LineTo(p.x + kDepthTick + 1, p.y);
+        dc.TextOut(x, y, text);
+        // The unit follows the nearest label, where the faces leave the most room.
+        if (lastY == INT32_MAX && !unit.IsEmpty()) {
+            const int ux = x + static_cast<int>(dc.GetTextExtent(text + L" ").cx);
+            if (ux + static_cast<int>(dc.GetTextExtent(unit).cx) <= rightLimit) dc.TextOut(ux, y, unit);
+        }
+        lastY = y;
+    }
+    dc.SetBkMode(oldBk);
+    dc.SetTextAlign(oldAlign);
+    dc.SelectObject(oldPen);
 }
 
 void SignalWindow3D::DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth) {

@@ -115,34 +115,52 @@ TEST_F(CascadePainterTest, LineColumnsBuiltOnceGiveTheSameSilhouettes) {
     }
 }
 
-TEST_F(CascadePainterTest, SliceIsAnXorPolygonThatASecondDrawErases) {
+// The slice is a light wash of the cursor colour with an outline, not a block of colour: the
+// lines behind it still show through (a silhouette under it keeps most of its own colour).
+TEST_F(CascadePainterTest, SliceIsALightWashWithItsOutline) {
     SignalWindow3D w;
     LayoutBox(w);
+    w.SelectClip(canvas.dc);
     const double values[] = {5.0, 8.0, 2.0}, depths[] = {1.0, 4.0, 9.0};
-    const COLORREF bg = graph_colors().background;
+    const COLORREF bg = graph_colors().background, wash = graph_colors().cascadeCursor;
+    // A silhouette of one colour at depth 4, up to 8 at the cursor line 50.
+    const COLORREF behind = RGB(200, 40, 160);
+    std::vector<double> line(100, 8.0);
+    w.DrawCascadeLine(canvas.dc, behind, line.data(), 0, 99, 4.0);
+    w.EndDepthDrawing(canvas.dc);
+    w.SelectClip(canvas.dc);
     std::vector<COLORREF> before;
-    for (int y = 0; y < 400; y += 3)
-        for (int x = 0; x < 800; x += 3) before.push_back(At(x, y));
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x) before.push_back(At(x, y));
 
+    canvas.dc.target()->clear_records();
     w.DrawSliceWithLive(canvas.dc, 50, 6.0, 6.0, values, depths, 3);
-    const auto polygons = canvas.Records();
-    int count = 0;
-    for (const auto& r : polygons)
-        if (r.kind == host::ui::DrawRecord::Polygon) {
-            ++count;
+    int outlines = 0;
+    for (const auto& r : canvas.Records())
+        if (r.kind == host::ui::DrawRecord::Polyline && r.color == graph_colors().cascadeCursorPen) {
+            ++outlines;
             EXPECT_EQ(r.points.size(), 6u);  // two floor points, three lines, the live point
         }
-    EXPECT_EQ(count, 1);
-    bool changed = false;
-    for (int y = 0; y < 400 && !changed; y += 3)
-        for (int x = 0; x < 800; x += 3)
-            if (At(x, y) != bg) changed = true;
-    EXPECT_TRUE(changed);
-
-    w.DrawSliceWithLive(canvas.dc, 50, 6.0, 6.0, values, depths, 3);
+    EXPECT_EQ(outlines, 1);
+    int washed = 0, hidden = 0;
     std::size_t k = 0;
-    for (int y = 0; y < 400; y += 3)
-        for (int x = 0; x < 800; x += 3) ASSERT_EQ(At(x, y), before[k++]) << x << "," << y;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x, ++k) {
+            const COLORREF was = before[k], now = At(x, y);
+            if (now == was || now == graph_colors().cascadeCursorPen) continue;
+            ++washed;
+            // Each channel moves a quarter of the way to the wash's colour at most.
+            for (int shift : {0, 8, 16}) {
+                const int a = static_cast<int>((was >> shift) & 0xFF), b = static_cast<int>((now >> shift) & 0xFF),
+                          c = static_cast<int>((wash >> shift) & 0xFF);
+                EXPECT_LE(std::abs(b - a), std::abs(c - a) / 4 + 2) << x << "," << y;
+            }
+            if (now == wash) ++hidden;
+        }
+    EXPECT_GT(washed, 100);
+    EXPECT_EQ(hidden, 0);
+    // Outside the slice's bounds nothing changed: the background far right stays.
+    EXPECT_EQ(At(790, 5), bg);
 
     // Only the floor points in the depth range: fewer than three points, no polygon. A cursor off
     // the x range draws nothing either.
@@ -151,6 +169,7 @@ TEST_F(CascadePainterTest, SliceIsAnXorPolygonThatASecondDrawErases) {
     w.DrawSlice(canvas.dc, 50, values, far, 1);
     w.DrawSlice(canvas.dc, 500, values, depths, 3);
     EXPECT_TRUE(canvas.Records().empty());
+    w.ClearClip(canvas.dc);
 }
 
 TEST_F(CascadePainterTest, FlatColourIndexOfLevelsAndBadInput) {

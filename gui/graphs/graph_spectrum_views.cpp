@@ -270,7 +270,7 @@ bool CGraphSpectrumViews::EntryTimeAtDepth(double depth, std::int64_t& time) con
 void CGraphSpectrumViews::LayoutKind(int titleHeight, int left, int right, int top, int bottom, int titleHeight2) {
     CGraphSpectrum::LayoutKind(titleHeight, left, right, top, bottom, titleHeight2);
     const CRect r(left, top, right, bottom);
-    cascadeWindow_.Layout3D(r, 1, true);
+    cascadeWindow_.LayoutCascade(r, 1, true);
     flatWindow_.LayoutAxes(r, 1, true);
     flatWindow_.plotRect.top += flatWindow_.lineHeight;
     flatWindow_.plotRegion.DeleteObject();
@@ -531,6 +531,12 @@ void CGraphSpectrumViews::DrawCascade() {
     w.xAxis.UpdateTicks(dc);
     w.DrawXAxisTicks(dc, w.xAxis, w.frontRect.bottom + 1);
     w.DrawYAxis(dc, w.frontRect);
+    const HistoryTime& h = history_time();
+    const bool clock = AxisZ() == DepthTime && !h.relativeTime;
+    const CString depthUnit = AxisZ() == DepthSpeed ? CString(speed_unit_name().c_str())
+                              : AxisZ() == DepthTime && h.relativeTime ? CString(L"s")
+                                                                       : CString();
+    w.DrawDepthAxis(dc, depthUnit, AxisZ() == DepthSpeed ? speed_unit_factor() : 1.0, clock ? &h.start : nullptr);
     dc.SelectObject(oldFont);
     w.SelectClip(dc);
     // The box's grid lines are the minor ones: without "graph grid" only its edges remain.

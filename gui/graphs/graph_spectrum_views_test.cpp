@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <set>
 
 #include "gui/graphs/graph_test_util.h"
@@ -127,6 +128,70 @@ TEST_F(SpectrumViewsTest, TheCascadeBoxShowsItsGridWithGraphGrid) {
         }
     }
     instrument_globals().graphGrid = grid;
+}
+
+// The depth axis is labelled along the box's lower right edge: numbers of the record axis
+// climbing the edge from the front (or falling for "last in front"), each right of the edge
+// at its own depth and inside the graph; by time, clock times on whole steps.
+TEST_F(SpectrumViewsTest, TheCascadesDepthAxisIsLabelledAlongTheBoxEdge) {
+    struct Label {
+        double value;
+        POINT at;
+    };
+    auto labels = [&] {
+        SignalWindow3DProporcional& w = graph->CascadeWindow();
+        std::vector<Label> out;
+        const CRect below(w.frontRect.right, w.backRect.bottom - 20, 1000, w.frontRect.bottom + 20);
+        for (const host::ui::DrawRecord& r : graph->BackBuffer().target()->records_in(below)) {
+            if (r.kind != host::ui::DrawRecord::Text || r.rect.left < w.frontRect.right) continue;
+            wchar_t* end = nullptr;
+            const double v = std::wcstod(r.text.c_str(), &end);
+            if (end == r.text.c_str()) continue;
+            out.push_back({v, POINT{r.rect.left, r.rect.top}});
+            EXPECT_LE(r.rect.right, 1000) << "inside the graph";
+        }
+        return out;
+    };
+    Show(40, 64, CGraphSpectrumViews::ViewCascade, CGraphSpectrumViews::DepthRecord);
+    for (int order : {0, 1}) {
+        SCOPED_TRACE(order == 0 ? "first in front" : "last in front");
+        Props().orderZ = order;
+        graph->BackBuffer().target()->clear_records();
+        Redraw();
+        SignalWindow3DProporcional& w = graph->CascadeWindow();
+        const std::vector<Label> got = labels();
+        ASSERT_GE(got.size(), 3u);
+        for (const Label& l : got) {
+            EXPECT_GE(l.value, 0.0);
+            EXPECT_LE(l.value, 39.0);
+            const int z = w.zAxis.ValueToPixel(l.value);
+            const int edgeX = w.frontRect.right + static_cast<int>(z * w.depthStepX);
+            const int edgeY = w.frontRect.bottom + static_cast<int>(z * w.depthStepY);
+            EXPECT_GT(l.at.x, edgeX) << l.value;
+            EXPECT_LE(std::abs(l.at.y + 6 - edgeY), 8) << l.value;  // about centred on its tick
+        }
+        // Higher records lie farther back for "first in front": higher up the edge.
+        for (std::size_t i = 1; i < got.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (got[i].value != got[j].value) {
+                    EXPECT_EQ(got[i].value > got[j].value, (got[i].at.y < got[j].at.y) == (order == 0));
+                }
+    }
+    // By time (not relative): clock texts, on whole steps of the clock.
+    Props().axisZ = CGraphSpectrumViews::DepthTime;
+    Props().orderZ = 0;
+    history_time().relativeTime = false;
+    graph->BackBuffer().target()->clear_records();
+    Redraw();
+    SignalWindow3DProporcional& w = graph->CascadeWindow();
+    int clocks = 0;
+    const CRect below(w.frontRect.right, w.backRect.bottom - 20, 1000, w.frontRect.bottom + 20);
+    for (const host::ui::DrawRecord& r : graph->BackBuffer().target()->records_in(below)) {
+        if (r.kind != host::ui::DrawRecord::Text || r.rect.left < w.frontRect.right) continue;
+        int hh = 0, mm = 0, ss = 0;
+        if (std::swscanf(r.text.c_str(), L"%d:%d:%d", &hh, &mm, &ss) == 3) ++clocks;
+    }
+    EXPECT_GE(clocks, 2);
 }
 
 TEST_F(SpectrumViewsTest, FewRecordsAreAllTakenAndTheDepthAxesSortAndWiden) {

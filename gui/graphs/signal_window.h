@@ -395,6 +395,15 @@ public:
     // The lines (and the live values, may be null) must outlive the mapper.
     void InstallCascadeMapper(const std::vector<CascadeLine>& lines, const double* live, double liveDepth, int first,
                               int last);
+    // Layout3D with room kept right of the box for the depth axis's labels.
+    void LayoutCascade(const CRect& rect, int labelLines, bool axesMargins);
+    // The depth axis along the box's lower right edge, from the front face's corner to the back
+    // face's: ticks and labels right of the edge, `unit` after the nearest label. The labels
+    // are the depth values times `factor`, or with `clockOrigin` (100-ns units) the clock times
+    // that many seconds after it. Drawn in the DC's font and text colour.
+    void DrawDepthAxis(CDC& dc, const CString& unit, double factor, const std::int64_t* clockOrigin) const;
+    // How far right of its tick a depth label of that line height starts.
+    int DepthLabelOffset(int lineHeight) const;
     using SignalWindow::InstallCascadeMapper;
     void DrawPolarVector(CDC& dc, CPen* pen, double x, double y, double depth);
     // The path through (xs[i], ys[i]) at depth zs[i] for i in [first, last] in the set's pen,

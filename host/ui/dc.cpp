@@ -1187,14 +1187,71 @@ void DcImpl::record_lines(const CDC& dc, DrawRecord::Kind kind, const POINT* pts
     mark(dc);
 }
 
+namespace {
+// One line of a solid pen written straight into the surface: the pixels whose centres lie
+// inside the pen's band along the line, flat at its ends for a 1-pixel pen and round for a
+// wider one, as Cairo's aliased stroke fills them. Rows outside [rowTop, rowBottom) (the
+// clip's, logical) are never visited, so a far end point costs nothing.
+void direct_stroke(DirectLines& d, POINT a, POINT b, double half, double o, bool round, int rowTop, int rowBottom) {
+    const double ax = a.x + o, ay = a.y + o, bx = b.x + o, by = b.y + o;
+    const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    // A line of no length leaves only its round end, as Cairo's dot.
+    if (!(len > 0.0) && !round) return;
+    const double nx = len > 0.0 ? -dy / len * half : 0.0, ny = len > 0.0 ? dx / len * half : 0.0;
+    const double qx[4] = {ax + nx, bx + nx, bx - nx, ax - nx}, qy[4] = {ay + ny, by + ny, by - ny, ay - ny};
+    double top = std::min({qy[0], qy[1], qy[2], qy[3]}), bottom = std::max({qy[0], qy[1], qy[2], qy[3]});
+    if (round) {
+        top = std::min({top, ay - half, by - half});
+        bottom = std::max({bottom, ay + half, by + half});
+    }
+    const double first = std::max(std::ceil(top - 0.5), static_cast<double>(rowTop));
+    const double last = std::min(std::ceil(bottom - 0.5), static_cast<double>(rowBottom));
+    for (int r = static_cast<int>(first); r < static_cast<int>(last); ++r) {
+        const double yc = r + 0.5;
+        double xl = HUGE_VAL, xr = -HUGE_VAL;
+        for (int i = 0; i < 4; ++i) {
+            const int j = (i + 1) % 4;
+            const double y0 = qy[i], y1 = qy[j];
+            if (y0 == y1 || yc < std::min(y0, y1) || yc > std::max(y0, y1)) continue;
+            const double x = qx[i] + (yc - y0) * (qx[j] - qx[i]) / (y1 - y0);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        // The band and its round ends make one convex shape: one run per row.
+        if (round)
+            for (int e = 0; e < 2; ++e) {
+                const double cx = e ? bx : ax, cy = e ? by : ay, h = half * half - (yc - cy) * (yc - cy);
+                if (h < 0.0) continue;
+                xl = std::min(xl, cx - std::sqrt(h));
+                xr = std::max(xr, cx + std::sqrt(h));
+            }
+        if (!(xl <= xr)) continue;
+        const double c0 = std::max(std::ceil(xl - 0.5), -2.0e9), c1 = std::min(std::ceil(xr - 0.5) - 1.0, 2.0e9);
+        if (c0 <= c1) d.span(static_cast<int>(c0), r, static_cast<int>(c1), r);
+    }
+}
+}  // namespace
+
 BOOL CDC::LineTo(int x, int y) {
     const POINT from = st_.pos;
     st_.pos = POINT{x, y};
     const POINT pts[2] = {from, POINT{x, y}};
     DirectLines direct;
-    if (axis_aligned(from, pts[1]) && DcImpl::begin_direct(*this, direct)) {
+    if (DcImpl::begin_direct(*this, direct)) {
         if (direct.clip.empty()) return TRUE;
-        direct.line(from, pts[1]);
+        if (axis_aligned(from, pts[1])) {
+            direct.line(from, pts[1]);
+        } else {
+            // A slanted line as the band of a 1-pixel pen, written straight into the clip's
+            // rows: a Cairo context made, stroked and destroyed per line was most of the time
+            // of a curve drawn a segment at a time.
+            int rowTop = INT_MAX, rowBottom = INT_MIN;
+            for (const CRect& c : direct.clip) {
+                rowTop = std::min<int>(rowTop, c.top - direct.org.y);
+                rowBottom = std::max<int>(rowBottom, c.bottom - direct.org.y);
+            }
+            direct_stroke(direct, from, pts[1], 0.5, 0.5, false, rowTop, rowBottom);
+        }
         direct.flush();
         surface_->mark_dirty();
         DcImpl::record_lines(*this, DrawRecord::Line, pts, 2);
@@ -1233,8 +1290,14 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                 if (p.empty() || p.back().x != pts[i].x || p.back().y != pts[i].y) p.push_back(pts[i]);
             // Axis-aligned segments cover the pixels from their upper or left end up to, not
             // including, the other, as Cairo's stroke through the pixel centres does; the other
-            // segments are stroked by Cairo one by one, each vertex they touch set here.
-            cairo_t* cr = nullptr;
+            // segments are written as the band of a 1-pixel line, each vertex they touch set
+            // here (Cairo's stroke of thousands of slanted segments took most of an orbit's
+            // redraw). Only the clip's rows are visited.
+            int rowTop = INT_MAX, rowBottom = INT_MIN;
+            for (const CRect& c : direct.clip) {
+                rowTop = std::min<int>(rowTop, c.top - direct.org.y);
+                rowBottom = std::max<int>(rowBottom, c.bottom - direct.org.y);
+            }
             for (std::size_t i = 1; i < p.size(); ++i) {
                 const POINT a = p[i - 1], b = p[i];
                 const bool last = i + 1 == p.size();
@@ -1248,21 +1311,10 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
                     continue;
                 }
                 if (!last) direct.column(b.x, b.y, b.y);
-                if (cr == nullptr) {
-                    cr = DcImpl::begin(*this);
-                    if (cr != nullptr) DcImpl::set_pen(cr, *this, nullptr);
-                }
-                if (cr != nullptr) {
-                    cairo_move_to(cr, a.x + 0.5, a.y + 0.5);
-                    cairo_line_to(cr, b.x + 0.5, b.y + 0.5);
-                }
+                direct_stroke(direct, a, b, 0.5, 0.5, false, rowTop, rowBottom);
             }
             direct.flush();
             surface_->mark_dirty();
-            if (cr != nullptr) {
-                cairo_stroke(cr);
-                cairo_destroy(cr);
-            }
             DcImpl::record_lines(*this, DrawRecord::Polyline, pts, n);
             return TRUE;
         }
@@ -1313,50 +1365,6 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int lines) {
     return TRUE;
 }
 
-namespace {
-// One line of a solid pen written straight into the surface: the pixels whose centres lie
-// inside the pen's band along the line, flat at its ends for a 1-pixel pen and round for a
-// wider one, as Cairo's aliased stroke fills them. Rows outside [rowTop, rowBottom) (the
-// clip's, logical) are never visited, so a far end point costs nothing.
-void direct_stroke(DirectLines& d, POINT a, POINT b, double half, double o, bool round, int rowTop, int rowBottom) {
-    const double ax = a.x + o, ay = a.y + o, bx = b.x + o, by = b.y + o;
-    const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
-    // A line of no length leaves only its round end, as Cairo's dot.
-    if (!(len > 0.0) && !round) return;
-    const double nx = len > 0.0 ? -dy / len * half : 0.0, ny = len > 0.0 ? dx / len * half : 0.0;
-    const double qx[4] = {ax + nx, bx + nx, bx - nx, ax - nx}, qy[4] = {ay + ny, by + ny, by - ny, ay - ny};
-    double top = std::min({qy[0], qy[1], qy[2], qy[3]}), bottom = std::max({qy[0], qy[1], qy[2], qy[3]});
-    if (round) {
-        top = std::min({top, ay - half, by - half});
-        bottom = std::max({bottom, ay + half, by + half});
-    }
-    const double first = std::max(std::ceil(top - 0.5), static_cast<double>(rowTop));
-    const double last = std::min(std::ceil(bottom - 0.5), static_cast<double>(rowBottom));
-    for (int r = static_cast<int>(first); r < static_cast<int>(last); ++r) {
-        const double yc = r + 0.5;
-        double xl = HUGE_VAL, xr = -HUGE_VAL;
-        for (int i = 0; i < 4; ++i) {
-            const int j = (i + 1) % 4;
-            const double y0 = qy[i], y1 = qy[j];
-            if (y0 == y1 || yc < std::min(y0, y1) || yc > std::max(y0, y1)) continue;
-            const double x = qx[i] + (yc - y0) * (qx[j] - qx[i]) / (y1 - y0);
-            xl = std::min(xl, x);
-            xr = std::max(xr, x);
-        }
-        // The band and its round ends make one convex shape: one run per row.
-        if (round)
-            for (int e = 0; e < 2; ++e) {
-                const double cx = e ? bx : ax, cy = e ? by : ay, h = half * half - (yc - cy) * (yc - cy);
-                if (h < 0.0) continue;
-                xl = std::min(xl, cx - std::sqrt(h));
-                xr = std::max(xr, cx + std::sqrt(h));
-            }
-        if (!(xl <= xr)) continue;
-        const double c0 = std::max(std::ceil(xl - 0.5), -2.0e9), c1 = std::min(std::ceil(xr - 0.5) - 1.0, 2.0e9);
-        if (c0 <= c1) d.span(static_cast<int>(c0), r, static_cast<int>(c1), r);
-    }
-}
-}  // namespace
 
 BOOL DcImpl::line_segments(CDC& dc, const POINT* ends, int segments) {
     if (!ends || segments < 0) return FALSE;

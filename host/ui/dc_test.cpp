@@ -782,8 +782,11 @@ TEST_F(RasterOps, DirectFillsWriteWhatCairosFillsWrite) {
 
 TEST_F(RasterOps, CurvesWithSlantedStepsPaintNothingTheStrokeLeavesOut) {
     // A column-reduced curve: vertical runs joined by slanted steps to the next columns. The
-    // direct path strokes the steps alone, so it leaves out what Cairo's joins add at sharp
-    // turns (a spike, or the inside of a reversal) and paints nothing else Cairo would not.
+    // direct path writes the steps as 1-pixel bands alone, so it leaves out what Cairo's joins
+    // add at sharp turns (a spike, or the inside of a reversal); beyond Cairo's pixels it
+    // paints at most one per slanted step, where the band's edge passes within a hair of a
+    // pixel centre (Cairo rounds to its fixed-point grid), and only beside a pixel Cairo paints
+    // in the same row: the ink never strays.
     const std::vector<POINT> curve = {{4, 10}, {4, 30}, {5, 28}, {5, 6}, {6, 9}, {7, 9}, {7, 35}, {9, 20}, {30, 20}, {31, 38}};
     LinePair lines(false, [&](CDC& dc) {
         dc.Polyline(curve.data(), static_cast<int>(curve.size()));
@@ -796,11 +799,19 @@ TEST_F(RasterOps, CurvesWithSlantedStepsPaintNothingTheStrokeLeavesOut) {
     });
     const COLORREF ground = RGB(20, 30, 40), ink = RGB(250, 120, 9);
     auto at = [](const std::vector<COLORREF>& px, int x, int y) { return px[static_cast<std::size_t>(y * 64 + x)]; };
+    int slanted = 0, extra = 0;
+    for (std::size_t i = 1; i < curve.size(); ++i)
+        if (curve[i].x != curve[i - 1].x && curve[i].y != curve[i - 1].y) ++slanted;
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x)
-            if (at(lines.direct, x, y) != ground) {
-                EXPECT_EQ(at(lines.stroked, x, y), ink) << x << "," << y;
-            }
+        for (int x = 0; x < 64; ++x) {
+            const COLORREF d = at(lines.direct, x, y);
+            EXPECT_TRUE(d == ground || d == ink) << x << "," << y;
+            if (d == ground || at(lines.stroked, x, y) == ink) continue;
+            ++extra;
+            EXPECT_TRUE((x > 0 && at(lines.stroked, x - 1, y) == ink) || (x < 63 && at(lines.stroked, x + 1, y) == ink))
+                << x << "," << y;
+        }
+    EXPECT_LE(extra, slanted);
     // Each interior vertex and each vertical run is painted.
     for (std::size_t i = 1; i + 1 < curve.size(); ++i) EXPECT_EQ(at(lines.direct, curve[i].x + 3, curve[i].y + 2), ink) << i;
     for (int y = 12; y < 32; ++y) EXPECT_EQ(at(lines.direct, 7, y), ink) << y;
