@@ -259,7 +259,8 @@ void HwModul::MakeGroups(ModulEngine& engine) {
         p->SetSpeedSource(std::move(s));
     }
     for (auto& p : processors_) {
-        const std::uint32_t machine = p->MachineId();
+        ProcessorGroupMember* member = group_member(p.get());
+        const std::uint32_t machine = member ? member->MachineId() : 0;
         if (machine == 0) continue;
         const int id = static_cast<int>(machine);
         std::shared_ptr<SignalAnalysis::TresholdGroup> t;
@@ -269,7 +270,7 @@ void HwModul::MakeGroups(ModulEngine& engine) {
             t = engine.CreateTresholdGroup(id);
             thresholdGroups_.push_back(t);
         }
-        p->SetTresholdGroup(t, false);
+        member->SetTresholdGroup(t, false);
         std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> s;
         for (auto& g : speedGroups_)
             if (g->MachineId() == id) s = g;
@@ -277,7 +278,7 @@ void HwModul::MakeGroups(ModulEngine& engine) {
             s = engine.CreateSpeedDetectionGroup(id, entry_ ? entry_->position : 0);
             speedGroups_.push_back(s);
         }
-        p->SetSpeedDetectionGroup(s, false);
+        member->SetSpeedDetectionGroup(s, false);
     }
 }
 

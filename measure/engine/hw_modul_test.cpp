@@ -378,7 +378,7 @@ namespace {
 
 // An overall value of machine 7 that keeps the groups the module hands it
 // and starts a reading only once the machine's threshold group lets it.
-class ThresholdWaiter : public DataProcessorWideband {
+class ThresholdWaiter : public DataProcessorWideband, public ProcessorGroupMember {
 public:
     std::uint32_t MachineId() const override { return 7; }
     void SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> g, bool) override { group = std::move(g); }

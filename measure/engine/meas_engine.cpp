@@ -508,7 +508,8 @@ DataProcessorSpec* MeasEngine::GetDataProcessorForSpectrumSpeedSource(int acChan
 std::shared_ptr<SignalAnalysis::TresholdGroup> MeasEngine::CreateTresholdGroup(int machineId) {
     main_log().Log(-1, L"MeasEngine::CreateTresholdGroup machine id %d", machineId);
     auto group = std::make_shared<SignalAnalysis::TresholdGroup>(machineId, false);
-    for (DataProcessor* p : processors_) p->AddToTresholdGroup(group);
+    for (DataProcessor* p : processors_)
+        if (ProcessorGroupMember* member = group_member(p)) member->AddToTresholdGroup(group);
     return group;
 }
 
@@ -516,8 +517,11 @@ std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> MeasEngine::CreateSpeedDete
                                                                                          int position) {
     main_log().Log(-1, L"MeasEngine::CreateSpeedDetectionGroup machine id %d, multiplex %d", machineId, position);
     auto group = std::make_shared<SignalAnalysis::SpeedDetectionGroup>(machineId, false);
-    for (DataProcessor* p : processors_)
-        if (p->GetBoard() && p->GetBoard()->position == position) p->AddToSpeedDetectionGroup(group);
+    for (DataProcessor* p : processors_) {
+        ProcessorGroupMember* member = group_member(p);
+        if (member && p->GetBoard() && p->GetBoard()->position == position)
+            member->AddToSpeedDetectionGroup(group);
+    }
     return group;
 }
 

@@ -170,17 +170,16 @@ std::uint32_t DataProcessor::IsAllReadingsActive() {
     return button;
 }
 
-// --- groups
+// --- what some kinds report
 
-void DataProcessor::SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>, bool) {}
-void DataProcessor::SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>, bool) {}
-void DataProcessor::AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
-void DataProcessor::AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+double DataProcessor::ProgressCount() {
+    ReadingProgress* p = dynamic_cast<ReadingProgress*>(this);
+    return p ? p->ProgressCount() : 0.0;
+}
 
-std::uint32_t DataProcessor::MachineId() const {
-    if (buffer == nullptr) return 0;
-    const k2210::DataCellTypeParam& d = buffer->GetDefinition();
-    return d.EffectiveType() == k2210::DataTypeTalonPoint ? d.params.talon.machine_id : 0;
+bool DataProcessor::IsWaiting() {
+    ReadingProgress* p = dynamic_cast<ReadingProgress*>(this);
+    return p && p->IsWaiting();
 }
 
 bool DataProcessor::IsDependentOn(DataProcessor* other) {
@@ -236,12 +235,12 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     judging.threshold = target->GetMeasRecord().threshold;
     if (!std::isfinite(judging.threshold) || judging.threshold < 0.0) judging.threshold = 0.0;
     buffer = target;  // the checks read the definition through it
-    OnAttachBuffer(target);
+    if (AttachObserver* o = Observer()) o->OnAttachBuffer(target);
     if (binding.board == nullptr) {
         errors.push_back(CString(L"incorrect channels"));
         status = BUFFER_ERROR_CHANNELS_SETTINGS;
         buffer = nullptr;
-        OnAttachFailed();
+        TellAttachFailed();
         return false;
     }
 
@@ -282,7 +281,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     if (failed != BUFFER_ERROR_OK) {
         status = failed;
         buffer = nullptr;
-        OnAttachFailed();
+        TellAttachFailed();
         return false;
     }
 
@@ -323,7 +322,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
     if (!SetDataBuffer(target, status, errors, warnings)) {
         buffer = nullptr;
         if (status == BUFFER_ERROR_UNKNOWN || status == BUFFER_ERROR_OK) status = BUFFER_ERROR_MEAS_SETTINGS;
-        OnAttachFailed();
+        TellAttachFailed();
         return false;
     }
     buffer = target;
@@ -338,7 +337,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
         text.Format(L"%s, file: %s, line: %d", L"invalid dependencies", L"DataProcessor", 133);
         errors.push_back(text);
         buffer = nullptr;
-        OnAttachFailed();
+        TellAttachFailed();
         return false;
     }
     if (judging.threshold > 0.0) results.assign(static_cast<std::size_t>(std::max(0, ResultCount())), ResultValue{});
@@ -349,7 +348,7 @@ bool DataProcessor::Init(k2210::DataBuffer* target, const std::vector<DataProces
 
 void DataProcessor::NotifyInvalidMeas(k2210::DataBuffer* target, std::shared_ptr<RunContext> ctx) {
     binding.context = std::move(ctx);
-    OnInvalidMeas(target);
+    if (AttachObserver* o = Observer()) o->OnInvalidMeas(target);
 }
 
 bool DataProcessor::CheckChannels(Texts& errors) {
@@ -623,7 +622,7 @@ void DataProcessor::ClassifyValue(const AlarmLevels& levels, double value) {
 bool DataProcessor::AttachToModul(ProcessorModul* m, std::int32_t& status, Texts& errors, Texts& warnings) {
     binding.modul = m;
     if (!ValidateAttach(m, status, errors, warnings)) {
-        OnAttachFailed();
+        TellAttachFailed();
         return false;
     }
     return true;

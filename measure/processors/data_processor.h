@@ -8,7 +8,12 @@
 // one module tick; ProcessSpan takes the whole step, and unless a kind
 // overrides it, walks the step tick by tick through ProcessBlock. A kind that
 // reads its window's span hands the walk to the base (WalkSpan), which asks
-// the kind's Work for each run of samples.
+// the kind's Work for each run of samples. What only some kinds have is not
+// a slot of the base but a small interface a kind adds: ReadingProgress
+// (its count toward the reading, its waiting for history),
+// ProcessorGroupMember (the machine's threshold and speed-detection groups)
+// and AttachObserver (told of the buffer before the checks); a kind that
+// writes a result text file says so by a flag its constructor sets.
 #pragma once
 
 #include <atomic>
@@ -169,6 +174,46 @@ struct SampleRun {
 // Converts a value by an integration order at a frequency (orders -2..2).
 bool scale_by_integration_order(double& value, double frequency, int order);
 
+// What only some kinds have, as small interfaces beside the base; the
+// base and the module ask for them with a dynamic_cast where they are used.
+
+// The samples a kind has counted toward its reading, which the count-down
+// of a long reading shows; and, for the kinds that judge readings against
+// a history of their own, whether that history is still filling (the
+// module ORs it into the board's waiting indicator).
+class ReadingProgress {
+public:
+    virtual ~ReadingProgress() = default;
+    virtual double ProgressCount() = 0;
+    virtual bool IsWaiting() { return false; }
+};
+
+// A kind that joins its machine's threshold and speed-detection groups
+// (the monitoring points): the module hands it its machine's groups, and
+// the engine offers every new group to each member, which decides whether
+// it joins.
+class ProcessorGroupMember {
+public:
+    virtual ~ProcessorGroupMember() = default;
+    // The machine whose groups it joins; 0 none.
+    virtual std::uint32_t MachineId() const = 0;
+    virtual void SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group, bool owner) = 0;
+    virtual void SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group, bool owner) = 0;
+    virtual void AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup>) {}
+    virtual void AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup>) {}
+};
+
+// A kind that publishes into the measurement's buffer whether or not its
+// checks pass: Init tells it the buffer before the checks and the failure
+// after them; the engine tells it the buffer of an invalid definition.
+class AttachObserver {
+public:
+    virtual ~AttachObserver() = default;
+    virtual void OnAttachBuffer(k2210::DataBuffer* buffer) = 0;
+    virtual void OnAttachFailed() = 0;
+    virtual void OnInvalidMeas(k2210::DataBuffer* buffer) = 0;
+};
+
 class DataProcessor {
 public:
     using Texts = std::vector<CString>;
@@ -177,19 +222,9 @@ public:
     DataProcessor(const DataProcessor&) = delete;
     DataProcessor& operator=(const DataProcessor&) = delete;
 
-    // --- slots, in their fixed order
-    virtual void OnOneReadingButton();
-    virtual void OnAllReadingsButton(std::uint32_t button, std::uint64_t until);
-    virtual std::uint32_t IsAllReadingsActive();
+    // --- the kinds' slots
     virtual ~DataProcessor();
-    virtual void SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group, bool owner);
-    virtual void SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group, bool owner);
-    virtual void AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group);
-    virtual void AddToSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group);
     virtual bool IsDependentOn(DataProcessor* other);
-    // The machine whose threshold and speed-detection groups the measurement
-    // joins: the definition's machine id (monitoring points), else 0.
-    virtual std::uint32_t MachineId() const;
     virtual bool ConsumesBlocks() { return true; }
     virtual bool UsesAcChannel(int channel);
     virtual bool UsesDcChannel(int channel);
@@ -201,30 +236,38 @@ public:
     virtual void RestartIfTriggerIdle();
     virtual void RestartFromRetrigger(bool withData);
     virtual void AfterBlocks();
-    virtual void Finish();
     virtual void FreeBuffers() = 0;
     virtual bool IsFinished() { return state.finished; }
     virtual bool IsFinishedWithData();
     virtual bool IsDone();
-    virtual bool IsBlocked() { return state.blocked; }
     virtual bool IsIdle() { return state.finished || !trigState.Value(); }
     virtual bool IsExcludedFromCompletion() { return false; }
-    virtual bool IsWaiting() { return false; }
-    virtual double ProgressCount() { return 0.0; }
-    virtual DataProcessor* GetProgressSource() { return this; }
-    virtual bool WritesResultFile() { return false; }
-    virtual double GetThreshold() { return judging.threshold; }
-    virtual void OnAttachBuffer(k2210::DataBuffer*) {}
-    virtual void OnAttachFailed() {}
-    virtual void OnInvalidMeas(k2210::DataBuffer*) {}
     virtual bool SetDataBuffer(k2210::DataBuffer* buffer, std::int32_t& status, Texts& errors, Texts& warnings) = 0;
-    virtual bool CheckDependencies(const std::vector<DataProcessor*>&) { return true; }
     virtual bool ValidateAttach(ProcessorModul*, std::int32_t&, Texts&, Texts&) { return true; }
     virtual void ResolveDependencies() {}
     virtual bool Prepare(Texts* errors) = 0;
     virtual void Reset() = 0;
     virtual int ResultCount() { return 0; }
     virtual void StoreResult() {}
+
+    // --- the online cell's buttons
+    void OnOneReadingButton();
+    void OnAllReadingsButton(std::uint32_t button, std::uint64_t until);
+    std::uint32_t IsAllReadingsActive();
+
+    // --- what every kind answers alike
+    void Finish();
+    bool IsBlocked() const { return state.blocked; }
+    double GetThreshold() const { return judging.threshold; }
+    bool CheckDependencies(const std::vector<DataProcessor*>&) const { return true; }
+    // The samples counted toward the reading (its kind's ReadingProgress; 0
+    // for a kind without one) and whether the kind still waits for history.
+    double ProgressCount();
+    bool IsWaiting();
+    // The processor whose count the count-down follows: this one, or the
+    // inner processor a wrapper handed over.
+    DataProcessor* GetProgressSource() { return progress.source ? progress.source : this; }
+    bool WritesResultFile() const { return outputs.writesResultFile; }
 
     // --- binding
     // Before Init: where the board table and the instrument settings are read.
@@ -403,6 +446,7 @@ protected:
         std::uint8_t started = 0;
         bool armed = false;  // seconds kept every step, shown or not
         std::int32_t value = 0;  // whole seconds shown
+        DataProcessor* source = nullptr;  // an inner processor whose count is followed; null: this one
     };
 
     k2210::DataBuffer* buffer = nullptr;
@@ -420,6 +464,7 @@ protected:
         std::vector<StoredListener> storedListeners;
         std::vector<std::shared_ptr<SignalAnalysis::Proc>> noiseLevelProcs;
         std::FILE* resultFile = nullptr;
+        bool writesResultFile = false;  // the kind asks for the file (set by its constructor)
     };
 
     Binding binding;
@@ -440,4 +485,14 @@ protected:
     // Kept beside the buffer: the result values.
     std::vector<ResultValue> results;
     CellReadingSettings cell_;
+
+private:
+    AttachObserver* Observer() { return dynamic_cast<AttachObserver*>(this); }
+    void TellAttachFailed() {
+        if (AttachObserver* o = Observer()) o->OnAttachFailed();
+    }
 };
+
+// The processor as a member of its machine's groups; null for the kinds
+// that join none.
+inline ProcessorGroupMember* group_member(DataProcessor* p) { return dynamic_cast<ProcessorGroupMember*>(p); }

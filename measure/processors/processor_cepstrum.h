@@ -10,7 +10,7 @@
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 
-class DataProcessorCeps : public DataProcessor {
+class DataProcessorCeps : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;

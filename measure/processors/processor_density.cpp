@@ -13,6 +13,7 @@
 
 DataProcessorDensity::~DataProcessorDensity() {
     outputs.dependents.clear();
+    progress.source = nullptr;
     inner.reset();
 }
 
@@ -20,6 +21,7 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
                                          Texts& warnings) {
     FreeBuffers();
     outputs.dependents.clear();
+    progress.source = nullptr;
     inner.reset();
     if (!BindBuffer(b, densityBuffer, status, errors)) return false;
     densityBuffer->RebuildInner();
@@ -56,6 +58,7 @@ bool DataProcessorDensity::SetDataBuffer(k2210::DataBuffer* b, std::int32_t& sta
         if (binding.settings && progress.measurementTime >= binding.settings->minimalMeasCountDownGraph) progress.shown = 1;
     }
     outputs.dependents = {inner.get()};
+    progress.source = inner.get();  // the count-down follows the inner readings
     return true;
 }
 

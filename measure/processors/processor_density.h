@@ -19,7 +19,6 @@ public:
     void FreeBuffers() override {}
     bool IsDone() override { return state.finished || recordDone; }
     bool IsIdle() override { return inner ? inner->IsIdle() : false; }
-    DataProcessor* GetProgressSource() override { return inner ? inner.get() : this; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts& warnings) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;

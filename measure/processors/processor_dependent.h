@@ -14,7 +14,7 @@ namespace k2210 {
 class MeasRecord;
 }
 
-class DataProcessorDependent : public DataProcessor {
+class DataProcessorDependent : public DataProcessor, public ReadingProgress {
 public:
     bool IsDependentOn(DataProcessor* other) override;
     bool ConsumesBlocks() override { return false; }

@@ -23,7 +23,7 @@
 #include "measure/processors/processor_kinds.h"
 
 // The shared block collection of sample pairs.
-class DataProcessorPairBlocks : public DataProcessor {
+class DataProcessorPairBlocks : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;

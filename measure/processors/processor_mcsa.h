@@ -63,7 +63,7 @@ std::uint8_t mca_slot_indicator(double r);
 // line nearest to `towards`, some line is lower by more than `ratio`.
 bool mca_stands_apart(const SpectrumView& view, double f, double towards, double ratio);
 
-class DataProcessorMca : public DataProcessor {
+class DataProcessorMca : public DataProcessor, public ReadingProgress {
 public:
     DataProcessorMca();
     ~DataProcessorMca() override;

@@ -19,7 +19,7 @@
 #include "dsp/bands/octave_filter_bank.h"
 #include "measure/processors/data_processor.h"
 
-class DataProcessorOctaveBase : public DataProcessor {
+class DataProcessorOctaveBase : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;
@@ -67,10 +67,10 @@ private:
 
 class DataProcessorOctave : public DataProcessorOctaveBase {
 public:
+    DataProcessorOctave() { outputs.writesResultFile = true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override {
         return BindBuffer(b, octaveBuffer, status, errors);
     }
-    bool WritesResultFile() override { return true; }
     void StoreResult() override;
 
 protected:

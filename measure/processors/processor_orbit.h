@@ -77,7 +77,7 @@ protected:
     int requestRate = 0;
 };
 
-class DataProcessorOrbit : public DataProcessorOrbitBase {
+class DataProcessorOrbit : public DataProcessorOrbitBase, public ReadingProgress {
 public:
     ~DataProcessorOrbit() override { DataProcessorOrbit::FreeBuffers(); }
     void ProcessBlock() override;

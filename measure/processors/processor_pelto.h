@@ -22,7 +22,7 @@
 // processor never changes.
 std::array<std::uint8_t, k2210::DataBufferPeltoVal::kBlockSize> pelto_block(const k2210::PeltoIndicators& record);
 
-class DataProcessorPelto : public DataProcessor {
+class DataProcessorPelto : public DataProcessor, public ReadingProgress {
 public:
     ~DataProcessorPelto() override;
     void ProcessBlock() override;

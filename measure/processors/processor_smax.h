@@ -63,7 +63,7 @@ private:
     bool full_ = false;
 };
 
-class DataProcessorSmaxCommon : public DataProcessor {
+class DataProcessorSmaxCommon : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;

@@ -17,7 +17,9 @@
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 
-class DataProcessorSpec : public DataProcessor, public SignalAnalysis::SpectrumProcessorLink {
+class DataProcessorSpec : public DataProcessor,
+                          public SignalAnalysis::SpectrumProcessorLink,
+                          public ReadingProgress {
 public:
     DataProcessorSpec() = default;
     // Speed sources that listen are told the processor is gone.
@@ -106,7 +108,7 @@ protected:
 
 // The zoom spectrum: a narrow band around a centre frequency from the
 // channel's in-phase and quadrature zoom output, negative frequencies first.
-class DataProcessorSpecZoom : public DataProcessor {
+class DataProcessorSpecZoom : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void FreeBuffers() override;

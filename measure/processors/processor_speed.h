@@ -10,10 +10,10 @@
 
 class DataProcessorSpeed : public DataProcessor {
 public:
+    DataProcessorSpeed() { outputs.writesResultFile = true; }
     void ProcessBlock() override;
     void ProcessSpan() override;
     void FreeBuffers() override {}
-    bool WritesResultFile() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts& errors, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;

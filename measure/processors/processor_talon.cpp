@@ -100,6 +100,12 @@ DataProcessorTalon::DataProcessorTalon()
 
 DataProcessorTalon::~DataProcessorTalon() = default;
 
+std::uint32_t DataProcessorTalon::MachineId() const {
+    if (buffer == nullptr) return 0;
+    const k2210::DataCellTypeParam& d = buffer->GetDefinition();
+    return d.EffectiveType() == k2210::DataTypeTalonPoint ? d.params.talon.machine_id : 0;
+}
+
 void DataProcessorTalon::SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group, bool) {
     if (!group) return;
     thresholdGroupId_ = group->MachineId();

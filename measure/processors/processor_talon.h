@@ -37,11 +37,15 @@ struct TalonClassValues {
 double talon_unbal_factor(double l);
 double talon_loos_factor(double l);
 
-class DataProcessorTalon : public DataProcessorDependentEx {
+class DataProcessorTalon : public DataProcessorDependentEx,
+                           public ProcessorGroupMember,
+                           public AttachObserver {
 public:
     DataProcessorTalon();
     ~DataProcessorTalon() override;
 
+    // The point's machine (its definition's machine id).
+    std::uint32_t MachineId() const override;
     void SetTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group, bool owner) override;
     void SetSpeedDetectionGroup(std::shared_ptr<SignalAnalysis::SpeedDetectionGroup> group, bool owner) override;
     void AddToTresholdGroup(std::shared_ptr<SignalAnalysis::TresholdGroup> group) override;

@@ -11,7 +11,7 @@
 #include "measure/processors/data_processor.h"
 #include "measure/processors/processor_kinds.h"
 
-class DataProcessorTime : public DataProcessor {
+class DataProcessorTime : public DataProcessor, public ReadingProgress {
 public:
     void ProcessBlock() override;
     void ProcessSpan() override;

@@ -22,8 +22,9 @@ double window_value(const BlockStats& stats, int valueKind, double s);
 // the larger), any other coupling the value as it is.
 double coupled_value(double value, double scaledMean, int coupling);
 
-class DataProcessorWideband : public DataProcessor {
+class DataProcessorWideband : public DataProcessor, public ReadingProgress {
 public:
+    DataProcessorWideband() { outputs.writesResultFile = true; }
     void ProcessBlock() override;
     void ProcessSpan() override;
     int Work(const SampleRun& run) override;
@@ -32,7 +33,6 @@ public:
     double ProgressCount() override {
         return stats.SamplesPerUnit() > 0 ? static_cast<double>(stats.Count()) / stats.SamplesPerUnit() : 0.0;
     }
-    bool WritesResultFile() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;
@@ -60,9 +60,9 @@ unsigned window_moments(int valueKind, int coupling);
 
 class DataProcessorWidebandSpeedControled : public DataProcessor {
 public:
+    DataProcessorWidebandSpeedControled() { outputs.writesResultFile = true; }
     void ProcessBlock() override;
     void FreeBuffers() override {}
-    bool WritesResultFile() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;
@@ -86,9 +86,9 @@ protected:
 
 class DataProcessorDc : public DataProcessor {
 public:
+    DataProcessorDc() { outputs.writesResultFile = true; }
     void ProcessBlock() override;
     void FreeBuffers() override {}
-    bool WritesResultFile() override { return true; }
     bool SetDataBuffer(k2210::DataBuffer* b, std::int32_t& status, Texts&, Texts&) override;
     bool Prepare(Texts* errors) override;
     void Reset() override;
