@@ -1,6 +1,8 @@
 // The smallest and the largest value of a run of doubles, the column
 // reduction of every curve drawn: several running extremes in vector lanes,
-// so the loop is not one long chain of dependent compares.
+// so the loop is not one long chain of dependent compares. Variants in SSE2
+// and AVX lanes, chosen through host/simd.h; each is held to the plain loop
+// by its Simd test.
 #pragma once
 
 #include <cstddef>

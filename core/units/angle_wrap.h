@@ -3,6 +3,9 @@
 // graphs show them, or [0, 360), as the generators and the transforms that ask
 // for it count. One rule for what is not an angle: the no-value marker
 // (is_no_value), a NaN and the infinities come back unchanged.
+//
+// The one rule of every layer: the helpers elsewhere (the dialogs' phase wrap,
+// the drawing's float form) call these and keep none of their own.
 #pragma once
 
 namespace k2210 {

@@ -12,6 +12,13 @@
 // that they survive Cancel: the stored sensors ("sensors.json", on Save and
 // Delete of the name list) and the known wireless serial numbers ("nodra.json",
 // whenever that list changes, also when it becomes empty).
+//
+// A voltage unit sets the sensitivity to its millivolts; a wireless serial is
+// removed with Del on the list; the position list shows the sensor-angle picture;
+// the bearing is searched through set_bearing_search, typed as user geometry in
+// the length unit, none, or one of the recent ones (RecentBearings, the channel
+// table's list of ten). CanClose asks about ICP on a non-acceleration unit and
+// about an undefined serial. Its pictures: app/shots/ac_point_dialog_shots.cpp.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,9 @@
 // colour folder) and, on the old styles, the colour of the soft-button texts.
 // It also writes the live colours to the data disk ("create") and deletes user
 // schemes (F3 in the open scheme list).
+//
+// The user schemes are listed without ".col"; "create" writes "<scheme>.col.cpy";
+// when the deleted scheme is the live one, the live scheme falls back to black.
 #pragma once
 
 #include <cstdint>

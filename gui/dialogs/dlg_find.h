@@ -6,6 +6,9 @@
 // row in the list takes it at once. The result is the chosen row's label.
 // DlgFind is the base (a subclass fills the list and picks the first row);
 // DlgFindFromSelect searches the rows of another list.
+//
+// With the key panel, Up and Down clear the text and browse. The bearing search
+// DlgFindBear lives in modules/bearings/.
 #pragma once
 
 #include <memory>

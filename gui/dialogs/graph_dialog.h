@@ -9,6 +9,12 @@
 // RecSettingsDlgHelper is its base for the rows of a record definition (the
 // recording settings: rate, group, inputs, time, start, amplitude trigger,
 // pretrigger) and their lists.
+//
+// After a choice the couplings run (channels kept distinct, order-spectrum lines
+// and highest order, sampling frequency and fmax, resolution). A refused change
+// shows "Error" with the first problem ("Record Error" for a recording). The
+// recently used fixed frequencies are saved in "PHASE SHIFT FREQUENCIES". Its
+// pictures: app/shots/graph_dialog_shots.cpp.
 #pragma once
 
 #include <cstdint>

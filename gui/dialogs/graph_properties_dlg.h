@@ -6,6 +6,9 @@
 // rebuilt after every choice and every typed value, so rows that depend on a
 // view or a mode come and go at once. Nothing reaches the graph before OK:
 // the graph reads the results back (`GetResult`) and stores them itself.
+//
+// Typed values are converted into the stored units. Its pictures:
+// app/shots/graph_properties_shots.cpp.
 #pragma once
 
 #include <cstdint>

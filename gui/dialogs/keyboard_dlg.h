@@ -1,4 +1,6 @@
 // KeyboardDlg: the keyboard backlight switch on the parameter-list screen.
+//
+// The flag is handed to the keypad link.
 #pragma once
 
 #include "gui/dialogs/settings_dialog_owner.h"

@@ -5,6 +5,10 @@
 // first board's trigger record; the owner writes it into every board after OK
 // (`run_meas_settings_dialog` does the whole sequence on the board table).
 // Speeds are shown and typed in the configured speed unit and kept in Hz.
+//
+// With several boards there is no amplitude trigger. run_meas_settings_dialog also
+// saves every board's "meas settings". Its picture:
+// app/shots/meas_settings_dialog_shots.cpp.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,9 @@
 // (its time over its text), added, edited in the notices dialog and deleted;
 // before discarding a deletion it asks. The caller loads the notes and, after
 // a run that ended with 1, stores `Notes()`; after 2 it keeps its own.
+//
+// A deletion left with the key panel asks "Save changes?" before it is
+// discarded.
 #pragma once
 
 #include <vector>

@@ -4,6 +4,9 @@
 // own (the data disk's "notes/notes.<language>.txt", else the program's
 // "user_notices.txt"). In list mode the keys move in the list and insert; in
 // text mode they type into the text.
+//
+// The factory list has 26 notices. A changed text left with the key panel asks
+// "Save changes?" first.
 #pragma once
 
 #include <vector>

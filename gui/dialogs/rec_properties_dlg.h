@@ -4,6 +4,8 @@
 // recorded AC and DC inputs with their sensors, the speed input and lost
 // triggers. Nothing is edited and nothing is returned; any closing key ends
 // the view.
+//
+// An empty recording shows "No Data".
 #pragma once
 
 #include <cstdint>

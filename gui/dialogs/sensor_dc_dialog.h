@@ -5,6 +5,9 @@
 // loads its values, "save" and "delete" change the file at once, so those
 // changes survive a cancelled dialog. While the position list is open the
 // sensor-angle picture shows in the display area's bottom-right corner.
+//
+// Sensitivity and offset are in mV or mA, the electrical units fixing both;
+// typing a name asks; the position is wrapped into (-180, 180].
 #pragma once
 
 #include <memory>

@@ -6,6 +6,8 @@
 // (`run_tacho_sensor_dialog` does the whole sequence). A refused value leaves
 // its row unchanged. The minimum speed is shown and typed in the speed unit
 // and kept in Hz.
+//
+// The trigger level is clamped to the limits' maximum.
 #pragma once
 
 #include "core/sensors/sensor.h"

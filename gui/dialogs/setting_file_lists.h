@@ -1,6 +1,8 @@
 // The file lists of the settings-menu dialogs beyond list_setting_files
 // (dialog_number_helpers.h): the user colour schemes of a folder and the
 // program's language files with the index of the language in use.
+//
+// The colour schemes are the ".col" files, listed without exactly that ending.
 #pragma once
 
 #include <vector>

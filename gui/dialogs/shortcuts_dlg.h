@@ -1,6 +1,8 @@
 // ShortcutsDlg: the settings items the launcher's shortcut keys run, on the
 // parameter-list screen: one row per key (or only the one key pressed while
 // empty), each offering the items the screen has available.
+//
+// There are nine shortcut keys.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,14 @@
 // input-buffer progress popup, the ICP and notice popups, and at the end the
 // message boxes of what went wrong. One instance at a time, made at the run's
 // start and refreshed by the screen's timer 2.
+//
+// Create / Delete make and end the one instance; CheckHardware runs before a
+// start. A board window shows initialisation, trigger and retrigger waits, run-up
+// speed, Wi-Fi states, errors and battery. The status line reads "Measuring;RT"
+// with the free disk space and the continual-saving count. The popups have the
+// Continue / Stop keys; there is also the "Opening mpx" window. Timer 2 runs at 125
+// or 25 ms, 1 000 ms once a board fell out of real time. Close shows the end
+// messages (disk full, end of record, writing error, board errors, ICP error).
 #pragma once
 
 #include <cstdint>

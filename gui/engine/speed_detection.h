@@ -12,6 +12,8 @@
 // keys, and takes the values over at the end (`SpeedDetection::Apply`).
 // `detect_speed_and_line_frequency` does all of it in one blocking call, the
 // user-interface thread pumping meanwhile. User-interface thread only.
+//
+// The peaks are offered in DlgSelectSpeed.
 #pragma once
 
 #include <cstdint>

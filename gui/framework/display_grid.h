@@ -1,5 +1,8 @@
 // A rectangle cut into rows and columns of cells with gaps between them: the
 // layout of widget sheets and of graphs with windows one above the other.
+//
+// Divide gives the spans of one direction; the remainder goes to the first spans and
+// the last one always ends on the edge.
 #pragma once
 
 #include <utility>

@@ -6,6 +6,8 @@
 // then sets the listener's cancel flag, which the job polls. The box closes
 // itself when the job ends (the worker joined first) and then shows a
 // failure's lines in a message box.
+//
+// InstrumentDialogs::RunLongProcess runs its jobs in this box.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,9 @@
 // a pointer to what it edits, a copy of a small data block and a tag. The list
 // places and sizes its own window inside given bounds next to anchor points,
 // as a popup list does.
+//
+// A list of plain items short of room beside its anchor first gives up the width
+// its texts do not need before it moves to the other side of its anchor.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 // the user moves through them and accepts one (Enter, a click, OK) or leaves
 // (back, home). RunModal gives 1 for an accepted entry, read afterwards from
 // the box, and 2 otherwise.
+//
+// Home with the key panel also asks the main window for its screen
+// (WM_SCREEN_UPDATE, 0x8024); the arrow keys are enabled where the box can move.
 #pragma once
 
 #include "gui/framework/cell_box.h"

@@ -4,6 +4,9 @@
 // restores all of it, so a dialog opened from a dialog finds the outer keys
 // unchanged when it ends. Enter confirms, Escape cancels, F10 pages the soft
 // keys; F13 to F24 pass untouched.
+//
+// At the end of a run the focus goes back to the window that had it before, so a
+// dialog under a message box keeps hearing its keys.
 #pragma once
 
 #include "host/ui/dc.h"

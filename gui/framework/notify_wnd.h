@@ -4,6 +4,11 @@
 // state); NotifyWndScope is the busy state of one function: it disables the
 // main window, shows the popup, and on every way out (return or exception)
 // gives the window back and throws away the keys and clicks queued meanwhile.
+//
+// The popup has a second line and an optional bar, and paints at once (the busy
+// thread pumps no paints). InstrumentDialogs::ShowBusy and HideBusy use it.
+// clear_place and CNotifyWnd::MoveClearOf move a popup kept up over a live display
+// to the place nearest the middle that covers none of its readings.
 #pragma once
 
 #include <memory>

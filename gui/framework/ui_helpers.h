@@ -2,6 +2,10 @@
 // line through two points, phase wrapping, disk figures, key and window tests,
 // the repair of a typed date and time, splitting a text, a holder for an open
 // handle and a walk over all descendants of a window. None keeps state.
+//
+// send_cover_changed sends WM_COVER_CHANGED down a window tree when a panel or
+// dialog comes over it or goes, so that an empty graph centres its "No Data" in
+// what still shows.
 #pragma once
 
 #include <cstdint>

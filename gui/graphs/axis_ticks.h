@@ -4,6 +4,8 @@
 // the signal window draws the resulting list. A value creator
 // (`AxeValuesCreator`) may produce the labels instead. Labels are measured in
 // the device context's current font.
+//
+// Also the number helpers of the axes.
 #pragma once
 
 #include <cmath>

@@ -2,6 +2,9 @@
 // report's samples: the initial run, one trial run per plane (the initial
 // vibration plus the trial weight's effect) and a number of correction runs,
 // each leaving a smaller residual vibration.
+//
+// One or two planes, trial and correction runs, components. The pictures of the
+// three balancing painters: app/shots/balancing_diagram_shots.cpp.
 #pragma once
 
 #include <memory>

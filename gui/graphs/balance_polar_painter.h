@@ -5,6 +5,11 @@
 // `saver` (SaveFromDc, or Save of a handle) and call one draw operation; each
 // fills its rectangle and draws the whole picture. Angles are in degrees; a
 // rotation mode is 0 (clockwise), 1 (counter-clockwise) or 2 (not known).
+//
+// The angle labels follow the phase range; the trial-weight triangle has its legend
+// (labels under it left out); the masses are the balancer pictures' "mass.emf" (a
+// filled circle without it), free, on two angles, on the positions of a rotor with
+// up to 60 drawn segments, or at the correction angle with the red arc from 0°.
 #pragma once
 
 #include <string>

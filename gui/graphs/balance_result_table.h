@@ -2,6 +2,9 @@
 // plane the title "Plane 1", a polar picture of the correction (a free mass at
 // its angle, or two masses on the positions of a rotor with components) and
 // its rows of caption, value and unit at the bottom.
+//
+// The rows are Tools::TableStrCell rows. The second plane's component count 0
+// means plane 1's, 1 a free position.
 #pragma once
 
 #include <string>

@@ -4,6 +4,9 @@
 // initial run is joined to each trial run and to the first correction run,
 // the correction runs form a chain. All points share one scale: the largest
 // amplitude rounded up to a nice value.
+//
+// The points are captioned "Point A", "Point B" side by side, or stand alone; the
+// scale is nice_axis_value over 1, 1.2, 1.6 ... 10.
 #pragma once
 
 #include "core/records/balancer_records.h"

@@ -2,6 +2,8 @@
 // dark blue, purple and orange to yellow and white, index 0 at the bottom of
 // the scale. Its 256 pens and 256 brushes are made on first use and shared by
 // every cell of every colour-map paint, so a paint creates no GDI objects.
+//
+// The flat window's colour map and colour bar are drawn in signal_window_colour_map.cpp.
 #pragma once
 
 #include <array>

@@ -5,6 +5,10 @@
 // and `PieDiagram` are the plain helpers of the family (`DisplayGrid` comes
 // from gui/framework/display_grid.h).
 // Every font and brush comes ready from the theme: a draw selects, never creates.
+//
+// DisplayValue ("I₁ = 12.3 A") fits its font by shrinking from the last fit; once
+// even the smallest failed (-1), the next draw starts over; DisplayIconBars shows "undef" for level 0; texts of
+// phasors in phase are placed apart. Their picture: app/shots/value_widget_shots.cpp.
 #pragma once
 
 #include <array>

@@ -9,6 +9,17 @@
 // Locking: every read of the buffer and every redraw holds the buffer's lock
 // (re-entrant). With two graphs this graph's lock is taken before the linked
 // one's; no command holds a lock while it syncs the linked graphs.
+//
+// The base is split by topic: graph.cpp (binding, title with its TitleCounterText
+// info, status, frame, timed message), graph_navigation.cpp (key, wheel and drag
+// navigation, linked graphs, trend time windows, the trend record search, the
+// pixel steps over the record positions a kind's TrendSearch gives),
+// graph_readout.cpp (the read-out lines, line 2 from the buffer's cursor values)
+// and graph_helpers.cpp (status, empty graph, value table, marker lines with the
+// bearing marks of the first channel's bearing, labelled marks and period lines,
+// marked-values tables, border curves, the properties hand-over through
+// graph_properties_runner()). GetHostWindow knows a host by its window class
+// CGraph::kGraphHostClass.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,10 @@
 // at the band width on both sides of the cursor, or one second cursor a band
 // width to the right) read the frequency of the band width instead. The
 // period lines of the speed and the bearing faults repeat from the cursor.
+//
+// The single cursor reads "q=… (f=…);A=…" ("-" for f at quefrency 0); the
+// multi-cursor lines are drawn inside the visible window, and no minor grid shows
+// while they do.
 #pragma once
 
 #include "gui/graphs/graph_dynamic.h"

@@ -4,6 +4,10 @@
 // percentage of all readings in each bin; one cursor walks the bins of both
 // histograms as one path. AxeValuesCreatorForDensity labels the bin edges
 // with as many decimals (2 to 5) as keep neighbouring labels apart.
+//
+// Each bin range is limited by the lower and upper x modes; the cursor reads
+// "A=(…, …); Y=…%; n=…; tot=…"; an empty bin map leaves its half empty and the other
+// takes the plot. No zoom, scroll, shift or links.
 #pragma once
 
 #include <climits>

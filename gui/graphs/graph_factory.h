@@ -2,6 +2,9 @@
 // The host window makes one graph per measurement buffer through it and then
 // attaches the buffer (CGraph::AttachBuffer); the graph reads the exact data
 // type from the buffer, so one kind serves several codes.
+//
+// The spectra get the cascade kind with views where the host has a history;
+// min/max types are shown by the kind they wrap.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,9 @@
 // from the two probe directions, with the key-phasor marks, the rotation
 // arrow, the probe marks and a cursor point; the "orders" view shows the
 // amplitudes and phases of both probes as four bar charts. Never a trend.
+//
+// The path is drawn about the static position; without a rotation frequency no
+// points are drawn and the status says so.
 #pragma once
 
 #include <cstdint>

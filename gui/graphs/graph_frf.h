@@ -7,6 +7,8 @@
 // Navigation depends on the view (graph_frf_navigation.cpp): the frequency
 // views move the buffer's main view, the polar view zooms its two axes about
 // the cursor point, the time view moves the buffer's second (time) view.
+//
+// View 7's cursor searches the active window's spectrum.
 #pragma once
 
 #include <array>

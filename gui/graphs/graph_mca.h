@@ -5,6 +5,14 @@
 // diagram of the three phase currents, the three RMS currents in a row and
 // the condition in words below. Everything shown is read from the buffer's
 // result block at drawing time. No properties, no navigation.
+//
+// Data type 32. Line frequency reads in the speed unit, synchronous and rotor speed
+// and slip in the frequency unit (as the detection asks for them); slip percentage
+// and distortion read "-" without a usable value; with one phase the other two
+// currents show no value; the condition in words only when the plot is high
+// enough. GetPreferredHeight and PlaceAtBottom size it for the result window
+// (lower bars and values on a small screen, so the spectrum above keeps half the
+// window) by the class-0 height handed over with SetClassZeroHeight.
 #pragma once
 
 #include <array>

@@ -2,6 +2,10 @@
 // with a held maximum per band, then the linear total "L" and, when the
 // measurement weights its bands, the weighted total under its letter. The
 // cursor steps over the bars and totals; there is no zoom, scroll or shift.
+//
+// The read-out line above the bars has the unit at its left and the read-out at
+// its right. A held key steps the cursor one position more every five repeats, and
+// the cursor keeps its band frequency over a new result.
 #pragma once
 
 #include <vector>

@@ -2,6 +2,10 @@
 // greasing state on the left and a rising wedge of twenty level segments on
 // the right. CGraphPlainCanvas: an empty framed canvas the service test
 // screens draw their own traces on (CGraphPlain is the plain graph kind).
+//
+// The state picture is green, one of five yellow or one of five red (raster files
+// in "mavel" beside the ".emf" names, drawn by scripts/make_oiler_pictures.py); the
+// wedge is lit by the level.
 #pragma once
 
 #include <string>

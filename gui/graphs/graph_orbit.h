@@ -5,6 +5,10 @@
 // pair in an upper and a lower time window with the time cursors of
 // CGraphDynamicTimeOrbit. The channels' DC offsets are applied to the axes:
 // A and B as they are, X and Y through the probe geometry.
+//
+// The orbit view reads "t=…;X=…;Y=…" and draws the arc of the angle between the
+// probes. An offset without value, or probes nearer than 30° to collinear, apply
+// no offset. In the orbit view x zoom and scroll act on the orbit axis.
 #pragma once
 
 #include <cfloat>

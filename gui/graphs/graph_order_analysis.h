@@ -6,6 +6,8 @@
 // order's amplitude, phase and speed against time ("aps_t"), amplitude and
 // phase or deviation against speed ("ap_s", "ad_s"), the complex value as a
 // path in the plane ("polar") or against time in a 3-D view ("trend3D_t").
+//
+// Each trend view has its own navigation.
 #pragma once
 
 #include <vector>

@@ -3,6 +3,9 @@
 // row beside the ISO 20816 zone icon, four corner level bars of the fault
 // classes, a pie of the four fault-class shares with its colour legend and
 // caption. No curve, no properties, no navigation.
+//
+// The pie has its "% Distribution" caption; the machine bar's velocity is in the
+// units type's unit. Unframed, it draws before the first result.
 #pragma once
 
 #include <array>

@@ -3,6 +3,11 @@
 // AC input with the newest block of samples, its range and unit. It reads the
 // recording buffer's newest blocks; the owner refreshes it while it holds the
 // buffer's lock.
+//
+// The header shows the "High speed" notice; a DC cell is (value - offset) /
+// sensitivity, "-" in overload or for a sensitivity of 0 or not finite, "overload n
+// …" listed; each AC strip has a symmetric readable range with ICP and overload
+// notices; more than four inputs show "off".
 #pragma once
 
 #include <memory>

@@ -6,6 +6,9 @@
 // bearing fault markers, a list of the five highest peaks and a table of
 // synchronous and non-synchronous energy. Until the user first moves the
 // cursor, every new spectrum puts it on the highest line.
+//
+// It keeps display-line caches; the peaks come from find_spectrum_peaks, listed
+// with leader lines; the time view has its own navigation.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,12 @@
 // The single amplitude and phase spectrum, the read-out, the automatic peak
 // cursor, the display conversion and the axis feedback come from the spectrum
 // graph; the cascade and spectrograph follow its amplitude window's conversion.
+//
+// The graph property "Order Z" sets which end of the depth axis lies in front;
+// depth navigation steps through the entries, and picking a reading's time posts
+// 0x801F (kMsgHistoryTimePicked). Tests, shots and the benchmark make their history
+// of stored spectra with graphs/spectrum_history_test_util.h (saved by the trend
+// saving).
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,10 @@
 // types, read-outs and period lines come from CGraphDynamicTimeOrbit; this
 // kind adds the two views, the shaft angle of every sample, the block's RMS
 // and peak, the "Scale" setting of the y axis and the degree labels.
+//
+// The circular view takes its angles from the tacho pulses; the "Scale" setting
+// gives [0, s] for a block that never goes below zero; degree labels follow "Time
+// Axis Unit" degrees; y zoom and shift act only in the linear view.
 #pragma once
 
 #include <cfloat>

@@ -8,6 +8,10 @@
 // time labels. Each kind draws its own curves.
 //
 // Everything here runs on the user-interface thread with the buffer locked.
+//
+// History trends keep a visible range of at least 1 s; the value at the history
+// time cursor is the exact reading or the nearest one; the trend search is what the
+// host steps its history time with.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,9 @@
 // (the graph property `orbitView`): the path of the shaft centre with the
 // two probes marked around it, the gaps A and B against time, or X and Y
 // against time.
+//
+// A faulty channel's values read "-". Each view has its own value navigation; once
+// the cursor moved, the centre line is re-centred on the cursor's reading.
 #pragma once
 
 #include "gui/graphs/angle_mark.h"

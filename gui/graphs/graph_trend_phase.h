@@ -5,6 +5,9 @@
 // two views (the graph property `phaseShiftView`): the phase difference, the
 // ratio and the coherence against time, or the path of (real, imaginary)
 // in true x-y coordinates.
+//
+// The phase runs on the phase axis and the coherence on a fixed 0 to 1.2; the
+// (real, imaginary) path has a one-line polar read-out.
 #pragma once
 
 #include "gui/graphs/graph_trend.h"

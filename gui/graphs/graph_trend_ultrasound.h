@@ -3,6 +3,9 @@
 // newest reading in large text (the reference in the legend table), or as
 // two trends against time, one above the other, with the reference line in
 // the level window.
+//
+// The value text reads "Level: 42 dB, Shock Factor: 3.3" ("-" and the unit on an
+// overload), the reference in its "R" row.
 #pragma once
 
 #include "gui/graphs/graph_trend.h"

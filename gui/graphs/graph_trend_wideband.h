@@ -5,6 +5,9 @@
 // limit and the reference; as a trend the readings over time with the limit
 // lines and zones of the project's limits, the reference line, a statistics
 // table and the read-out at the history time cursor.
+//
+// The deviation texts come from format_deviation_text; the trend's read-out is
+// "Y=".
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,10 @@
 // with the value above it and its scale below; an ICP error or an overload
 // replaces both captions. The owner copies the engine's newest reading in on
 // every tick of its timer and redraws; the panel holds no lock and no timer.
+//
+// An ICP error goes before an overload; with a hardware unit the headphone delay
+// warning shows; the scales keep their pixels until SetLevelRange; ReadingRects
+// tells a popup what to leave free.
 #pragma once
 
 #include <memory>

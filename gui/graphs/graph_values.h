@@ -6,6 +6,11 @@
 // every tick of its timer and redraws; each paint moves every needle one
 // ballistic step (up 8 degrees, down 4, a short peak held until reached).
 // The window holds no lock and no buffer.
+//
+// Each dial is "stethoscope.bmp" of the "stethoscope" pictures (drawn by
+// scripts/make_stethoscope_picture.py) with its "AC n" label, "Peak Level", the
+// needle at 16 log10(V / 12 uV) - 48 degrees and its ICP or overload text.
+// ReadingRects tells a popup what to leave free.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,11 @@
 // Locking: the host takes a buffer's lock only in the periodic update, one
 // buffer at a time; the graph commands and refreshes take their own.
 // User-interface thread only.
+//
+// Stacking uses the height classes (graph_heights(); a backward pass keeps the
+// active graph shown). The 42 key-panel callbacks take the repeat count; the
+// history's time steps by it, takes picked times, and clearing the last reading
+// removes its files.
 #pragma once
 
 #include <array>

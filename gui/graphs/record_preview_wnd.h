@@ -2,6 +2,13 @@
 // (a min/max envelope) with the playback position, and `LayerWnd`, the window
 // base it draws on: a stack of off-screen layers, each starting as a copy of
 // the one below, so a moving marker repaints without redrawing the envelope.
+//
+// The marker moves by keys (a pixel's worth or, by the "cursor type" setting, to
+// the largest value of the next pixel column), and by clicks and drags while
+// stopped (0x8020 with wParam 1 asks the owner to activate the strip). While the
+// record plays (not zoomed) the engine build's arrow and volume keys step the
+// audio output level (buttons 11 and 10, the level plus 50 as the hint); the
+// interactive build's do nothing.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,14 @@
 // -10000 .. 10000 (`round_pixel` of the axis engine); the no-value marker DBL_MAX passes the transforms, and a
 // drawing tests the unrounded coordinate against it to leave a gap, draw a
 // cross or skip a point.
+//
+// The wheel zooms the axes that the zone of the plot under it chooses, a drag
+// pans, cursor stepping goes by peaks (SearchPeakRight/Left) or pixel steps;
+// the y unit noted for the plot's top-left corner (SetTopLeftNote,
+// DrawTopLeftNote) is kept clear by the cursor label. The
+// drawing operations live in signal_window_curves.cpp (curves and bars,
+// column-reduced), signal_window_marks.cpp (axes, grids, cursors, markers) and
+// signal_window_colour_map.cpp (the flat window's colour map and bar).
 #pragma once
 
 #include <cfloat>

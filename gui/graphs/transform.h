@@ -8,6 +8,9 @@
 // The no-value marker, a double exactly equal to DBL_MAX, passes every
 // transform unchanged in both directions; a value just below it (FLT_MAX, for
 // instance) is an ordinary number here.
+//
+// The kinds: identity, TransformLin1/Lin2/Lin3, decibel, phase 0..360 and
+// square.
 #pragma once
 
 #include <cfloat>

@@ -2,6 +2,9 @@
 // value by throwing ValueCheckerException with the reason, and a compound runs
 // the checkers it owns in order. Also the integer text conversions the number
 // entries read and show their int values with.
+//
+// The exclusive limits say "must be greater than" / "must be less than" with the
+// limit's text or number. The entries' texts are read as a wide stream reads them.
 #pragma once
 
 #include <exception>

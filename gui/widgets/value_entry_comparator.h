@@ -3,6 +3,9 @@
 // of two radii). The other entries are read when the check runs, converted
 // into the unit of the entry being tested; an entry that cannot be read makes
 // its side of the comparison drop out rather than refuse.
+//
+// ValueEntryComparator: less than B; ValueEntryComparatorAdd: greater than
+// A + B; ValueEntryComparatorSub: less than A - B.
 #pragma once
 
 #include "gui/widgets/value_checker.h"

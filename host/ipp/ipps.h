@@ -14,6 +14,11 @@
 // Transform plans are created once per length (and layout) and shared by
 // every transform setup of that length; creating them is thread-safe. A spec
 // object itself belongs to one thread at a time.
+//
+// The FIR's dot products and the fused biquad steps each have an FMA variant,
+// chosen through host/simd.h, beside a plain loop on the library's exact fma:
+// bit for bit the same on every level (the Ipps test
+// FirAndFusedBiquadsGiveThePlainKernelsBitsOnEveryLevel holds them to it).
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,37 @@
 // context CDC, drawn with Cairo and laid out with Pango at 96 dpi. Every DC
 // draws on a Surface: the desktop for window DCs, the selected bitmap for
 // memory DCs. Coordinates are pixels; rectangles exclude right and bottom.
+//
+// Fonts: negative heights are character heights, positive ones cell heights,
+// at 96 dpi (GetDeviceCaps(LOGPIXELSY) is 96; CreatePointFontIndirect takes
+// tenths of a point; MulDiv rounds as the platform's does). "Arial" is drawn
+// with Liberation Sans, "Calibri" with Carlito and "Roboto Condensed" with
+// itself (Debian's fonts-roboto-unhinted).
+//
+// R2_XORPEN (and R2_NOT) XOR the drawn colour into every pixel a shape covers,
+// bit by bit: a shape drawn twice leaves the picture as it was, and its record
+// goes too (Surface::record_xor), so a test sees an erased slice as gone; an
+// XOR Polygon works on its own bounds instead of the whole clip. Styled
+// (dotted, dashed) pens leave their gaps unpainted.
+//
+// The direct paths, which skip Cairo where it spent most of the time: a solid
+// pen in copy mode on an untransformed DC writes its lines straight into the
+// pixels Cairo's stroke covers (axis-aligned runs of a 1-pixel pen, the slanted
+// ones as the pen's band; LineSegments also wider pens). The vertical runs of
+// one call (a polyline, or a PolyPolyline of two-point lines) are joined per
+// column and written in bands of 32 rows, so neighbouring columns share cache
+// lines. Solid and vertical-gradient fills in copy mode are written into the
+// spans of the clip's rectangles (a gradient's row colours are Cairo's own,
+// drawn into one scratch column per band). set_direct_lines(false) and
+// set_direct_fills(false) send everything through Cairo; tests compare both.
+//
+// SetGraphicsMode(GM_ADVANCED) with SetWorldTransform applies a transform (a
+// mirror, say) to everything drawn on the DC, copies included; the recorded
+// rectangles stay untransformed. Selecting objects never dangles: the DC keeps
+// what is selected alive, and the "old" objects it returns stay valid for
+// selecting back. BitBlt carries the source surface's drawing records along
+// where its copy lands within the clip, so a double-buffered window's texts
+// show up at their place on the screen.
 #pragma once
 
 #include <memory>

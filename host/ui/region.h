@@ -1,4 +1,6 @@
 // A set of pixels made of rectangles (the clip and update regions), over cairo's region type.
+// Region::polygon scan-converts a polygon at the pixel centres, keeping its active edges in
+// crossing order from row to row with an insertion pass.
 #pragma once
 
 #include <vector>

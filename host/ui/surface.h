@@ -1,5 +1,13 @@
 // A pixel surface that windows and memory bitmaps draw on, with the drawing
 // record that tests read ("which texts and shapes landed where").
+//
+// With set_draw_recording(true) (on in UiTestScope) every surface records the
+// texts (place, font, colour) and shapes drawn; what is read is what still
+// shows, by the rule at Surface::record. The records are indexed by 64-pixel
+// tiles (a text in every tile it touches), so a fill looks only at those that
+// can lie under it. A text whose letters reach past its clip or the surface (a
+// label longer than its window) is marked `cut`; cut_texts_in lists those
+// still showing in any part.
 #pragma once
 
 #include <atomic>

@@ -3,6 +3,27 @@
 // (top-level windows: in screen coordinates on the desktop), a z-order among
 // its siblings (first child = top), styles, text, focus and capture, timers
 // and an update region that becomes WM_PAINT when the queue is idle.
+//
+// What the screens rely on:
+//  - A new child goes below its elder siblings (creation order = tab order).
+//    Siblings always clip each other; a parent without WS_CLIPCHILDREN paints
+//    over its children, so after every paint of its own (whatever asked for it)
+//    each child under that paint paints again, its background too: a window
+//    that closes leaves no block of the parent's colour, even where a child
+//    painted first through its own UpdateWindow.
+//  - Several invalidations give one paint; mouse moves coalesce (only the
+//    latest position waits in the queue).
+//  - The capture goes with a window that is hidden, disabled or destroyed; a
+//    hidden or disabled holder gets WM_CAPTURECHANGED. GetKeyState(VK_LBUTTON)
+//    is down from a press or a double click until the release (the buttons are
+//    never swapped).
+//  - Timers never pile up: a late timer fires once.
+//  - Pre-translation asks the target window first, then each ancestor.
+//  - Other threads only post (PostMessage, host::ui::post_input) or send
+//    (SendMessage waits while the UI thread runs it); host::ui::run_on_ui_thread
+//    (backend.h) runs any call there.
+//  - Touch registration and window properties are kept while their window
+//    lives; the global atoms are the process's.
 #pragma once
 
 #include <cstddef>
