@@ -9,6 +9,10 @@
 // overrides it, walks the step tick by tick through ProcessBlock. A kind that
 // reads its window's span hands the walk to the base (WalkSpan), which asks
 // the kind's Work for each run of samples.
+//
+// The base's state sits in named groups (Binding: what it is bound to;
+// InputChannels; ReadingState; Progress: the count-down; Outputs: what its
+// readings feed), with the reading control (`ReadingControl`) as a member.
 #pragma once
 
 #include <atomic>
