@@ -1,6 +1,6 @@
 // The listening modules as a user takes them, on each key layout, with the
 // simulated unit playing a known sine and SDL's disk driver for a sound card:
-// the stethoscope reached from the settings menu, its meter's needle on the
+// the stethoscope (MENU on the key panel, its start setting on the soft keys), its meter's needle on the
 // sine's peak, the same sine at twice the amplitude 6 dB further, the sound
 // written to the output; the ultrasound module opened by its start setting,
 // its level, shock factor and its band signal's totals reading a 40 kHz sine
