@@ -2,6 +2,15 @@
 // screen offscreen at each of its screen sizes into <dir> as PNG files, one per
 // screen and size. With --check each picture is checked too (shots/shot_check.h):
 // a fault the list of exceptions does not name fails the run.
+//
+// A screen registers with one K2_SHOT(name, sizes, build) line in a file of
+// shots/ (shot_registry.h); the main window it starts from is
+// shots::start_main_window; a screen shown in a modal run takes its picture
+// during the run (ShotContext::Capture). K2_SHOTS_ONLY=<part of a name> renders
+// only the shots whose names hold it. The CTest Shots.EveryScreenRenders runs
+// the check into the build folder: one non-blank picture per screen and size
+// and no fault left out of shots/shot_exceptions.txt; k2_shot_check_tests
+// tests the check's rules on made-up pictures.
 #include <cstdio>
 #include <cstring>
 #include <string>

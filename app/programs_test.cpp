@@ -1,6 +1,17 @@
 // The two programs as built, run as separate processes: the headless runner's
 // check and its exit codes, the single-instance lock, the engine build's
 // settling wait and, on a virtual display, lumendeck's window.
+//
+// Also: the whole station (a script on a computed board, the online listeners,
+// simulated I/O boards on ports 3 and 4 published in shared memory, the stop
+// request); the example station (a reading through k2_station_client, stopped
+// by SIGTERM and SIGINT); the one-shot run on the example's project (its line
+// on standard output, the reading read back, a missing recording's reason on
+// standard error); stationcore's explanation on an empty folder; and under
+// Xvfb typed keys (the main menu opened, left and its Exit chosen; F9 on the
+// launcher; a new project's spectrum measured from the simulated unit, seen on
+// the display read back through display_readback_test_util.h; the program ended
+// by the main menu's Exit).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>

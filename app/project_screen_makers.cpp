@@ -1,5 +1,7 @@
 // The makers of the project screens (modules 19 and 20, module_screens.def):
-// the screen with the project name the launcher handed over.
+// the screen with the project name the launcher handed over; module 19's gets
+// the advanced balancer's window as its windowMaker. The tests module's maker
+// (13) sits here too.
 #include <memory>
 
 #include "host/cstring.h"

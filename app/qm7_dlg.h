@@ -3,6 +3,24 @@
 // screen, opened by id), and turns the application's messages, its timers,
 // the keypad's keys and the power events into actions. Its run is the
 // program's main loop; closing it (once cleaned up) ends the run.
+//
+// Its start, in order: language, layout, skin, theme, instrument keys, user
+// dialogs, clock, battery and PC icon, the first-start box, the data disk's
+// version, folders and upkeep, the boot delay (CQM7App::SettlingWait), the
+// description "info" on the disk, the signal sources, the boards' channel
+// count, a full work disk, the calibration check, the first screen. Its work
+// with the data disk (a skin before the layout; the imports and start-up
+// scripts after the disk's upkeep) and the online projects under "Loading..."
+// go through modules/startup/startup_imports.h and online_projects.h; it is
+// the only setter of the remote-script flag.
+//
+// Its screens: one at a time (OpenModule, OpenLauncher, OpenStartModule), and
+// the settings menu's stethoscope (module 6's maker handed to
+// stethoscope_screen_maker). Its timers: the keypad poll, the eject retry and
+// the power-off countdown. Keys: the keypad's F13 to F24 are its own, the rest
+// go to the current screen. A double click on the battery takes a screenshot
+// (the screen or the whole dialog). Closing, the end of session and power
+// events end in the once-only Cleanup.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,12 @@
 // The main dialog offscreen: its start on a fresh work folder, the screens it
 // opens by id and from the start setting, its messages, keys and power
 // events, and its once-only clean-up.
+//
+// The module screens are stand-ins. Covered: the start on a fresh work folder,
+// a fixture data disk's imports and online projects (scripted answers, the
+// instrument's own boxes answered by keys), the start setting, leaving a module
+// and the launcher, the clean-up, keys, the PC link and eject, the power-off
+// countdown, the end of session, power events.
 #include "app/qm7_dlg.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,11 @@
 //
 // K2_FUZZ_ITERATIONS sets the events per screen and layout (a short run by
 // default; 10 000 for the long one); K2_FUZZ_SEED shifts the seeds.
+//
+// Each module screen (the launcher too) runs on a small layout (0 or 1) and on
+// layout 2; the input also holds keypad codes, held keys, drags and wheel
+// turns. "Stuck" is no input taken for two minutes; "outside" is checked in the
+// program's folder, the home, the working and the temporary folder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

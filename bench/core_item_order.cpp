@@ -2,6 +2,10 @@
 // 1 000 000 items (each the child of the one before) stored leaf first, so
 // the pass reorders every item. Goal: one pass under a second (the
 // benchmark's real time per iteration).
+//
+// What it measures, with its goal and the figures measured so far:
+// putting a reversed chain of 1 000 000 project items into tree order (goal: under a second per
+// pass)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

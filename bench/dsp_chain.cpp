@@ -2,6 +2,10 @@
 // (3:1, then five 2:1 steps) with a 3200-line spectrum of the result (8192
 // samples, a new spectrum every 4 s of signal). The "x_realtime" counter is
 // input samples per second divided by the channel rate.
+//
+// What it measures, with its goal and the figures measured so far:
+// one 196 608 Hz channel through the whole decimation tree with a 3 200-line spectrum
+// (`x_realtime`)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

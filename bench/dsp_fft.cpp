@@ -16,6 +16,15 @@
 // BM_FftLayerOnProcessorArraysAgainstDirect) and on plain std::vectors, only
 // 16-byte aligned (BM_FftLayerOnVectorsAgainstDirect).
 // The other benchmarks time each road alone (items_per_second = samples).
+//
+// What it measures, with its goal and the figures measured so far:
+// the real forward FFT through our transform layer against a direct FFTW plan of the same kind and
+// flags at every N = 2^10..2^23 (`BM_FftLayerAgainstDirect`: `ratio_folded` = the layer with the
+// division by N folded into the window's pass against the bare plan, `ratio` = the layer dividing
+// its output against the plan plus the division; goal ≤ 1.1); the same at 2^12, 2^16 and 2^20 with
+// the layer on the arrays the spectrum processor holds (`host::AlignedVector`,
+// `BM_FftLayerOnProcessorArraysAgainstDirect`) and on plain `std::vector`s
+// (`BM_FftLayerOnVectorsAgainstDirect`)
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 

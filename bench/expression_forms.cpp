@@ -1,6 +1,10 @@
 // One formula evaluated repeatedly in the engine's three forms: the tree (an
 // argument array per node), the stack program (one stack per run) and the
 // compiled formula (no allocation, shared subtrees computed once).
+//
+// What it measures, with its goal and the figures measured so far:
+// one formula of the expression engine evaluated as a tree, as a stack program and as a compiled
+// formula (the compiled form allocates nothing per evaluation)
 #include <benchmark/benchmark.h>
 
 #include <map>

@@ -12,6 +12,18 @@
 // Counters: madd_per_second = double multiply-adds (one per lane of each fused
 // multiply-add) per wall second in the fastest run; ns_per_madd its inverse;
 // mean_madd_per_second over all runs; runs = how many.
+//
+// What it measures, with its goal and the figures measured so far:
+// this machine's double multiply-add peak on one core for each instruction set present (512-bit,
+// 256-bit, scalar FMA; `madd_per_second`): 16 (512-bit) or 12 independent chains, all in registers,
+// no loads or stores in the loop; the best of many short runs (about 0.1–0.3 ms each, 0.5 s of
+// them), since a run the scheduler interrupts or a sibling slows only ever reads slower;
+// `mean_madd_per_second` over all runs beside it shows the load. The limit the road's counted
+// operations are held against. Release, pinned core, load about 19 on 16 cores, on the AMD EPYC of
+// family 26 (Zen 5) this machine now is: 512-bit 57.4–58.2 G/s (mean 54.6), 256-bit 28.5–29.0,
+// scalar 7.2–7.3; the averaged wall time of one long run read 26–35 G/s for 512-bit at load 28; on
+// 30 December 2026 at load 9–17 (a slower hour): 512-bit 48.1–50.7 G/s (mean 45.4–45.7), 256-bit
+// 24.7–25.0, scalar 6.2–6.3
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -2,6 +2,11 @@
 // logarithmic and date-and-time label builds on a 1 280-pixel axis, the
 // 3 200 value-to-pixel maps of one spectrum curve, and the redraw of an
 // unchanged axis, which must build nothing.
+//
+// What it measures, with its goal and the figures measured so far:
+// graph axes against a redraw's 16 ms: linear, logarithmic and date-and-time label builds on a 1
+// 280-pixel axis (`share_of_16ms`), 3 200 value-to-pixel maps (linear and decibels), and an
+// unchanged axis, which builds nothing (`builds` = 0, else the run fails)
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

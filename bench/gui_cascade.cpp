@@ -4,6 +4,35 @@
 // starts; each frame paints the silhouettes, the live line and the slice),
 // and the spectrograph of the same entries. Arguments: recorded (1: the
 // drawing recorded, as tests and shots record it), spectra.
+//
+// What it measures, with its goal and the figures measured so far:
+// the spectrum views graph at 1 280 x 800 against the 16 ms frame: the redraw of a built cascade of
+// 128 (and 64) stored spectra of 3 200 lines (history saved by the trend saving and cascade built
+// before the clock; a redraw that reads stored records again fails the run), and the spectrograph
+// of the same entries; arguments `recorded` (1: the drawing recorded, as tests and shots record it)
+// and `spectra` (first measured: 39 ms and 41 ms in a Release build, over the goal; 464 ms and 520
+// ms in the sanitizer build). Now, Release build (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF
+// -DK2_BENCH=ON`, only this target), three runs at load 20–23 on 16 cores: cascade 9.6 / 12.6 /
+// 12.7 ms (recorded 9.6 / 12.6 / 15.6 ms), spectrograph 7.1 / 5.9 / 8.3 ms (recorded 7.6 / 7.3 /
+// 7.9 ms), about 8 ms and 5 ms in a quieter moment; sanitizer build at load 11: cascade 209 ms
+// (recorded 190 ms), spectrograph 58 ms (59 ms). Most of the time had been Cairo building a clip of
+// the silhouette's many rectangles for each of the six gradient bands, sorting every row's
+// crossings in `Region::polygon`, an XOR pass over the whole plot for the slice, and one DC call
+// per colour cell (each looking up its pen's wrapper in a list of hundreds); now fills write the
+// clip's spans directly, the active edges stay ordered from row to row, the XOR pass covers the
+// slice's bounds, a spectrograph row is one strip stretched to its height, and the drawing record
+// is indexed by tiles. What is left of the cascade is mostly the scan conversion of the 65
+// silhouettes and the value-to-pixel maps of 3 200 lines per silhouette. With 128 spectra (Release,
+// `taskset` on one core, medians of five repetitions, three interleaved pairs against the build
+// before, load 20–25 on 16 cores): cascade 12.0–17.9 → 10.0–15.4 ms, spectrograph 6.8–12.1 →
+// 4.8–7.7 ms; unpinned at load 5–8: cascade 12.7–13.7 → 11.8–16.2 ms, spectrograph 8.6–11.4 →
+// 6.5–8.9 ms. Now a cascade maps its lines' columns once for all its silhouettes (each silhouette
+// shifts them by its whole pixels, as its slice point is shifted) and a spectrograph once for all
+// its rows, and a long column's largest sample is taken in vector lanes. What is left of the
+// cascade is the scan conversion of 129 overlapping silhouettes (`Region::polygon`) and their
+// gradient fill, pixels that nearer silhouettes cover again; a floating horizon (front to back,
+// each silhouette only above the ones before it) would draw each pixel once: the cascade of 128
+// stays near or above its 16 ms on a loaded machine
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -3,6 +3,11 @@
 // lock and a flag test per board, the status line as it stands) takes at
 // most 20 µs; slower fails the run. The boards and their windows are made
 // before the clock.
+//
+// What it measures, with its goal and the figures measured so far:
+// the run display's tick, `MeasEngineGuiUtils::Update`, with eight boards whose statuses did not
+// change (`us_per_tick`; over 20 µs fails the run; first measured in the sanitizer build: about 7
+// µs)
 #include <benchmark/benchmark.h>
 
 #include <chrono>

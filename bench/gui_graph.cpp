@@ -2,6 +2,11 @@
 // 1 280 x 800 with a 3 200-line spectrum, its axes, title, cursor and
 // read-out; and a drag whose 100 queued mouse moves must give at most one
 // redraw a frame (`redraws` counts them; more than one fails the run).
+//
+// What it measures, with its goal and the figures measured so far:
+// the plot window base at 1 280 x 800: `Refresh` of a 3 200-line spectrum with axes, title, cursor
+// and read-out against the 16 ms frame (sanitizer build, loaded machine: 6.5 ms), and a drag whose
+// 100 queued mouse moves in one frame give at most one redraw (`redraws`; more fails the run)
 #include <benchmark/benchmark.h>
 
 #include <memory>

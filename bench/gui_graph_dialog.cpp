@@ -3,6 +3,15 @@
 // to cepstrum and back: the type change, the limits check, the instrument's
 // check, the rebuild of the rows and the repaint), and a key press (Down) in a
 // parameter list of 40 rows.
+//
+// What it measures, with its goal and the figures measured so far:
+// the measurement definition dialog at 1 280 × 800: a choice applied in the definition of a 3
+// 200-line spectrum (type changed to cepstrum and back: type change, limits check, the instrument's
+// check, rows rebuilt and repainted) and Down in a 40-row parameter list, both against one 16 ms
+// frame (first measured in a Release build, `-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF
+// -DK2_BENCH=ON`, only this target, two runs at load 31–35 on 16 cores: the choice 10.2 / 9.3 ms
+// wall time, 4.9 / 4.7 ms CPU, the 3 200 lines kept (`lines`); the key 2.0 / 1.2 ms wall, 1.2 / 0.9
+// ms CPU)
 #include <benchmark/benchmark.h>
 
 #include "core/defs/definition_builders.h"

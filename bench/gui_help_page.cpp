@@ -2,6 +2,12 @@
 // against 400 kB of script and style blocks and 400 kB of bare '&' (both
 // were quadratic in the page once). Goal: each within a few times the plain
 // page's time (the benchmark's real time per iteration).
+//
+// What it measures, with its goal and the figures measured so far:
+// parsing a 400 kB help page (`parse_html`, on the user-interface thread): plain text, script and
+// style blocks, bare '&' (`/0`, `/1`, `/2`); the last two were quadratic in the page (139 s for 400
+// kB of script tags), goal: each within a few times the plain page's time (first measured in the
+// sanitizer build: 259 / 139 / 407 ms)
 #include <benchmark/benchmark.h>
 
 #include <string>

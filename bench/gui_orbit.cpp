@@ -5,6 +5,16 @@
 // keyphasor marks, probes and readout included; each frame paints every one
 // of the samples' slanted segments. Argument 1 records the drawing as tests
 // and shots record it.
+//
+// What it measures, with its goal and the figures measured so far:
+// the orbit graph in its X-Y view at 1 280 x 800 against the 16 ms frame: `Refresh` of an orbit of
+// 8 192 samples (two probes 90° apart, a 100 Hz path with its second and third harmonics and a
+// little noise, computed by the orbit processor before the clock), axes, grid, keyphasor marks,
+// probes and readout; argument 1 records the drawing. Release, three interleaved pairs against the
+// build before, load 5–8 on 16 cores: 21.6–23.8 → 11.1–13.7 ms (recorded 15.8–23.5 → 10.0–13.0 ms);
+// at load 23: 21.5–22.2 → 9.9–10.1 ms. The X-Y view and the polar curve now stroke their points in
+// one `Polyline` instead of a `LineTo` per segment, each of which made, stroked and destroyed a
+// Cairo context; what is left is Cairo's stroke of the 8 000 slanted segments
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -3,6 +3,23 @@
 // spectrum curve, a 1 000 000-sample curve (column-reduced), a 1 000 000-point
 // min/max band, and the axes with their grids. The curve and the band run twice: with the
 // direct 1-pixel line path (the default) and stroked by Cairo (`/stroked`), to show the gain.
+//
+// What it measures, with its goal and the figures measured so far:
+// a graph redraw through the signal windows into a 1 280 x 800 back buffer, each piece against 4 ms
+// of the 16 ms frame: a 3 200-line and a 1 000 000-sample curve (column-reduced), a 1 000 000-point
+// min/max band, the axes with their grids; the curve and the band also with Cairo stroking every
+// line (`/1`, "stroked") against the direct 1-pixel line path (`/0`). Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_BENCH=ON`), three runs on a machine shared with other builds
+// (load about 19 on 16 cores): curve 3 200 lines 0.33 / 0.33 / 0.40 ms; 1 000 000 samples direct
+// 3.6 / 3.3 / 5.1 ms, stroked 10.4 / 10.7 / 10.3 ms; band direct 1.16 / 1.42 / 1.16 ms, stroked 8.0
+// / 7.8 / 8.8 ms; axes and grids 0.95 / 0.72 / 0.89 ms. The direct figures meet the 4 ms in a quiet
+// moment and the curve's stays near it under load (one run of three above). Before the last changes
+// the million-sample curve took 6.0 ms and the band 5.9 ms: most of the time was the pixel writes
+// of tall columns, one cache line per pixel, the lines sharing few cache sets (the row stride is 5
+// 120 bytes); the direct path now joins a column's runs, writes the columns of a polyline together
+// in bands of 32 rows, the band finds its columns from the linear x map and takes the extremes in
+// SSE2 lanes, and polylines go out in pieces of 256 points. What is left of the curve's time is
+// mostly those column writes and the read of the 8 MB of samples (`perf record` on the benchmark)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -2,6 +2,12 @@
 // at 1 280 x 800 over 10 000 stored readings with the limit lines of user
 // limits, a zone dot on every reading, the reference line, the statistics
 // table, the time cursor and the time labels.
+//
+// What it measures, with its goal and the figures measured so far:
+// a history trend at 1 280 x 800: `Refresh` of the wideband graph over 10 000 stored readings with
+// the limit lines of user limits, a zone dot on every reading, the reference line, the statistics
+// table and the time cursor, against the 16 ms frame (first measured: 4.9 ms in a Release build,
+// 16.4 ms in the sanitizer build, load about 9)
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -2,6 +2,10 @@
 // two-channel 3 200-line frequency response, driven by module steps over a
 // signal computed before the clock: the counters read as multiples of real
 // time.
+//
+// What it measures, with its goal and the figures measured so far:
+// one 65 536 Hz channel through the 1/3- and 1/24-octave processors, and a two-channel 3 200-line
+// frequency response to 25 600 Hz, over a signal computed before the clock (`realtime_x`)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

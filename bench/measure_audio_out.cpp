@@ -1,6 +1,24 @@
 // The stethoscope's sound output: AudioOut::Feed allocates nothing, and one
 // step of a decimated two-channel replay runs far faster than real time.
 // SDL's `dummy` driver takes the samples, so nothing is played or written.
+//
+// What it measures, with its goal and the figures measured so far:
+// the stethoscope's sound output on SDL's `dummy` driver: `AudioOut::Feed` of a live 65 536 Hz
+// stereo stream in blocks of 4 096 and of a 409 600 Hz replay halved twice (`allocations` counts
+// every C++ allocation during the timed feeds; any fails the run; SDL's own queue keeps and reuses
+// its packets in C memory, which the count does not see), and the work of one stethoscope step of a
+// 196 608 Hz two-channel record replayed at double speed and halved once, blocks of 16 384 made
+// before the clock (the feed of both channels and the four channels' step peaks; `x_real_time` =
+// the block's record time over the step's time, goal at least 20). Measured in the sanitizer Debug
+// build (`-O0`, ASan and UBSan), three runs on a machine shared with seven other builds (load about
+// 32 on 16 cores), CPU times: live feed 0.11–0.14 ms, replay feed 1.5–1.9 ms, allocations 0 in
+// both; the step 4.9–5.4 ms, `x_real_time` 15.3–17.0 (19.2 at load 10). Most of the step is the
+// half-band dot products, and at `-O0` the kernel is unoptimised; before the halving stages
+// computed only the samples they keep (`FirDecimator`) and the feed loops read plain pointers, the
+// step took 17.9 ms (4.7). In the Release build (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF
+// -DK2_BENCH=ON`, only this target), three runs at load about 9 on 16 cores: live feed 13 µs,
+// replay feed 66 µs, allocations 0; the step 335–340 µs, `x_real_time` 245–248, well over the goal
+// of 20, which is for an optimised build: the sanitizer figures above are the unoptimised kernel's
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

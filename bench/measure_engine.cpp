@@ -23,6 +23,14 @@
 // running, each on its own module thread. Compare x_real_time_all_boards of
 // boards:4 with boards:1 for the scaling over cores (run under taskset with as many cores as boards). Run
 // under /usr/bin/time -v for the peak memory.
+//
+// What it measures, with its goal and the figures measured so far:
+// the whole measuring road unpaced: 1, 4 or 8 replayed boards at 65 536 Hz, each 4 channels ×
+// (overall, 3 200-line spectrum to 800 Hz or to 25 600 Hz with Hanning and 50 % overlap, waveform);
+// timed from every board's first processed step, counting processed steps only (`x_real_time` per
+// board, `ns_per_channel_sample`; the replay source's frame copy is timed apart,
+// `replay_copy_ns_per_channel_sample`, and left out of `road_x_real_time_all_boards` and
+// `road_ns_per_channel_sample`; peak memory with `/usr/bin/time -v`)
 #include <benchmark/benchmark.h>
 
 #include <atomic>

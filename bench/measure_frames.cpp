@@ -1,6 +1,9 @@
 // Frame decoding and the demo source's frame production: one frame
 // of the unit at 65536 Hz must decode and be produced well within its
 // 125 ms of signal.
+//
+// What it measures, with its goal and the figures measured so far:
+// decoding one measuring-unit frame and producing one demo frame
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -13,6 +13,25 @@
 // answer came, resets_per_second = requests that ended in a connection error
 // (a reset peer, a failed connect); plain_answers_per_second, plain_p99_ms
 // the plain server's, and of_plain = answers over the plain server's.
+//
+// What it measures, with its goal and the figures measured so far:
+// a load client of our own: 16 clients on the two online listeners (8 on each, loopback only), each
+// connecting, sending `CMD_PING`, reading the answer and closing, again and again for 1 s rounds
+// (bounded in count too); each round paired with one against a plain server on two ports (one
+// thread each: accept, answer, close); medians of five pairs: `answers_per_second` (goal at least 5
+// 000), `p50_ms`, `p99_ms` (connect to whole answer; goal p99 under 5 ms), `refused_per_second`
+// (closed cleanly before an answer), `resets_per_second`, the plain server's
+// `plain_answers_per_second`, `plain_p99_ms`. Release, two interleaved runs against the build
+// before, load 6–8 on 16 cores: 742–747 → 36 100–38 900 answers/s (refused 11 200–11 500 → 0 per
+// second, resets 0), p99 1.06–1.24 ms (the plain server: 44 500–50 900 answers/s, p99 0.89–1.25
+// ms); at load 35–40: 6.8 → 16 300 answers/s, p99 6.9 ms against the plain server's 6.2 ms. A
+// listener's thread now serves its connections itself, one after the other (a hand-over between
+// threads cost a scheduling delay per connection on a busy machine), and a replaced connection
+// answers the request it holds before it closes. Again on 30 December 2026, Release, on the 16-core
+// AMD EPYC (family 26; no Intel machine here), four runs: at load 11: 73 600–76 200 answers/s, p50
+// 0.20 ms, p99 0.45–0.51 ms (the plain server 100 000–108 000 answers/s, p99 0.35–0.59 ms); at load
+// 17: 56 100 answers/s, p99 0.93 ms (the plain server 63 100, p99 0.72 ms); refused and resets 0 in
+// every run
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>

@@ -8,6 +8,10 @@
 // before the clock starts and replayed step by step.
 // Counters (wall time of the timed loop): x_real_time = seconds of signal
 // per wall second; ns_per_channel_sample = nanoseconds per sample of one channel.
+//
+// What it measures, with its goal and the figures measured so far:
+// 4 channels × (overall, 3 200-line spectrum to 800 Hz or to 25 600 Hz, waveform) driven directly
+// by module steps over a signal computed before the clock (`x_real_time`, `ns_per_channel_sample`)
 #include <benchmark/benchmark.h>
 
 #include <chrono>

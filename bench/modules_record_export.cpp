@@ -4,6 +4,12 @@
 // counts the recording's data bytes read. Arguments: seconds of recording
 // (10 and 60; peak memory of each with `/usr/bin/time -v` and
 // --benchmark_filter, which must not grow with the length).
+//
+// What it measures, with its goal and the figures measured so far:
+// a recorder project of 4 channels at 65 536 Hz (10 s and 60 s, written before the clock) to WAV
+// and to record CSV (`bytes_per_second` = recording bytes read, real time; peak memory with
+// `/usr/bin/time -v` must not grow with the length: about 16 MB for 10 s and 60 s alike; first
+// measured WAV about 80 MB/s, CSV about 10 MB/s)
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -9,6 +9,17 @@
 // unit's work, not the program's). `paints_per_second` counts the meters'
 // paints. The offscreen display presents nothing: a real window's copy to
 // the screen comes on top.
+//
+// What it measures, with its goal and the figures measured so far:
+// the stethoscope's share of a core while it plays: the screen at 1 280 × 800 (layout 2 with the
+// key panel) on the real clock, its refresh timer every 25 ms, the light engine reading a generator
+// board whose four channels play tones with noise, SDL's `dummy` sound driver; `core_share` = the
+// process's CPU time over the run's 5 s of wall time, goal at most 0.10 (the board's generators
+// included; `signal_share` is their part, timed apart), `paints_per_second` the meters' paints (a
+// trembling needle repaints only when it moves a pixel). Release build (`-DCMAKE_BUILD_TYPE=Release
+// -DK2_SANITIZE=OFF -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), three runs at load 29–30 on
+// 16 cores (AMD EPYC): `core_share` 0.033–0.034 (the generators 0.012–0.014 of it), 5.4–6.8 paints
+// a second
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>

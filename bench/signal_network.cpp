@@ -1,5 +1,8 @@
 // The frequency-response view network over 6400 lines: recomputing after new
 // raw data, and reading again without changes (which must cost next to nothing).
+//
+// What it measures, with its goal and the figures measured so far:
+// the frequency-response view network over 6 400 lines: recompute and unchanged read
 #include <benchmark/benchmark.h>
 
 #include <cmath>

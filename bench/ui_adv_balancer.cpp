@@ -2,6 +2,14 @@
 // the measurement view of a two-plane, 24-point project (every label and
 // entry destroyed and made again, the values filled, one font fitted over
 // them all and every paint it causes) within one 16 ms frame.
+//
+// What it measures, with its goal and the figures measured so far:
+// the advanced balancer window at 1 280 × 800, layout 2 with the key panel, over a two-plane
+// project of 24 points with run 0 measured: a rebuild of the measurement view (every label and
+// entry destroyed and made again, the values filled, one font fitted over all, every paint) against
+// one 16 ms frame (a view without 24 points fails the run). Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one run at load
+// 8–10 on 16 cores: 8.2 ms (wall time)
 #include <benchmark/benchmark.h>
 
 #include "gui/framework/ui_theme.h"

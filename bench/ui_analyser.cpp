@@ -3,6 +3,15 @@
 // that changed repainted; and a key in the list of a point with 200
 // measurements (the selection moves, the list, the route preview and the
 // keys are repainted). The key is queued before the clock starts.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel, the analyser screen in a work folder of its own: a
+// refresh tick (timer 2) of a running demo-board measurement with four graphs (overall, two
+// spectra, a waveform; 100 ticks 10 ms apart, the sleeps outside the clock) and Down or Up in the
+// list of a route point with 200 measurements (the route preview and gallery beside it), each
+// against one 16 ms frame (a run that does not start or a list without the 200 rows fails). Release
+// build (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one run at
+// load 5–10 on 16 cores: tick 0.061 ms, key 0.73 ms (wall time)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

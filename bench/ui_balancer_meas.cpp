@@ -4,6 +4,14 @@
 // clock, as the engine's threads do), then runs the window's timer step: the
 // live rows, both polar graphs with their growing history trails redrawn,
 // the progress text, and every paint that follows.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel: the field balancer's measurement window with two
+// planes on their own points, measuring the initial run; a timer step (both live rows, both polar
+// graphs with their history trails redrawn, the progress text, every paint) after a new reading in
+// both buffers, written outside the clock, against one 16 ms frame. Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one run on a
+// loaded machine: 3.1 ms
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>

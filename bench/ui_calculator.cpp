@@ -4,6 +4,15 @@
 // refresh and every paint they cause) and a resize that re-fits every key's and
 // display's font within 50 ms (the move, the layout, the fitting and the
 // paints).
+//
+// What it measures, with its goal and the figures measured so far:
+// the scientific calculator page at 1 280 × 800, layout 2 with the key panel: a key pressed and
+// released with the pointer (queued before the clock; the clock covers the key's action, the
+// displays' refresh and every paint) against one 16 ms frame, and a resize between the full work
+// area and three quarters of it (layout, every key's and display's font fitted again, repainted; a
+// resize that keeps the key font fails the run) against 50 ms. Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), three runs at load
+// 8–10 on 16 cores: key 0.52 / 0.65 / 0.48 ms, resize 2.6 / 2.5 / 2.0 ms (wall time)
 #include <benchmark/benchmark.h>
 
 #include "gui/framework/ui_theme.h"

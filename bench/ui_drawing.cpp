@@ -2,6 +2,13 @@
 // text in the back buffer, a polyline of a curve, and the paint's one copy;
 // a million samples reduced and drawn into 1 280 columns, and 100 labels fitted
 // into their boxes. A graph redraw has 16 ms.
+//
+// What it measures, with its goal and the figures measured so far:
+// the drawing paths of a graph refresh: text, a polyline curve, the back-buffer copy; a million
+// samples reduced (`PolylineReducer`) and drawn into 1 280 columns, and 100 labels fitted with
+// `draw_text_fitted` from the largest table size (both against a graph redraw's 16 ms; first
+// measured in Release on a loaded machine: about 14 ms and 15 ms of CPU time, the labels' time
+// almost all text shaping)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

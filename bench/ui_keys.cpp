@@ -2,6 +2,11 @@
 // soft key answered (the key reaches the focused window, which relabels a key,
 // and everything is repainted), and a message box opened, painted and closed
 // with Enter.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800: a soft-key click answered (the key reaches the focused window, which relabels a
+// key, everything repainted) and a message box opened, painted and closed with Enter, both against
+// one 16 ms frame (first measured in the sanitizer build: about 0.4 ms and 4 ms)
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

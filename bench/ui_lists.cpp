@@ -1,6 +1,10 @@
 // The lists against one 16 ms frame at 1 280 x 800: Down in a list of 1 000 rows
 // (the selection moves, the list scrolls and repaints), and a parameter list of
 // 40 rows rebuilt from scratch after a choice and repainted.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800: Down in a list of 1 000 rows (selection moved, scrolled, repainted) and a 40-row
+// parameter list rebuilt after a choice and repainted, both against one 16 ms frame
 #include <benchmark/benchmark.h>
 
 #include "gui/framework/list_box.h"

@@ -2,6 +2,15 @@
 // the ultrasound band graph redrawn over a new block of 65 536 samples and
 // the bump test's spectrum redrawn over a new average (one 16 ms frame
 // each), and one stethoscope refresh tick while four channels play (2 ms).
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel, on a generator board: the ultrasound screen's band
+// graph updated and redrawn over a new block of 65 536 samples and the bump test's spectrum (800
+// lines) redrawn over a new average, each against one 16 ms frame, and one stethoscope refresh tick
+// (timer 2: four channels' levels copied, the meters drawn, the volume hint, the run's status)
+// while four channels play to SDL's `disk` driver, against 2 ms (a run that does not start fails).
+// Release build (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one
+// run at load 8–9 on 16 cores: band graph 4.9 ms, spectrum 2.1 ms, tick 0.19 ms
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -3,6 +3,15 @@
 // the keys) in the rotate navigation mode, a rotate key and everything it
 // repaints (the model view, the soft keys, the status line). The key is
 // queued before the clock starts.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel, the QRB screen in a work folder of its own over an
+// amplitude-and-phase project on the machine model with twelve directions measured, display mode 1
+// (the model over the graph, the model holding the keys) in the rotate navigation mode: Left or
+// Right (queued before the clock starts) and everything it repaints (the model view, keys, status
+// line) against one 16 ms frame (a project that does not open fails the run). Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one run at load 16
+// on 16 cores: 5.7 ms (wall time)
 #include <benchmark/benchmark.h>
 #include <json/json.h>
 #include <unistd.h>

@@ -1,6 +1,14 @@
 // The recorder screen against one 16 ms frame at 1 280 x 800: the preview of
 // a recording of 1 000 blocks (four AC channels and the speed) redrawn whole,
 // both of its layers, once its reader has loaded the envelopes.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel, the recorder screen opened on a recording of 1 000
+// blocks (four AC channels and the speed, 200 samples a block at 1 kHz) in a work folder of its
+// own: the preview redrawn whole (both layers) once its reader has loaded, against one 16 ms frame
+// (a preview that is not shown or not of 1 000 blocks fails). Release build
+// (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), one run at load 21
+// on 16 cores: 16.4 ms wall, 15.7 ms CPU
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -5,6 +5,15 @@
 // summary and every window it touches repaints. Every row is selected once
 // before the clock starts, so the summaries are cached. The key is queued
 // before the clock, which covers its handling and every paint it causes.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2 with the key panel: a list panel of 200 single-value measurements (two
+// readings each) with the route preview beside it, every summary cached first; Down moves the
+// selection to the next measurement (round at the end), the preview rebuilds its tables and
+// everything repaints, against one 16 ms frame; the key is queued before the clock (a key that
+// moves nothing or an empty preview fails the run). Release build (`-DCMAKE_BUILD_TYPE=Release
+// -DK2_TESTS=OFF -DK2_BENCH=ON`, only this target), three runs at load 7–9 on 16 cores: 0.83 / 0.83
+// / 0.81 ms (wall time)
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>

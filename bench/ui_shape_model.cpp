@@ -2,6 +2,14 @@
 // deflected scene of a 2 000-vertex, 4 000-edge, 500-direction model with its
 // direction labels, drawn into the off-screen bitmap and copied to the window,
 // as every 50 ms animation tick does.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2: the shape animation's model view over a generated 2 000-vertex, 4
+// 000-edge, 500-direction model with the direction labels on, one animation step into the
+// deflection; a full repaint (the scene into the off-screen bitmap, one copy to the window) against
+// one 16 ms frame. Release build (`-DCMAKE_BUILD_TYPE=Release -DK2_TESTS=OFF -DK2_BENCH=ON`, only
+// this target), three runs at load 18 on 16 cores: 21.4 to 23.4 ms (the 500 labels' text layout and
+// the 4 500 slanted lines' strokes take most of it)
 #include <benchmark/benchmark.h>
 
 #include "host/ui/testing.h"

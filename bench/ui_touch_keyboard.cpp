@@ -1,6 +1,11 @@
 // The touch keyboard against one 16 ms frame at 1 280 x 800 (layout 2): a tap
 // on a letter key (pressed face, the character posted to the focused window,
 // the released face) repainted each time.
+//
+// What it measures, with its goal and the figures measured so far:
+// at 1 280 × 800, layout 2: a tap on a touch-keyboard letter (pressed face, the character to the
+// focused window, released face, each repainted) against one 16 ms frame (first measured in the
+// sanitizer build: about 7 ms)
 #include <benchmark/benchmark.h>
 
 #include "gui/framework/osk_window.h"

@@ -10,6 +10,14 @@
 //
 // Written on its own from the wire format: it shares no builder with the
 // program, so that a fault on one side is not mirrored on the other.
+//
+// The rotation: the angle is the speed's integral, so order tones stay
+// coherent through a ramp. With `tacho` the binary input marks one sample at
+// each edge, rising ones at angle 0 (and every 1/n turn), falling ones half a
+// pulse later, the edge the set-up asks for (byte 7, bit 0) being the one
+// decoded. The mark goes out ahead of the analogue samples by the program's
+// binary delay (12, 9, 5 samples at 32768, 65536, 196608 Hz), as the real
+// unit's converters lag its binary input, so decoded edges fall on angle 0.
 #pragma once
 
 #include <chrono>

@@ -3,6 +3,9 @@
 // inserted and erased bytes), the time budget of a run and, in the sanitizer
 // builds, the largest single allocation made during a run.
 // K2_FUZZ_SECONDS sets the time per reader (default 1.5 s); the seed is fixed.
+// The allocation watch (largest_allocation, bound kAllocationBound) fails a
+// reader that sizes a buffer from a damaged count. In k2210::fuzzing, the
+// name its many callers were written with.
 #pragma once
 
 #include <atomic>

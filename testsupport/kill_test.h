@@ -1,6 +1,13 @@
 // Kill tests: a writer runs in a child process that is killed at a random
 // moment, and the test then reads what the kill left through the project's
-// own reader. The number of kills is K2_KILL_ROUNDS when set.
+// own reader. The number of kills is K2_KILL_ROUNDS when set (1000 for the
+// long run).
+//
+// run_and_kill kills one writer; run_repeated_and_kill a writer that repeats
+// one numbered write. kill_uniformly runs the writer once per kill and kills it
+// at a uniformly random moment of its run (measured first by
+// writer_run_micros), checks each kill's remains and prints the figures
+// (KillFigures: kills during and after the run, broken ones).
 #pragma once
 
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 // Entry point of every test program: each process gets a temporary folder of
 // its own, so tests that run in parallel under CTest never share files even
 // when they use fixed names below ::testing::TempDir().
+// The folder (TMPDIR) is removed at the end unless K2_KEEP_TEST_TMP is set.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,5 +1,8 @@
 // Waiting in a test for something another thread or process brings about:
 // one polling loop for every test, so none writes its own.
+// The engine tests reach it as engine_testing::wait_until, beside run_until
+// and wait_end. A plain sleep stays only where a test checks that nothing
+// happens for a while.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,17 @@
 // The analyser's advanced measurements as a user makes them: an orbit of two sensors set at right
 // angles, the 1x amplitude and phase of an order analysis, and the envelope spectrum of a train of
 // decaying hits, each read off the screen against the signal the simulated unit plays.
+//
+// What it checks, in order:
+// - `JourneyAnalyserAdvanced`: the measurement menu's "New Advanced" with its type chosen: an
+//   orbit (the two sensors' positions set to 0° and 90° in Sensors, each sensor's label on its
+//   direction, A above the centre and B to its right; the extents of X and Y in the XY view within
+//   2 % of the played 1x displacements; stopped, the orbit's read-out t, X, Y at the cursor the
+//   same as the component curves')
+// - amp+phase and orders (the 1x velocity within 1 % and its phase against the tacho within 2° of
+//   the played order less the integration's 90°; in the orders the cursor moved to the 2x, next to
+//   nothing there)
+// - a g-demod spectrum of hits ten a second (the strongest line at the hit rate within a line)
 #include <gtest/gtest.h>
 
 #include <cmath>

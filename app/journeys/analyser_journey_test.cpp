@@ -1,6 +1,26 @@
 // The analyser as a user works with it: a new project's first measurement of a known signal, the
 // reading exported and read back by other readers, saved, the project left and opened again, and
 // the stored reading shown in its trend.
+//
+// What it checks, in order:
+// - `JourneyAnalyser`: a known tone measured in a new project (the list under its title "Project
+//   List" right after New; the line at the speed, the overall value within 0.5 %), exported to csv
+//   and uff and read back by numpy (line and height as the screen showed), Save Data and View
+//   Trend on after the run, saved, left without a question, reopened, the stored reading in the
+//   trend (no START there)
+// - "Lines" changed by a double tap in the measurement's settings, the next run's CSV at half the
+//   line spacing
+// - `JourneyAnalyserKeyPanel` (layout 2): the key panel's graph pages one by one (page 0 idle and
+//   measuring, the zoom page with Move X on a zoomed spectrum, the control page), each key with
+//   its caption and state
+// - `JourneyAnalyserKeyPanel.TheBandPageOfATransientFrequencyResponse`: a frf with a transient
+//   window on both channels in its time view, measuring, Spectral Window on page 0 leads to the
+//   band page (Shift1, Length1, Shift2, Length2, Shift12, every half on, no module keys), Shift1
+//   moves the input's window (its parameters after STOP show it), page 0 again by the page-0 key
+// - `JourneyAnalyserKeyPanel.ThePreviewPageOfARecordingPlayed`: a recording of the unit as the
+//   source, "Record" in START's place on page 0 (Zoom off before a run), the preview's page
+//   (Cursor and Channel, the module keys below them, Zoom, Control and START gone), its Channel
+//   pair stepping to the recording's other channel and back, page 0 again by the page-0 key
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,12 @@
 // The analyser with a speed the user types: a machine without a tacho measured at the speed
 // entered for its set through the module menu, the status line showing it, the run's speed
 // reading made at it; "Cancel speed" takes it away again.
+//
+// What it checks, in order:
+// - `JourneyAnalyserSpeed`: a machine without a tacho, its SPEED measurement's set given a speed
+//   by the module menu's "Enter speed" (no "Cancel speed" before), the status line's "Speed: 30",
+//   the run's speed reading at the typed speed, the speed kept after the run
+// - "Cancel speed" takes it off the status line and out of the menu
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,11 @@
 // Steps that several journeys take on their way: in the analyser a new project with one measurement, its run and its read-outs. Each step is made
 // of the harness's inputs and reads only; false (with the harness's failure) when the screen
 // does not answer as a user expects.
+//
+// What is here: the numbers a read-out shows (`NumberAfter`); the simulated unit's signal file read
+// and replaced; in the analyser (`AnalyserSteps`) a new project, a new basic measurement, START and
+// STOP, leaving with the question to save, a menu row on or off, an export by the measurement menu;
+// `RunNumpy` for the independent readers of exported files.
 #pragma once
 
 #include <cmath>

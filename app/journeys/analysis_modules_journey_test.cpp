@@ -1,6 +1,28 @@
 // The analysis modules as a user meets them: the Pelto screen with its speed pre-run,
 // the greasing screen and the motor-current screen, measured from the simulated unit
 // whose signal file the journey writes (the machine in front of the user).
+//
+// What it checks, in order:
+// - `JourneyAnalysisModules`: on a signal file the journey writes (a machine at 30 Hz with a 1x
+//   tone; a decaying 5 kHz ring; a 50 Hz motor current), the Pelto check (the pre-run's speed
+//   chosen among the spectrum's peaks within 0.5 % of the played one, the velocity and the 1x
+//   order line within 3 % of the played tone, its phase against the tacho within 3°, the verdict's
+//   sentences), the window closed while that speed is chosen, a recording of the machine as
+//   Pelto's source (its preview and "Record" key: the preview's keys on the key panel, the active
+//   preview on the soft keys, both stepping through the recording's channels), the greasing level
+//   (at the spectrum's total of the same second while the ring is strong) falling from its 100 %
+//   reference through "Grease" to "Greased" (after the Right key a new reading within 6 s, and the
+//   next one too, so a held picture fails), and the motor-current module opened by its start
+//   setting (the line frequency among the current's peaks, the rotor's speed measured on the tacho
+//   within 0.5 %, the results, F2 with "Ecc." off on the soft keys, 600 rotor bars typed and
+//   refused with the limits' 500 (the row keeping "undef"), a typed rotor-bar count saved and
+//   kept, the measurement's time "T:2s" (its phases' spectra) before and after a run, then "Ecc.",
+//   "Power Quality", "Rotor", Tab and F10, STOP, the arrows, on the key panel its arrow keys
+//   stepping the cursor one line a press, and "Cursor")
+// - in all three the keys they share (the arrows while measuring, STOP, Sensors, Global or MENU,
+//   out by Main Screen)
+// - imperial units chosen by the keys in the global settings, the Pelto velocity and 1x order line
+//   then in "ips" at the played mm/s over 25.4
 #include <gtest/gtest.h>
 
 #include <algorithm>

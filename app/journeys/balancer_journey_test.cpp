@@ -3,6 +3,29 @@
 // journey sets before each run (the "rotor" in front of the user), the
 // correction weight read off the screen and off the reports on the data disk,
 // each against the influence-coefficient solution of the vectors played.
+//
+// What it checks, in order:
+// - `JourneyFieldBalancer`: a one-plane project through its initial and trial runs on the
+//   simulated unit playing known 1x vectors, the correction weight on the screen and in the CSV
+//   and RTF reports (read back with `unrtf`) against the influence-coefficient solution
+// - two planes (point B on the second channel when one plane is made two) with the first trial
+//   weight kept during the second trial run, both correction weights against the 2x2 solution and
+//   read back from the CSV and RTF reports (the first section's unbalance labelled initial for
+//   both planes), then the trim run (its residual against the vector played, the trim weights)
+// - one plane with "Remove Trial Weight" set to no by the keypad: "Keep trial weight!" after the
+//   trial run and the correction against the trial run's vibration (the kept weight taken into
+//   account), "Close Project" shown once
+// - ounces and oz·m chosen in the units, the trial weight, the correction and both reports in them
+// - imperial units chosen in the global settings: a new project's units imperial (no metric unit
+//   in its units dialog), START measuring, the trial weight asked for in oz, the correction and
+//   the RTF report in oz
+// - the signal-source panel opened from the initial run by the settings key and closed by Escape:
+//   its place (the left of the work area) the same pixels as before it opened
+// - six sliding blocks (a project brought on the data disk, as the settings dialog offers
+//   neither), each run's block angles entered, the angle of each block against the solution
+// - `JourneyAdvancedBalancer` (from the launcher on layout 2, the only one that offers it; by the
+//   start setting on layouts 0 and 1): two planes and three points to both solutions and the text
+//   report, and the window closed during a new project's first settings
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -5,6 +5,12 @@
 // counting the hits down; its strongest line is the resonance; the spectrum
 // goes to the analyser as a project of its own. And the window closed while
 // the trigger setting runs ends the program.
+//
+// What it checks, in order:
+// - `JourneyBumpTest`: decaying hits at a resonance played by the unit, START and the trigger
+//   setting's meter (its needle moving with the hits), STOP, the hits counted down, the spectrum's
+//   strongest line at the resonance, the export to the analyser listed there
+// - the window closed during the trigger setting ends the program
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,14 @@
 // from the settings menu, the standard and scientific pages by their keys and by
 // the PC keyboard, the converter pages, whose results are checked against the
 // conversions, and the belt, gearbox and bearing pages against their formulas. The soft-key layouts do not offer the calculators.
+//
+// What it checks, in order:
+// - `JourneyCalculators`: on the soft keys, their settings menu offering no calculator
+// - on the key panel the calculator menu from the settings menu
+// - the standard and scientific pages by their keys and by the PC keyboard's digits and operators
+//   (a decimal comma taken as the point, brackets, a power, a sine in degrees), the units and
+//   vibration converters against the conversions, the belt drive, gearbox and bearing pages
+//   against their formulas (the bearing's four fault frequencies)
 #include <gtest/gtest.h>
 
 #include <algorithm>

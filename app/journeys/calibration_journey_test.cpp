@@ -5,6 +5,17 @@
 // then the simulated calibration station, reached through the simulated
 // USB-serial converter, connects, sets the count, runs, reads the series and
 // stops, and its run gives the next CSV line; back to the launcher.
+//
+// What it checks, in order:
+// - `JourneyCalibration`: the instrument started with the calibration marker on its data disk
+//   opens the calibration module
+// - its CSV report switched on in the settings
+// - a run of its own from START (three readings: the played sine's frequency within 0.01 Hz and
+//   RMS within 0.5 %), its CSV line at STOP with the same values
+// - then the simulated calibration station over the simulated USB-serial converter: Connect, the
+//   count set, a run, the series read back (each RMS and frequency at the played ones, the four
+//   readings on the screen), its CSV line
+// - back to the launcher
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,12 @@
 // The first run: the program started on an empty work folder measures in the
 // analyser from the default source (the simulated unit the first start sets up),
 // as a user does it, on each key layout.
+//
+// What it checks, in order:
+// - `JourneyFirstRun`: a first start on an empty work folder measures the running speed of the
+//   default source (the simulated unit) in the analyser, stops by STOP and by Escape, goes back to
+//   the launcher and ends by the window's close
+// - and the window closed while measuring ends the run, then the program
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,10 +1,26 @@
 // The listening modules as a user takes them, on each key layout, with the
 // simulated unit playing a known sine and SDL's disk driver for a sound card:
-// the stethoscope reached from the settings menu, its meter's needle on the
+// the stethoscope (MENU on the key panel, its start setting on the soft keys), its meter's needle on the
 // sine's peak, the same sine at twice the amplitude 6 dB further, the sound
 // written to the output; the ultrasound module opened by its start setting,
 // its level, shock factor and its band signal's totals reading a 40 kHz sine
 // from the first reading on, and a weak one in millipascals.
+//
+// What it checks, in order:
+// - `JourneyListening`: with SDL's `disk` driver for a sound card, the stethoscope (from MENU on
+//   the key panel, by its start setting on the soft keys, whose settings panel does not list it)
+//   playing a sine on channel 1: the meter's needle, read from the screen's picture (the meter
+//   shows no number), at the played peak (RMS·√2, within 0.6° of the dial, about 9 % in volts: the
+//   drawn needle ends on whole pixels), the same sine at twice the amplitude 16·log10 2° further
+//   on (within 1.2°), back down after STOP, non-silent sound written to the output after its
+//   pre-buffering (its "Buffering" box leaving the delay warning and the status line readable),
+//   STOP, out to the launcher
+// - the ultrasound module (start setting) on a 40 kHz sine: from the first reading shown, the
+//   level (dB over 1 mPa), the shock factor (√2) and the band signal's totRMS and tot0P at the
+//   played values through the sensor's 200 mV/Pa and tot0P/totRMS at the shock factor shown, sound
+//   written, STOP
+// - a 4.5 mPa sine read in millipascals
+// - out
 #include <gtest/gtest.h>
 
 #include <algorithm>

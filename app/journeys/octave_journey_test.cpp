@@ -7,6 +7,16 @@
 // number of them: single values ripple by about 1 % either side of the tone's level, the
 // first ones too, the filters having run in before the first value shows. Their mean square over
 // many intervals is the tone's level.
+//
+// What it checks, in order:
+// - `JourneyOctave`: the octave analysis's new set, its octave measurement made by the measurement
+//   menu's "New" (1/1), a tone at the 31.5 Hz band's centre: the band's first value after START
+//   (the cursor on it while the filters run in) within the ripple of single values (1.5 %), that
+//   band within 0.5 dB of the tone's RMS and the mean square of 16 refreshed values within 1 %
+//   (single 125 ms values ripple about 1 % at that band), the 16 and 63 Hz bands at least 15 dB
+//   below
+// - third octaves chosen in the new measurement's settings ("Resolution"), the tone's band the
+//   same way, the 25 and 40 Hz bands at least 20 dB below
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -5,6 +5,16 @@
 // and recording: its exit code, its line and log, and the reading it stored. The second half
 // (JourneyOneShotShown, joined to the first by a CTest fixture on the first's kept work folder):
 // the program started again there, the project and its set opened, the stored reading shown.
+//
+// What it checks, in order:
+// - `JourneyOneShot`: a recording of the unit made in the recorder
+// - in the analyser a set with a time signal and an overall value measured, the time signal
+//   exported to WAV (sox and numpy: the rate, the tone within 0.1 %, the RMS within 0.5 % of the
+//   tone and within 0.1 % of the totRMS the screen showed), saved
+// - then `stationcore -workdir: -proj: -record: -id:` on that project and recording: exit code 0,
+//   its line, its log, the stored overall value within 0.5 % of the tone
+// - `JourneyOneShotShown` (the second run on the first's kept folder, per layout): the project
+//   opened again, the headless run's reading shown
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -6,6 +6,15 @@
 // played as the signal source gives the analyser the live spectrum again; the
 // exports to WAV (read by sox) and CSV (read by numpy) hold the recorded
 // signal; and leaving the recorder gives the source chosen before back.
+//
+// What it checks, in order:
+// - `JourneyRecorder`: a live spectrum, a new 5 s recording of the unit (its live graph, speed and
+//   duration, read twice two seconds apart while recording: it counts up), the preview over the
+//   record's seconds (read whole once its picture stands still; "Close Project" on one key only),
+//   a selection made there by held arrow keys and saved (its blocks against the selection's start
+//   and length, its RMS at the tone), the recording as the signal source (the played spectrum
+//   within 0.1 dB of the live one), the exports to WAV (sox) and CSV (numpy) within 0.1 %, a
+//   recording made while a recording is the source, the source given back on leaving
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -2,6 +2,15 @@
 // is opened from the route list, each point measured against the tone the unit plays, the key
 // that leaves a point's graphs going on to the next point, and the preview beside the point list
 // showing each point's last value.
+//
+// What it checks, in order:
+// - `JourneyRoute`: a route of two points brought on the data disk as the PC prepares it (no
+//   screen makes one) and the route module opened by its start setting (the launcher offers none)
+// - each point opened by START in the point list and measured against a tone of its own (the
+//   strongest line at the speed, the spectrum's and the overall measurement's values within 0.5
+//   %), the back key going on to the next point without a question (the run saved it), from the
+//   last point back to the first (the chosen row read off the drawn list)
+// - the preview beside the list showing each point's value
 #include <gtest/gtest.h>
 
 #include <algorithm>

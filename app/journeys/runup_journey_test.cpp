@@ -3,6 +3,20 @@
 // ramp, and stopped: the readings were saved as they came, and leaving the set asks nothing.
 // On the same ramp an order measurement shows the 1x order against the speed as it runs up, and
 // the spectra of a short spectrum measurement stand in the trend's cascade.
+//
+// What it checks, in order:
+// - `JourneyRunup`: the run-up module's new set with a SPEED point, started on a fresh instrument
+//   (a place retriggered in free run, no refusal as an external trigger) while the simulated
+//   machine runs up
+// - the point's speed read along the ramp (on the ramp, never falling, the held end speed within 1
+//   %), and stopped
+// - on the same ramp an order measurement made by "New Advanced" (no averaging) shown against the
+//   speed ("ap_s" in its graph's properties): the 1x order's read-outs along the ramp at the
+//   played velocity for their speed within 3 % and at -90° within 3°
+// - a short spectrum without averaging (400 Hz, 200 lines) over the ramp, its newest stretch of
+//   trend opened from the "Trend List" and shown as a cascade: the trend's counter at its newest
+//   of at least four spectra, the read-out there at the end speed within a line, order 1, the
+//   played velocity within 2 %
 #include <gtest/gtest.h>
 
 #include <algorithm>

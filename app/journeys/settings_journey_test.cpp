@@ -4,6 +4,21 @@
 // the date format (the clock shows it), the appearance (a colour scheme applied
 // at once; an interface style kept for the next start when the restart is
 // declined) and the about box; by the soft keys and by the touch panel.
+//
+// What it checks, in order:
+// - `JourneySettings`: from the settings menu, a second language file beside the program offered
+//   with the built-in English and chosen by the keys (Down to its row and Enter, Down or Up in its
+//   list and Enter), the menu and the dialogs speaking it, English chosen back the same way, each
+//   saved
+// - imperial units kept
+// - the date format on the clock
+// - the white scheme at once, another interface style kept for the next start when the restart is
+//   declined (all read back from the settings file)
+// - the about box saying "no battery" on a machine without one and "Built:" the program file's
+//   date
+// - the run-up settings (a typed memory size, "hours" chosen, kept when opened again; 20000 MB
+//   answered by the box and the limit, Escape keeping the saved size) and the speed check (Use
+//   chosen, the expected speed typed, kept) by the keypad's keys
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -6,6 +6,14 @@
 // what was played, the reference refused as a measurement of its own, and the
 // animation plays them: the model moves; afterwards each direction chosen again
 // shows what was stored for it.
+//
+// What it checks, in order:
+// - `JourneyShapeAnimation`: a QRB project on a tripod model from the models folder (made by the
+//   project menu's "New"; the menu closed again leaves the screen where it stood as before it
+//   opened), every direction but the reference measured with the response the unit plays there
+//   (each line's amplitude ratio and phase against the played one; "Close Project" on one key
+//   only), the reference refused, the animation moving the model, each direction's stored line
+//   afterwards
 #include <gtest/gtest.h>
 
 #include <json/json.h>

@@ -7,6 +7,19 @@
 // keys the bench fills. (The simulated unit reports its set-up factors from its
 // signal file, not from its flash: the check after the write reads the played
 // level, not the calibrated one.)
+//
+// What it checks, in order:
+// - `JourneyTestsModule`: the service bench by its start setting
+// - on the ICP page each channel's supply and ALL switched by the PC keys of each layout (F10,
+//   Tab, Escape, F2 and F3 on the soft keys; F2, F3, F5, F6 on the key panel, where F10 and Tab do
+//   nothing), Right staying on the page
+// - the ICP check started and stopped by Enter (the played levels within 2 %)
+// - the AC calibration of a unit reading channel 1 low (its factor 1.25 offered and written into
+//   the unit's flash, the others 1)
+// - the AC and DC checks reading the played levels reading after reading until STOP (the DC check
+//   stopped by the on-screen X on the key panel)
+// - back through PREV, out to the launcher by "Main Screen" on the soft keys and by a touch on the
+//   X on the key panel
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,20 @@
 // their trend loads under a "Loading..." box that goes when it is done; the
 // project left and opened again keeps its model, its trend the saved waveforms,
 // and animates them.
+//
+// What it checks, in order:
+// - `JourneyWavAnimation`: by the start setting, a new project on a tripod model, the three
+//   waveforms against the played tones (velocity RMS within 1 %), Position on the key panel, the
+//   animation moving the model
+// - the data saved, the trend under its "Loading..." box (gone after, its place the same pixels as
+//   a repaint of the whole screen draws there), the project reopened: its model kept, its trend
+//   the saved waveforms, animated
+// - the window closed during the first settings. `JourneyWavAnimationFromAnalyser`, over a restart
+//   (two runs on one kept work folder, the first a CTest fixture of the second): the analyser
+//   measures a waveform on every channel ("All Channels") and exports the project
+// - on the PC it moves on the data disk into the waveform animation's folder with the tripod model
+// - started in the waveform animation, the project imported and opened, the tripod chosen takes
+//   the analyser's waveforms (kept, their trend at the played tones) and the animation moves
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -13,6 +13,40 @@
 // The coefficient files of the channel chains and the compiled band-filter
 // tables are made from these functions by the generator beside them; the
 // tests check the stored data against the contract in filter_contract.h.
+//
+// The shipped blocks (QM7coef), why they are so and what they measure. Each block is designed at
+// 65536 Hz for its key (the edge scaled to that rate); the chains rescale the gain of the
+// integrations to their own rate and units.
+//
+//  `LP.txt`: elliptic (Cauer) low-pass of order 10 (five sections). Pass band from 0 to the key with
+//  its gain between -0.015 and +0.025 dB (-0.17 % to +0.29 %), so that a tone anywhere in a band
+//  reads its RMS within 0.3 % (the decimators are flat); the low side, where an even-order elliptic
+//  filter has its DC gain, is the smaller one, since most tones lie far below the band's top. Stop
+//  band from 1.28 x the key with 90.78 dB of attenuation (prewarping makes the digital transition
+//  narrower still near the top). A narrower ripple costs stop band: the 0.08 dB the files held
+//  before bought 93.8 dB, but read low tones 0.4 % low and some tones near the edge 0.5 % high.
+//
+//  `HP.txt`: Butterworth high-pass of order 4, -3 dB at the key (it settles within the 3 / edge
+//  seconds the chains allow).
+//
+//  `IHP.txt`, `IIHP.txt`: that high-pass with one or two integrations 1 / (j 2 pi f) by the
+//  trapezoid rule (sections 1-2) and a fixed correction stage (sections 3-5) for what the trapezoid
+//  rule loses at high frequencies, (x / tan x)^n with x = pi f / rate (-7.2 and -14.3 dB at rate /
+//  2.56). Both stages are fitted band by band: within 0.002 dB up to 0.04 x rate (where the
+//  high-pass edges lie), 0.015 dB up to 0.8 x fmax and 0.12 dB (single) or 0.18 dB (double) above,
+//  the phase within 0.9 degrees, so that with the high-pass's own droop each block holds 1 / (2 pi
+//  f)^n within 0.02 dB from 2 x the key to 0.8 x fmax (`coef_contract_test.cpp` checks every block).
+//  From 2 x the key to 25600 Hz they hold it within 0.13 dB (single) and 0.11 dB (double), and the
+//  phase within 0.995 and 0.52 degrees of the high-pass's own phase minus 90 degrees x n. The single
+//  integration's fit needs more starting pole sets (a fixed sequence besides the four fixed ones)
+//  and a guard of 26 dB: under 20 dB three sections reach only about 0.05 dB at 0.8 x fmax. Holding
+//  the phase while the gain rises costs gain above the band: between 0.42 x rate and the Nyquist
+//  frequency the blocks rise up to 26 dB (single) and 12 dB (double) above the ideal integrator, and
+//  between rate / 2.56 and 0.42 x rate their response is not controlled. The channel's low-pass
+//  removes all that whenever f2 < rate / 2.5, which every spectrum and waveform up to 25600 Hz has;
+//  a request without an upper edge keeps it, and so does the 90000 Hz band of the 196608 Hz rate,
+//  whose lines from 76800 Hz up read wrong (up to +26 dB single, +12 dB double; the trapezoid rule
+//  alone read them up to 14 and 29 dB too low).
 #pragma once
 
 #include <array>

@@ -7,6 +7,13 @@
 //   g++ -std=c++20 -O2 -I. dsp/coef/main_coefgen.cpp dsp/coef/filter_design.cpp dsp/coef/elliptic_functions.cpp
 //       dsp/coef/integrator_correction.cpp dsp/coef/filter_contract.cpp -o /tmp/coefgen
 //   /tmp/coefgen dsp/coef
+//
+// Keys: a logarithmic grid (48 per decade from 1 for `LP.txt`, 24 per decade from 0.01 for the
+// high-pass files) plus the exact key of every band edge the parameter lists offer at every rate a
+// chain runs at (2^k and 3 x 2^k Hz), computed as the chains compute it (65536 x edge / rate in
+// single precision). Those requests find their own block; an edge off the lists takes the nearest
+// key (the grid keeps it within 2.4 % for the low-pass, which then cuts or passes that much of the
+// band edge).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

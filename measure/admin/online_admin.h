@@ -23,6 +23,9 @@
 // settings file and the program are this account's and nobody else may
 // write them, and its pid is kept in "sysalive.pid" of the data folder, so
 // that "log alive" off ends that process and never another of its name.
+//
+// This folder sits above measure/engine, measure/online and measure/station,
+// which never include it.
 #pragma once
 
 #include <cstdint>

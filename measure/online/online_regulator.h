@@ -2,6 +2,7 @@
 // readings are kept (start, requests, status changes, significant changes of
 // values or spectrum bands, the save interval), serialises a kept reading
 // into a saved reading record and puts it into the packet queue.
+// It never includes the cell, which owns it.
 #pragma once
 
 #include <atomic>

@@ -14,6 +14,10 @@
 // ProcessorGroupMember (the machine's threshold and speed-detection groups)
 // and AttachObserver (told of the buffer before the checks); a kind that
 // writes a result text file says so by a flag its constructor sets.
+//
+// The base's state sits in named groups (Binding: what it is bound to;
+// InputChannels; ReadingState; Progress: the count-down; Outputs: what its
+// readings feed), with the reading control (`ReadingControl`) as a member.
 #pragma once
 
 #include <atomic>

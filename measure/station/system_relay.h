@@ -3,6 +3,8 @@
 // ("TBI;"), the relays and the current loops; a lost port is reserved again
 // after 2 s with a new handshake and every output resent. The engine build
 // publishes the board's status record in shared memory after every pass.
+// `make_online_io_board` makes a board driven by one; the board itself only
+// knows the `OnlineIoBoardWorker` its maker hands it, never this header.
 #pragma once
 
 #include <atomic>

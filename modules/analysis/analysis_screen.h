@@ -6,6 +6,12 @@
 // object), the refresh tick, the end of a run, the common keys and soft
 // buttons and the record preview; the screens fill in the hooks below and the
 // differences of the Traits. User-interface thread only.
+//
+// The speed pre-run (ScreenModul::StartSpeedCheck) detects on the screen's
+// engine and is polled by the refresh tick (timer 2) while the screen draws and takes
+// keys; STOP ends it early, and its end starts the run. The common keys are
+// keys 0 to 15 of the key panel and the soft buttons; the record preview has
+// F3, the arrows and "Record". Every board's run mode is set here.
 #pragma once
 
 #include <cstdint>

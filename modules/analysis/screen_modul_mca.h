@@ -3,7 +3,11 @@
 // its rotor, power-quality and eccentricity views. While the module is open
 // the first four channels carry the module's own sensors ("MCA SENSOR 1" to
 // 4), which go back on leaving; the settings are kept in [MCA]. The run
-// sequence and keys are those of ScreenModulAnalysis.
+// sequence and keys are those of ScreenModulAnalysis; the settings dialog is
+// a CGraphDialog. The detected speed and line frequency are handed to the run
+// (the line frequency also into the measurement when its definition names
+// none, since the boards carry it in whole hertz); the count-down bar follows
+// the run and a status box tells its end.
 #pragma once
 
 #include <functional>

@@ -2,7 +2,10 @@
 // check on one vibration channel: one Pelto measurement, shown in WndPelto
 // with the verdict in words. The speed pre-run finds the running speed first
 // when the definition needs it; the run sequence and keys are those of
-// ScreenModulAnalysis; the settings are kept in [PELTO].
+// ScreenModulAnalysis; the settings are kept in [PELTO], edited through
+// MeasParamsDlg. The pre-run's speed is handed to the boards for the Pelto
+// measurements only and cleared on leaving; a channel measuring acceleration
+// gives no Pelto analysis, and the run goes on without it.
 #pragma once
 
 #include <functional>

@@ -5,7 +5,11 @@
 // writes the statistics into the application log. The screen decides what
 // the next step is and starts and stops the measurements.
 //
-// Everything runs on the user-interface thread.
+// Everything runs on the user-interface thread; it reaches the screen only
+// through `AutoTestScreen`.
+//
+// Not named auto_test: a name ending in _test is taken for a test file by the
+// build and the include check.
 #pragma once
 
 #include <cstdint>

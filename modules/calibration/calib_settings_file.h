@@ -1,5 +1,8 @@
 // The calibration screen's settings file "calib.cfg": the link's port and the
-// calibration settings as sections of key=value lines.
+// calibration settings as sections of key=value lines ("[connection]",
+// "[device]", "[output]", "[qm7]"). A load first repairs an interrupted save;
+// a save writes a scratch file whole and puts it in place by the safe replace
+// (core/files/safe_file.h), so a failed save keeps the old file.
 #pragma once
 
 #include <string>

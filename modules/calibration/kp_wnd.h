@@ -4,6 +4,9 @@
 // the last measured block, the spectrum and the order values (both empty
 // while the engine fills only its first three series). It reads only the
 // screen's copies of the settings and the result; user-interface thread only.
+//
+// THD shows "-"; frequency and RMS are the series' medians with their largest
+// deviations, "-" when there is none; the values line holds the last ten.
 #pragma once
 
 #include <array>

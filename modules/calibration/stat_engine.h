@@ -7,6 +7,9 @@
 //
 // The screen thread reads the status and writes the request through the two
 // locked accessors; the worker is the only thread that uses the device.
+// The unit is reached through the status stream operations of
+// board_calibration_record.h. Every end after a start switches the strobe off
+// and releases the unit.
 #pragma once
 
 #include <cstdint>

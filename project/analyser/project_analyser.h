@@ -3,7 +3,9 @@
 // records in tree order, with the project's extras (JSON: per-item limits and
 // borders, alarm definitions), its reference store and the files of its
 // folder. The tree operations are in project_analyser.cpp, opening, saving
-// and the file formats in project_analyser_files.cpp.
+// and the file formats in project_analyser_files.cpp ("script", "info",
+// "scriptex", recovery, create and copy, clear_analyser_project_data, the
+// summaries).
 //
 // State bytes of the base: [0] structure modified, [1] content modified,
 // [2] open. The project has no threads and no lock of its own.

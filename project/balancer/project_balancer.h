@@ -4,6 +4,10 @@
 // measurement (problems are record flags, never errors), the effects of the
 // trial weights, the correction weights and their presentation for mounting,
 // unbalance and balancing quality; the one-file storage and its protocol text.
+// project_balancer.cpp: runs, inputs, tests; balancing_computations.cpp:
+// checks, effects, corrections and their presentation, unbalance and quality;
+// project_balancer_file.cpp: the one-file storage, file-level operations and
+// the protocol text.
 //
 // Computations use fixed internal units (Hz, kg, mm, g·m = kg·mm, mm/s RMS
 // per kg) and convert only at the edges. Inputs and outputs are in the

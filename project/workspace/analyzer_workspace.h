@@ -11,7 +11,8 @@
 //
 // analyzer_workspace.cpp: project, tree, names, the actual set;
 // analyzer_workspace_trend.cpp: continuous trend saving;
-// analyzer_workspace_history.cpp: the history.
+// analyzer_workspace_history.cpp: the history (its reading times, the steps
+// between them).
 #pragma once
 
 #include <cstdint>
