@@ -382,6 +382,13 @@ struct LevelLine {
     double current = 0, reference = 0;
     int percent = 0;
 };
+// The verdict "Grease" with its blinking dots (none to four, a step each tick).
+bool shows_grease(Journey& j) {
+    return j.FindText([](const ScreenText& t) {
+               return t.text.rfind(L"Grease", 0) == 0 && t.text.find_first_not_of(L'.', 6) == std::wstring::npos;
+           }).has_value();
+}
+
 std::optional<LevelLine> level_line(Journey& j) {
     static const std::wregex line(L"([0-9.]+) g / ([0-9]+)% of ([0-9.]+) g");
     for (const ScreenText& t : j.Texts()) {
@@ -419,7 +426,7 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     EXPECT_GT(first->reference, 0.24) << j.ScreenSummary();
     EXPECT_LT(first->reference, 1.12 * 1.03) << j.ScreenSummary();
     // 100 % is far above a third of the reference: the operator is told to grease on.
-    EXPECT_TRUE(j.Shows(L"Grease") && !j.Shows(L"Greased")) << j.ScreenSummary();
+    EXPECT_TRUE(shows_grease(j) && !j.Shows(L"Greased")) << j.ScreenSummary();
     // The percentage is the current level's share of the reference, as the line shows them.
     auto consistent = [](const LevelLine& l) {
         return l.reference > 0 && std::abs(l.percent - 100.0 * l.current / l.reference) <= 1.5;
