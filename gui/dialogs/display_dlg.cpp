@@ -58,9 +58,7 @@ void DisplayDlg::BuildRows() {
 
 bool DisplayDlg::HasSubmenu(unsigned rowId) {
     if (rowId != kBrightnessRow) return true;
-    // The box applies the brightness itself; the row shows where it ended. A dialog of this one
-    // row opens it before its own first paint, which would then cover the box: drawn first.
-    if (GetSafeHwnd()) UpdateWindow();
+    // The box applies the brightness itself; the row shows where it ended.
     MyDialogBrightness box;
     box.RunModal();
     brightness_ = box.GetBrightness();
