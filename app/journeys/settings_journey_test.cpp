@@ -442,8 +442,11 @@ TEST_P(JourneySettings, DisplayKeyboardAndShortcutsApplyWhatIsSavedAndEscapeKeep
     };
     // Whether the settings menu offers `item` (the menu opened and closed again by Escape).
     const auto menu_offers = [&](const std::wstring& item) {
-        if (Layout() == 2) EXPECT_TRUE(j.PressKey(L"MENU"));
-        else j.Key(VK_F8);
+        if (Layout() == 2) {
+            EXPECT_TRUE(j.PressKey(L"MENU"));
+        } else {
+            j.Key(VK_F8);
+        }
         EXPECT_TRUE(j.WaitForText(L"Display"));
         const bool offered = j.Shows(item);
         j.Key(VK_ESCAPE);
@@ -454,7 +457,9 @@ TEST_P(JourneySettings, DisplayKeyboardAndShortcutsApplyWhatIsSavedAndEscapeKeep
     // The display: the brightness box opened from its row steps the display down ten percent at
     // once; the row shows where it ended. On the key panel's style the touch screen is switched
     // off as well, and the calculator, which needs it, leaves the settings menu.
-    if (Layout() == 2) EXPECT_TRUE(menu_offers(L"Calculator"));
+    if (Layout() == 2) {
+        EXPECT_TRUE(menu_offers(L"Calculator"));
+    }
     ASSERT_TRUE(RunItemByKeys(j, L"Display"));
     ASSERT_TRUE(shows(L"Brightness [%]", L"80", "the display settings"));
     EXPECT_EQ(Layout() == 2, labelled(j, Row(L"Enable Touchscreen")).has_value()) << j.ScreenSummary();
@@ -549,13 +554,11 @@ TEST_P(JourneySettings, DisplayKeyboardAndShortcutsApplyWhatIsSavedAndEscapeKeep
         ASSERT_TRUE(j.PressKey(L"Save"));
         ASSERT_TRUE(AtLauncher(j));
         EXPECT_EQ(saved_value(j.DataFolder(), L"SHORTCUTS", L"2"), L"1");
-        {
-            ASSERT_TRUE(j.PressKey(L"Global Settings"));
-            ASSERT_TRUE(j.WaitFor([&] { return labelled(j, Row(L"Units")).has_value(); }, 20s, "the global settings by the shortcut"));
-            j.Step("global settings by the shortcut");
-            j.Key(VK_ESCAPE);
-            ASSERT_TRUE(AtLauncher(j));
-        }
+        ASSERT_TRUE(j.PressKey(L"Global Settings"));
+        ASSERT_TRUE(j.WaitFor([&] { return labelled(j, Row(L"Units")).has_value(); }, 20s, "the global settings by the shortcut"));
+        j.Step("global settings by the shortcut");
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
         // Another item chosen and left by Escape: the saved one stays.
         ASSERT_TRUE(RunItem(j, L"Shortcuts"));
         ASSERT_TRUE(shows(L"2", L"Global Settings", "the shortcut kept"));
@@ -570,7 +573,6 @@ TEST_P(JourneySettings, DisplayKeyboardAndShortcutsApplyWhatIsSavedAndEscapeKeep
         ASSERT_TRUE(shows(L"2", L"Global Settings", "the shortcut kept after Escape"));
         j.Key(VK_ESCAPE);
         ASSERT_TRUE(AtLauncher(j));
-
     }
 
     j.CloseWindow();
