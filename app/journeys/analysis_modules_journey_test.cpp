@@ -396,8 +396,15 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     // 1.41 g * sqrt(1 - e^-1) = 1.12 g, over its first second; a peak or a level read as its square is out.
     EXPECT_GT(first->reference, 0.24) << j.ScreenSummary();
     EXPECT_LT(first->reference, 1.12 * 1.03) << j.ScreenSummary();
-    // 100 % is far above a third of the reference: the operator is told to grease on.
-    EXPECT_TRUE(j.Shows(L"Grease") && !j.Shows(L"Greased")) << j.ScreenSummary();
+    // 100 % is far above a third of the reference: the operator is told to grease on, "Grease"
+    // with its blinking dots ("Grease", "Grease.", ...: whichever the blink shows now).
+    const auto grease_on = [&] {
+        return j.FindText([](const ScreenText& t) {
+                    return t.text.rfind(L"Grease", 0) == 0 && t.text.find_first_not_of(L'.', 6) == std::wstring::npos;
+                })
+            .has_value();
+    };
+    EXPECT_TRUE(grease_on() && !j.Shows(L"Greased")) << j.ScreenSummary();
     // The percentage is the current level's share of the reference, as the line shows them.
     auto consistent = [](const LevelLine& l) {
         return l.reference > 0 && std::abs(l.percent - 100.0 * l.current / l.reference) <= 1.5;
