@@ -36,6 +36,7 @@
 #include "host/codepage.h"
 #include "platform/localisation/text_catalogue.h"
 #include "platform/paths/app_paths.h"
+#include "platform/system/power/power_management.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ protected:
     }
     void TearDown() override {
         set_program_path_for_tests(L"");
+        set_power_backend(nullptr);
         std::error_code ec;
         if (!program_.empty()) fs::remove_all(program_, ec);
     }
@@ -121,6 +123,33 @@ protected:
             j.Key(VK_F8);
         }
         return j.DoubleTouch(item);
+    }
+    // The same by the keys: on the soft keys the settings panel's rows gone through by Down until
+    // `item` is the chosen one (drawn in a colour of its own among the rows of its column), opened
+    // by Enter. The touch panel's menu, a grid of every item: a double tap.
+    bool RunItemByKeys(Journey& j, const std::wstring& item) {
+        if (Layout() == 2) return RunItem(j, item);
+        j.Key(VK_F8);
+        const auto chosen = [&] {
+            const std::vector<ScreenText> texts = j.Texts();
+            const auto it = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) { return t.text == item; });
+            if (it == texts.end()) return false;
+            int same = 0, column = 0;
+            for (const ScreenText& t : texts) {
+                if (t.rect.left != it->rect.left) continue;
+                ++column;
+                if (t.color == it->color) ++same;
+            }
+            return column > 2 && same == 1;
+        };
+        if (!j.Settled(20s)) return false;
+        for (int n = 0; n < 40 && !chosen(); ++n) {
+            j.Key(VK_DOWN);
+            if (!j.Settled(20s)) return false;
+        }
+        if (!j.WaitFor(chosen, 20s, "the row " + host::to_utf8(item) + " chosen by Down")) return false;
+        j.Key(VK_RETURN);
+        return true;
     }
     // A row's caption as the dialogs show it: with a colon on the soft-key layouts.
     std::wstring Row(const std::wstring& caption) const { return Layout() == 2 ? caption : caption + L":"; }
@@ -374,6 +403,192 @@ TEST_P(JourneySettings, RunupAndSpeedCheckDialogsKeepWhatWasChosenAndTyped) {
     j.Step("speed check kept");
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(AtLauncher(j));
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// A display with a backlight in front of the program, as the kernel shows one: a device folder
+// with "max_brightness" and "brightness". The program is given it in place of the machine's own
+// (which a test machine rarely has); `brightness` reads what the program wrote there.
+struct SimulatedBacklight {
+    fs::path device;
+    void Install(const fs::path& work, int percent) {
+        device = work / "backlight" / "panel";
+        fs::create_directories(device);
+        std::ofstream(device / "max_brightness") << "100\n";
+        std::ofstream(device / "brightness") << percent << "\n";
+        set_power_backend(std::make_shared<BacklightPowerBackend>((work / "backlight").string()));
+    }
+    std::string brightness() const {
+        std::string text = file_text(device / "brightness");
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        return text;
+    }
+};
+
+// The display, keyboard and shortcut settings from the settings menu, by the keypad's keys: each
+// value changed, applied where the instrument shows it, saved, and left as it was when the dialog
+// is left by Escape.
+TEST_P(JourneySettings, DisplayKeyboardAndShortcutsApplyWhatIsSavedAndEscapeKeepsTheOldValue) {
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    SimulatedBacklight backlight;
+    // An instrument (not the program in a desktop window, which offers neither dialog) with a
+    // display whose brightness it may set.
+    o.prepare = [&](const fs::path& work) {
+        write_unit_settings(work, {L"[globals]", L"virtual use window=0"});
+        backlight.Install(work, 80);
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    const auto value = [&](const std::wstring& row) { return text_beside(j, Row(row)).value_or(L""); };
+    const auto shows = [&](const std::wstring& row, const std::wstring& v, const std::string& what) {
+        return j.WaitFor([&] { return value(row) == v; }, 20s, what);
+    };
+    // A row's list opened by Enter (it opens on the row's value), `steps` Downs (Ups when
+    // negative) and Enter.
+    const auto pick = [&](int steps) {
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.Settled(20s));
+        for (int n = 0; n < std::abs(steps); ++n) j.Key(steps > 0 ? VK_DOWN : VK_UP);
+        j.Key(VK_RETURN);
+    };
+    // Whether the settings menu offers `item` (the menu opened and closed again by Escape).
+    const auto menu_offers = [&](const std::wstring& item) {
+        if (Layout() == 2) {
+            EXPECT_TRUE(j.PressKey(L"MENU"));
+        } else {
+            j.Key(VK_F8);
+        }
+        EXPECT_TRUE(j.WaitForText(L"Display"));
+        const bool offered = j.Shows(item);
+        j.Key(VK_ESCAPE);
+        EXPECT_TRUE(AtLauncher(j));
+        return offered;
+    };
+
+    // The display: the brightness box opened from its row steps the display down ten percent at
+    // once; the row shows where it ended. On the key panel's style the touch screen is switched
+    // off as well, and the calculator, which needs it, leaves the settings menu.
+    if (Layout() == 2) {
+        EXPECT_TRUE(menu_offers(L"Calculator"));
+    }
+    ASSERT_TRUE(RunItemByKeys(j, L"Display"));
+    ASSERT_TRUE(shows(L"Brightness [%]", L"80", "the display settings"));
+    EXPECT_EQ(Layout() == 2, labelled(j, Row(L"Enable Touchscreen")).has_value()) << j.ScreenSummary();
+    j.Step("display settings");
+    // Its only row on the soft-key layouts, which such a dialog opens at once; Enter on the
+    // key panel's, below which the touch screen's row follows.
+    if (Layout() == 2) j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"80%"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitForText(L"70%"));
+    EXPECT_EQ(backlight.brightness(), "70");
+    j.Step("brightness box");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(shows(L"Brightness [%]", L"70", "the brightness the box ended with"));
+    if (Layout() == 2) {
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"yes", "the touch screen on"));
+        pick(1);  // yes, no
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"no", "no taken"));
+    }
+    j.Step("display changed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(AtLauncher(j));
+    EXPECT_EQ(backlight.brightness(), "70");
+    if (Layout() == 2) {
+        EXPECT_EQ(saved_global(j.DataFolder(), L"enable touchscreen"), L"off");
+        EXPECT_FALSE(menu_offers(L"Calculator"));
+        // Switched on again and left by Escape: still off.
+        ASSERT_TRUE(RunItemByKeys(j, L"Display"));
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"no", "the touch screen kept off"));
+        j.Key(VK_DOWN);
+        pick(-1);
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"yes", "yes taken"));
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+        EXPECT_EQ(saved_global(j.DataFolder(), L"enable touchscreen"), L"off");
+        EXPECT_FALSE(menu_offers(L"Calculator"));
+        // Switched on and saved: the calculator back.
+        ASSERT_TRUE(RunItemByKeys(j, L"Display"));
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"no", "the touch screen still off"));
+        j.Key(VK_DOWN);
+        pick(-1);
+        ASSERT_TRUE(shows(L"Enable Touchscreen", L"yes", "yes taken again"));
+        ASSERT_TRUE(j.PressKey(L"Save"));
+        ASSERT_TRUE(AtLauncher(j));
+        EXPECT_EQ(saved_global(j.DataFolder(), L"enable touchscreen"), L"on");
+        EXPECT_TRUE(menu_offers(L"Calculator"));
+    }
+
+    // The keyboard and the shortcuts (the launcher's keys on the key panel) are items of the key
+    // panel's menu only: the soft keys' settings panel, shown whole, offers neither.
+    if (Layout() != 2) {
+        j.Key(VK_F8);
+        ASSERT_TRUE(j.WaitForText(L"Display"));
+        EXPECT_FALSE(j.Shows(L"Keyboard") || j.Shows(L"Shortcuts")) << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+    } else {
+        // The keyboard's backlight: the dialog's only row, whose list it opens at once; on, shown so
+        // when the dialog opens again; off and Escape keeps it on. (The switch lives for the session:
+        // no settings file holds it.)
+        const auto keyboard_list = [&](const std::wstring& current, int steps) {
+            ASSERT_TRUE(RunItem(j, L"Keyboard"));
+            ASSERT_TRUE(shows(L"Keyboard Backlight", current, "the keyboard settings"));
+            ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"on") && j.Shows(L"off"); }, 20s, "the backlight's list open"));
+            for (int n = 0; n < std::abs(steps); ++n) j.Key(steps > 0 ? VK_DOWN : VK_UP);
+            j.Key(VK_RETURN);
+        };
+        keyboard_list(L"off", -1);  // on, off
+        ASSERT_TRUE(shows(L"Keyboard Backlight", L"on", "on taken"));
+        j.Step("keyboard changed");
+        ASSERT_TRUE(j.PressKey(L"Save"));
+        ASSERT_TRUE(AtLauncher(j));
+        keyboard_list(L"on", 1);
+        ASSERT_TRUE(shows(L"Keyboard Backlight", L"off", "off taken"));
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+        ASSERT_TRUE(RunItem(j, L"Keyboard"));
+        ASSERT_TRUE(shows(L"Keyboard Backlight", L"on", "on kept after Escape"));
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+
+        // The shortcuts: the second, unused, given the global settings (the item after "not used"
+        // in its list); the launcher's second key shows it and opens them.
+        ASSERT_TRUE(RunItem(j, L"Shortcuts"));
+        ASSERT_TRUE(shows(L"2", L"not used", "the shortcuts"));
+        j.Step("shortcuts");
+        j.Key(VK_DOWN);
+        pick(1);
+        ASSERT_TRUE(shows(L"2", L"Global Settings", "the global settings on the second shortcut"));
+        j.Step("shortcut changed");
+        ASSERT_TRUE(j.PressKey(L"Save"));
+        ASSERT_TRUE(AtLauncher(j));
+        EXPECT_EQ(saved_value(j.DataFolder(), L"SHORTCUTS", L"2"), L"1");
+        ASSERT_TRUE(j.PressKey(L"Global Settings"));
+        ASSERT_TRUE(j.WaitFor([&] { return labelled(j, Row(L"Units")).has_value(); }, 20s, "the global settings by the shortcut"));
+        j.Step("global settings by the shortcut");
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+        // Another item chosen and left by Escape: the saved one stays.
+        ASSERT_TRUE(RunItem(j, L"Shortcuts"));
+        ASSERT_TRUE(shows(L"2", L"Global Settings", "the shortcut kept"));
+        j.Key(VK_DOWN);
+        pick(1);
+        ASSERT_TRUE(j.WaitFor([&] { return value(L"2") != L"Global Settings"; }, 20s, "another item taken"));
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+        EXPECT_EQ(saved_value(j.DataFolder(), L"SHORTCUTS", L"2"), L"1");
+        EXPECT_TRUE(j.ShowsKey(L"Global Settings")) << j.ScreenSummary();
+        ASSERT_TRUE(RunItem(j, L"Shortcuts"));
+        ASSERT_TRUE(shows(L"2", L"Global Settings", "the shortcut kept after Escape"));
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(AtLauncher(j));
+    }
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
