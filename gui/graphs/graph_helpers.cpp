@@ -63,7 +63,7 @@ CRect CGraph::UncoveredSpan(const CRect& rect) const {
     CRect span = rect;
     if (GetSafeHwnd() == nullptr) return span;
     // Windows above this one (a list panel opened beside the graph, say) at every level up to the
-    // top: one that covers the rectangle's whole height from its left or right edge narrows it.
+    // top: one that covers the rectangle's whole height narrows it to what lies beside it.
     for (const CWnd* w = this; w != nullptr && w->GetParent() != nullptr; w = w->GetParent()) {
         for (const CWnd* above : w->GetParent()->children()) {
             if (above == w) break;
@@ -74,6 +74,10 @@ CRect CGraph::UncoveredSpan(const CRect& rect) const {
             if (r.top > span.top || r.bottom < span.bottom || r.right <= span.left || r.left >= span.right) continue;
             if (r.left <= span.left) span.left = std::min(r.right, span.right);
             else if (r.right >= span.right) span.right = std::max(r.left, span.left);
+            // One standing inside the rectangle (the settings panel over its soft key in the
+            // middle of the bottom row): the wider part beside it.
+            else if (r.left - span.left >= span.right - r.right) span.right = r.left;
+            else span.left = r.right;
         }
     }
     return span.Width() > 0 ? span : rect;
