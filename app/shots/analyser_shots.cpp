@@ -314,13 +314,8 @@ void manual_entry(shots::ShotContext& c) {
 }
 
 // The graphs of a set after a run on the demo board's sine: an overall velocity and a spectrum.
-void run_graphs(shots::ShotContext& c) {
-    AnalyserShotHolder& h = prepare(c, "run");
-    fs::create_directories(fs::path(demo_dir()));
-    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
-    BoardEntry& board = instrument().boards[0];
-    const BoardEntry saved = board;
-    board.SetDemo(L"demo.txt");
+// The project "Motor": an overall value and a spectrum of the place "Motor NDE".
+void save_motor_project() {
     {
         k2210::ProjectAnalyser p;
         k2210::CellRecord root = k2210::CellRecord::Default();
@@ -343,6 +338,16 @@ void run_graphs(shots::ShotContext& c) {
         k2210::create_dir_tree(p.ProjectFolder());
         p.SaveTo(app_paths().analyser_projects_dir, L"Motor");
     }
+}
+
+void run_graphs(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "run");
+    fs::create_directories(fs::path(demo_dir()));
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    BoardEntry& board = instrument().boards[0];
+    const BoardEntry saved = board;
+    board.SetDemo(L"demo.txt");
+    save_motor_project();
     const bool askSave = instrument_globals().askSaveData;
     instrument_globals().askSaveData = false;
     ScreenModulAnalyser& s = open_screen(c, h, 1, L"Motor");
@@ -365,6 +370,18 @@ void run_graphs(shots::ShotContext& c) {
     c.main.UpdateWindow();
 }
 
+// The same measurements before they are measured, their settings panel open beside the empty
+// graphs: each "No Data" stands in the part the panel leaves showing.
+void settings_beside_empty_graphs(shots::ShotContext& c) {
+    AnalyserShotHolder& h = prepare(c, "settings");
+    save_motor_project();
+    ScreenModulAnalyser& s = open_screen(c, h, 1, L"Motor");
+    s.RefreshKeys();
+    s.UpdateStatusLine();
+    s.OpenSidePanel4();
+    c.main.UpdateWindow();
+}
+
 const std::vector<shots::ScreenSize>& large_size() {
     static const std::vector<shots::ScreenSize> sizes = {{1280, 800, 2, true}};
     return sizes;
@@ -382,6 +399,7 @@ const std::vector<shots::ScreenSize>& small_size() {
 
 }  // namespace
 
+K2_SHOT("analyser_settings_beside_empty_graphs", small_size(), settings_beside_empty_graphs);
 K2_SHOT("analyser_project_list", large_size(), [](shots::ShotContext& c) { project_list(c, 1); });
 K2_SHOT("analyser_route_list", large_size(), [](shots::ShotContext& c) { project_list(c, 2); });
 K2_SHOT("analyser_runup_list", large_size(), [](shots::ShotContext& c) { project_list(c, 3); });

@@ -240,6 +240,7 @@ K2_SHOT("pelto_screen_no_speed", pc_window(), [](shots::ShotContext& c) { pelto(
 K2_SHOT("greasing_screen_state2", pc_window(), [](shots::ShotContext& c) { greasing(c, 30.0); });
 K2_SHOT("greasing_screen_state3", pc_window(), [](shots::ShotContext& c) { greasing(c, 60.0); });
 K2_SHOT("greasing_screen_state4", pc_window(), [](shots::ShotContext& c) { greasing(c, 100.0); });
-K2_SHOT("mcsa_screen_rotor", pc_window(), [](shots::ShotContext& c) { mca(c, 0); });
-K2_SHOT("mcsa_screen_power_quality", pc_window(), [](shots::ShotContext& c) { mca(c, 1); });
-K2_SHOT("mcsa_screen_eccentricity", pc_window(), [](shots::ShotContext& c) { mca(c, 2); });
+K2_SHOT("greasing_screen_greased", pc_window(), [](shots::ShotContext& c) { greasing(c, 25.0); });
+K2_SHOT("mcsa_screen_rotor", shots::all_sizes(), [](shots::ShotContext& c) { mca(c, 0); });
+K2_SHOT("mcsa_screen_power_quality", shots::all_sizes(), [](shots::ShotContext& c) { mca(c, 1); });
+K2_SHOT("mcsa_screen_eccentricity", shots::all_sizes(), [](shots::ShotContext& c) { mca(c, 2); });

@@ -63,7 +63,7 @@ CRect CGraph::UncoveredSpan(const CRect& rect) const {
     CRect span = rect;
     if (GetSafeHwnd() == nullptr) return span;
     // Windows above this one (a list panel opened beside the graph, say) at every level up to the
-    // top: one that covers the rectangle's whole height from its left or right edge narrows it.
+    // top: one that covers the rectangle's whole height narrows it to what lies beside it.
     for (const CWnd* w = this; w != nullptr && w->GetParent() != nullptr; w = w->GetParent()) {
         for (const CWnd* above : w->GetParent()->children()) {
             if (above == w) break;
@@ -74,6 +74,10 @@ CRect CGraph::UncoveredSpan(const CRect& rect) const {
             if (r.top > span.top || r.bottom < span.bottom || r.right <= span.left || r.left >= span.right) continue;
             if (r.left <= span.left) span.left = std::min(r.right, span.right);
             else if (r.right >= span.right) span.right = std::max(r.left, span.left);
+            // One standing inside the rectangle (the settings panel over its soft key in the
+            // middle of the bottom row): the wider part beside it.
+            else if (r.left - span.left >= span.right - r.right) span.right = r.left;
+            else span.left = r.right;
         }
     }
     return span.Width() > 0 ? span : rect;
@@ -120,15 +124,31 @@ void CGraph::DrawEmpty() {
     const CRect free = UncoveredSpan(line);
     emptyLine_ = line;
     emptyShown_ = free;
-    if (free.left != whole.left || free.right != whole.right) {
-        CRect shown(free.left, whole.top, free.right, whole.bottom);
-        const int textWidth = static_cast<int>(text.cx);
-        if (textWidth > shown.Width()) shown.right = std::min<int>(whole.right, shown.left + textWidth);
-        if (textWidth > shown.Width()) shown.left = std::max<int>(whole.left, shown.right - textWidth);
+    const CRect shown(free.left, whole.top, free.right, whole.bottom);
+    if (static_cast<int>(text.cx) <= shown.Width()) {
         w.captionRect = shown;
+        w.DrawCaption(m_memDC, caption, CString());
+        w.captionRect = whole;
+    } else {
+        // Wider than what shows (a measurement's reason beside a panel): the reason on a line of
+        // its own under "No Data", each line shortened to the part that shows, never run on
+        // under the panel where it would be cut.
+        CString first = noDataDetail.IsEmpty() ? caption : CString(k2210::error_texts().NoData);
+        CString second = noDataDetail;
+        old = m_memDC.SelectObject(&theme::fontLarge);
+        ellipsize(m_memDC, first, shown.Width());
+        if (!second.IsEmpty()) ellipsize(m_memDC, second, shown.Width());
+        const int h = static_cast<int>(text.cy);
+        const int lines = second.IsEmpty() ? 1 : 2;
+        const int top = shown.top + (shown.Height() - lines * h) / 2;
+        CRect r(shown.left, top, shown.right, top + h);
+        m_memDC.DrawText(first, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        if (!second.IsEmpty()) {
+            r.OffsetRect(0, h);
+            m_memDC.DrawText(second, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+        }
+        m_memDC.SelectObject(old);
     }
-    w.DrawCaption(m_memDC, caption, CString());
-    w.captionRect = whole;
     draw_unit_or_table(m_memDC, mainWindow_, valueTable_, unitText_, textFont_);
 }
 

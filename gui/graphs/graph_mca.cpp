@@ -90,9 +90,16 @@ int CGraphMca::PlaceAtBottom(const CRect& client) {
     const int most = cy / 2 - chrome;
     if (preferred > most) {
         const int lines = conditionText_.HeightForLines(4);
-        const int fit = window_geometry().layoutType == 2 ? (most - lines) / 3 : 2 * (most - lines) / 7;
-        // Not below three text lines: the read-out's six rows must still fit beside the bars.
-        const int least = std::min(3 * theme::textHeight, standardClassZeroHeight_);
+        const bool large = window_geometry().layoutType == 2;
+        const int fit = large ? (most - lines) / 3 : 2 * (most - lines) / 7;
+        // Not lower than the bars need: each bar its label and its value (two text lines) beside
+        // the read-out, in the bars' part of the graph: two class-0 heights (two and a half on the
+        // small layouts) less the title row and the bars' margins. Three whole text lines were
+        // more than that and left the spectrum a strip on 800 x 600.
+        const int titleRow = 5 + font_height(textFont_ != nullptr ? textFont_ : &theme::fontText);
+        const int rows = 4 * theme::textHeight + 22 + titleRow;  // 2 for the rounding of the thirds
+        const int need = large ? (rows + 1) / 2 : (2 * rows + 4) / 5;
+        const int least = std::min(need, standardClassZeroHeight_);
         classZeroHeight_ = std::clamp(fit, least, standardClassZeroHeight_);
         preferred = GetPreferredHeight();
     }

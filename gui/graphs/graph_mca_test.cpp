@@ -13,6 +13,8 @@
 #include "measure/processors/processor_mcsa.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/instrument_globals.h"
+#include "platform/settings/window_geometry.h"
+#include "gui/framework/ui_theme.h"
 
 using host::ui::DrawRecord;
 
@@ -247,6 +249,24 @@ TEST_F(GraphMcaTest, PlacedAtTheBottomTheSpectrumKeepsHalfTheWindow) {
             if (cy >= 600) EXPECT_GE(top, cy / 2) << cy;
         }
     }
+}
+
+// The result window of the 800 x 600 screen (layout 0, 3.5 class-0 heights): lowered only as far
+// as the bars still hold their label and value, the spectrum above keeps well over a third.
+TEST_F(GraphMcaTest, OnTheSmallLayoutTheSpectrumIsNoStrip) {
+    Fill(Result({200, 10, 10, 10}));
+    const int saved = window_geometry().layoutType;
+    window_geometry().layoutType = 0;
+    CGraphMca g;
+    g.AttachBuffer(&host, buffer);
+    const int cy = 490;  // the work area between the status bar and the bottom keys
+    const int top = g.PlaceAtBottom(CRect(0, 0, 780, cy));
+    g.Refresh();
+    EXPECT_GE(top, 2 * cy / 5);
+    EXPECT_TRUE(g.ConditionShown());
+    EXPECT_LE(g.ReadoutOrigin().y + 6 * g.ReadoutCell().cy, g.PhaseCurrent(0).OuterRect().top);
+    EXPECT_GE(g.Bars(CGraphMca::PowerQuality).OuterRect().Height(), 2 * theme::textHeight);
+    window_geometry().layoutType = saved;
 }
 
 TEST_F(GraphMcaTest, UnframedWithoutDataDrawsTheEmptyPanel) {

@@ -239,6 +239,57 @@ TEST_F(GraphTest, NoDataStandsInThePartAPanelLeavesShowing) {
     EXPECT_NEAR(centre_of_text(), caption.CenterPoint().x, 2);
 }
 
+// A panel standing inside the graph's width (the settings panel over a middle soft key): "No Data"
+// in the wider part beside it, not under it.
+TEST_F(GraphTest, NoDataStandsBesideAPanelInTheMiddle) {
+    DemoBufferSpec s;
+    k2210::DataBuffer* b = Buffer(s);
+    b->Clear();
+    CountingGraph g;
+    Place(g, b);
+    const CRect caption = g.GetSignalWindow()->captionRect;
+    const int left = caption.left + caption.Width() * 2 / 5, right = caption.left + caption.Width() * 3 / 5;
+    CWnd panel;
+    panel.Create(nullptr, L"panel", WS_CHILD | WS_VISIBLE, CRect(left, 0, right, 1000), &canvas.main, 2);
+    panel.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClearRecords(g);
+    send_cover_changed(&canvas.main);
+    host::ui::testing::run_until_idle();
+    const DrawRecord* r = FindText(g, L"No Data");
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->rect.right <= left || r->rect.left >= right) << r->rect.left << ".." << r->rect.right;
+}
+
+// A measurement's reason too long for the part beside the panel: "No Data" and the reason each
+// on a line of their own within that part, nothing of them under the panel.
+TEST_F(GraphTest, ALongNoDataReasonStaysBesideThePanel) {
+    DemoBufferSpec s;
+    k2210::DataBuffer* b = Buffer(s);
+    b->Clear();
+    CountingGraph g;
+    g.noDataDetail = L"the trigger level lies above the range of the input";
+    Place(g, b);
+    const CRect caption = g.GetSignalWindow()->captionRect;
+    const int panelRight = caption.right - 300;
+    CWnd panel;
+    panel.Create(nullptr, L"panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, panelRight, 1000), &canvas.main, 2);
+    panel.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ClearRecords(g);
+    send_cover_changed(&canvas.main);
+    host::ui::testing::run_until_idle();
+    const DrawRecord* first = FindText(g, L"No Data");
+    ASSERT_NE(first, nullptr);
+    int lines = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Text) continue;
+        if (r.text.rfind(L"No Data", 0) != 0 && r.text.rfind(L"the trigger", 0) != 0) continue;
+        ++lines;
+        EXPECT_GE(r.rect.left, panelRight) << std::string(r.text.begin(), r.text.end());
+        EXPECT_LE(r.rect.right, caption.right);
+    }
+    EXPECT_EQ(lines, 2);
+}
+
 TEST_F(GraphTest, OnlyAGraphHostIsTheHostWindow) {
     CGraphPlain g;
     Place(g, Buffer({}));

@@ -265,6 +265,10 @@ ScenePainter::ScenePainter(CDC& dc, const RECT& client, const SceneModel& model,
     selectedDirsPen_.CreatePen(PS_SOLID, 2, colours_.selectedDirs);
     axesPen_.CreatePen(PS_SOLID, 1, colours_.axes);
     suggestedPen_.CreatePen(PS_SOLID, 2, colours_.suggestedVertices);
+    // A number set apart from its arrow is tied to the tip by a thin dotted leader, unlike a shaft.
+    leaderPens_[0].CreatePen(PS_DOT, 1, colours_.dirs);
+    leaderPens_[1].CreatePen(PS_DOT, 1, colours_.measuredDirs);
+    leaderPens_[2].CreatePen(PS_DOT, 1, colours_.selectedDirs);
 }
 
 ScenePainter::~ScenePainter() = default;
@@ -364,6 +368,12 @@ bool LabelBoxes::Clear(const RECT& box, bool ofLines) const {
                 if (LineCrosses(box, lines_[i].first, lines_[i].second)) return false;
         return true;
     });
+}
+
+bool LabelBoxes::LineClearOfLabels(POINT a, POINT b) const {
+    for (const RECT& box : boxes_)
+        if (LineCrosses(box, a, b)) return false;
+    return true;
 }
 
 void LabelBoxes::Take(const RECT& box) {
@@ -477,10 +487,13 @@ void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::
                                at_tip(step, s.cy),     at_tip(step, -s.cy),     at_tip(4 * step, 0),
                                at_tip(2 * step, s.cy), at_tip(2 * step, -s.cy), at_tip(0, 2 * s.cy),
                                at_tip(0, -2 * s.cy),   at_tip(6 * step, 0)};
-        // A place no line runs through, else one clear of the other labels only: a number over a
-        // line still reads, one left out says nothing.
+        // A place no line runs through; else one set further apart, clear of the lines too, with a
+        // thin leader back to its arrow's tip (a crowded small view, where the near places are all
+        // taken); else one clear of the other labels only: a number over a line still reads, one
+        // left out says nothing.
         RECT box;
-        if (!boxes.TakeFirst(places, std::size(places), box) && !boxes.TakeFirst(places, std::size(places), box, false))
+        if (!boxes.TakeFirst(places, std::size(places), box) && !TakeApart(boxes, *l, s, box) &&
+            !boxes.TakeFirst(places, std::size(places), box, false))
             continue;
         directionBoxes_[l->d->id] = box;
         dc_.SetTextColor(l->colour);
@@ -524,6 +537,48 @@ void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::
         RECT box;
         if (boxes.TakeFirst(places, std::size(places), box)) dc_.DrawText(label, &box, format);
     }
+}
+
+bool ScenePainter::TakeApart(LabelBoxes& boxes, const ArrowLabel& l, CSize s, RECT& taken) {
+    constexpr int kSides = 16;
+    double sides[kSides][2];
+    for (int k = 0; k < kSides; ++k) {
+        const double a = k * 2.0 * 3.14159265358979323846 / kSides;
+        sides[k][0] = std::cos(a);
+        sides[k][1] = -std::sin(a);
+    }
+    // The arrow's own direction first, so that the number stays on its side of the model.
+    double ux = l.to.x - l.from.x, uy = l.to.y - l.from.y;
+    const double len = std::hypot(ux, uy);
+    if (len > 0.0) ux /= len, uy /= len;
+    int order[kSides];
+    for (int k = 0; k < kSides; ++k) order[k] = k;
+    std::stable_sort(std::begin(order), std::end(order), [&](int a, int b) {
+        return sides[a][0] * ux + sides[a][1] * uy > sides[b][0] * ux + sides[b][1] * uy;
+    });
+    for (const double reach : {2.0, 3.0, 4.5, 6.0, 8.0}) {
+        const double r = reach * static_cast<double>(std::max(s.cx, s.cy));
+        for (const int k : order) {
+            const int cx = utils::clamp_round(l.to.x + r * sides[k][0]);
+            const int cy = utils::clamp_round(l.to.y + r * sides[k][1]);
+            const RECT box{cx - s.cx / 2, cy - s.cy / 2, cx - s.cx / 2 + s.cx, cy - s.cy / 2 + s.cy};
+            if (!boxes.Clear(box)) continue;
+            // The leader ends at the box's edge nearest the tip, a pixel short of it.
+            const POINT end{std::clamp<LONG>(l.to.x, box.left - 1, box.right), std::clamp<LONG>(l.to.y, box.top - 1, box.bottom)};
+            if (!boxes.LineClearOfLabels(l.to, end)) continue;
+            boxes.Take(box);
+            boxes.AddLine(l.to, end);
+            CPen* pen = l.colour == colours_.selectedDirs ? &leaderPens_[2]
+                        : l.colour == colours_.measuredDirs ? &leaderPens_[1]
+                                                            : &leaderPens_[0];
+            dc_.SelectObject(pen);
+            dc_.MoveTo(l.to.x, l.to.y);
+            dc_.LineTo(end.x, end.y);
+            taken = box;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ScenePainter::DirectionLabelBox(std::int32_t n, RECT& box) const {
@@ -609,9 +664,19 @@ void ScenePainter::DrawAxes(POINT o) {
         }
         dc_.MoveTo(o.x, o.y);
         dc_.LineTo(PixelOf(ex, o.x), PixelOf(ey, o.y));
-        const int lx = PixelOf(ex + 1.0, o.x), ly = PixelOf(ey - 1.0, o.y);
-        CRect box(lx, ly, lx, ly);
-        dc_.DrawText(names[i], 1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+        // The letter just beyond its axis's tip, on the axis's own line, so that neither its axis
+        // nor the others (which leave the origin in other directions) run through it; an axis
+        // seen end-on has its letter above and right of the origin.
+        const CSize size = dc_.GetTextExtent(names[i], 1);
+        double dx = ex - o.x, dy = ey - o.y;
+        const double shown = std::hypot(dx, dy);
+        if (shown > 3.0 && std::isfinite(shown)) dx /= shown, dy /= shown;
+        else dx = 0.7071, dy = -0.7071;
+        // Far enough along that the box's nearest corner clears the tip.
+        const double reach = std::abs(dx) * size.cx / 2.0 + std::abs(dy) * size.cy / 2.0 + 2.0;
+        const int cx = PixelOf(ex + reach * dx, o.x), cy = PixelOf(ey + reach * dy, o.y);
+        CRect box(cx - size.cx / 2, cy - size.cy / 2, cx - size.cx / 2 + size.cx, cy - size.cy / 2 + size.cy);
+        dc_.DrawText(names[i], 1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
     }
 }
 

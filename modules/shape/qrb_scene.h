@@ -160,6 +160,8 @@ public:
     void AddLine(POINT a, POINT b);
     // Inside the area and clear of the labels taken; with `ofLines` also of the lines.
     bool Clear(const RECT& box, bool ofLines = true) const;
+    // Whether the segment a-b passes by every label taken (a leader line to a label set apart).
+    bool LineClearOfLabels(POINT a, POINT b) const;
     // Takes the first clear place; false (nothing taken) when none is.
     bool TakeFirst(const RECT* places, std::size_t count, RECT& taken, bool ofLines = true);
     void Take(const RECT& box);
@@ -243,10 +245,13 @@ private:
     SceneColours colours_;
     CBrush backgroundBrush_, verticesBrush_, selectedVerticesBrush_;
     CPen edgesPen_, dirsPen_, measuredDirsPen_, selectedDirsPen_, axesPen_, suggestedPen_;
+    CPen leaderPens_[3];  // dotted: plain, measured, selected
     const ScreenPt& Lookup(const std::string& id);
     std::unordered_map<std::string, ScreenPt> points_;  // by vertex id, the first one kept
     bool animating_ = false;
     LabelExtents* extents_ = nullptr;
+    // A number's place set apart from its arrow, clear of lines and labels, with its leader drawn.
+    bool TakeApart(LabelBoxes& boxes, const ArrowLabel& l, CSize extent, RECT& taken);
     std::unordered_map<std::int32_t, RECT> directionBoxes_;  // the labels the last DrawModel drew
 };
 

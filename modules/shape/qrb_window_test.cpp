@@ -113,8 +113,9 @@ TEST_F(QrbWindowTest, FixtureShowsLabelsColoursAxesAndTheSelectedVertex) {
         const DrawRecord* t = ht::find_text(texts, name);
         ASSERT_NE(t, nullptr) << name;
         EXPECT_EQ(t->color, colours.axes);
-        EXPECT_NEAR(t->rect.left, 750, 33);
-        EXPECT_NEAR((t->rect.top + t->rect.bottom) / 2.0, 50, 33);
+        // Just beyond its axis's tip: at most the axis and the letter's own size from the origin.
+        EXPECT_NEAR((t->rect.left + t->rect.right) / 2.0, 750, 42);
+        EXPECT_NEAR((t->rect.top + t->rect.bottom) / 2.0, 50, 42);
     }
 }
 
@@ -157,6 +158,38 @@ TEST_F(QrbWindowTest, LabelsStayApartAndInsideTheWindow) {
                     << zoom << ": \"" << host::to_utf8(labels[i].text) << "\" over \"" << host::to_utf8(labels[j].text) << "\"";
             }
         }
+    }
+}
+
+// The small view above the result (the screen's mode 1): the model crowded into a strip, still
+// every direction's number shown, those with no free place beside their arrow set apart with a
+// dotted leader to its tip; and the axis letters stand beyond their lines' tips.
+TEST_F(QrbWindowTest, TheSmallViewShowsEveryDirectionNumber) {
+    QrbWindow& w = Make(shape_fixture::MachineModel(), CRect(0, 0, 1020, 340));
+    w.SetShowVertexLabels(true);
+    ht::run_until_idle();
+    const std::vector<DrawRecord> texts = ht::texts(&w);
+    std::vector<DrawRecord> axes, edges;
+    for (const DrawRecord& r : ht::drawing(&w))
+        if (r.kind == DrawRecord::Line && r.points.size() == 2) {
+            if (r.color == colours.axes) axes.push_back(r);
+            else if (r.color == colours.edges) edges.push_back(r);
+        }
+    ASSERT_FALSE(edges.empty());
+    // Every number shown, and no edge through it.
+    for (const ModelDirection& d : w.Dirs()) {
+        const DrawRecord* t = ht::find_text(texts, std::to_wstring(d.id));
+        ASSERT_NE(t, nullptr) << "direction " << d.id;
+        for (const DrawRecord& e : edges)
+            EXPECT_FALSE(qrb::LabelBoxes::LineCrosses(t->rect, e.points[0], e.points[1])) << "direction " << d.id;
+    }
+    // Each axis letter's box clear of the triad's three lines (all from one origin).
+    ASSERT_EQ(axes.size(), 3u);
+    for (const wchar_t* name : {L"x", L"y", L"z"}) {
+        const DrawRecord* t = ht::find_text(texts, name);
+        ASSERT_NE(t, nullptr);
+        for (const DrawRecord& a : axes)
+            EXPECT_FALSE(qrb::LabelBoxes::LineCrosses(t->rect, a.points[0], a.points[1])) << host::to_utf8(name);
     }
 }
 
