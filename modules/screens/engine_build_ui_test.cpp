@@ -17,7 +17,7 @@
 #include "measure/sources/sound/audio_out.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "modules/screens/adv_balancer_wnd.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"

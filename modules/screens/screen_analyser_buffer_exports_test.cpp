@@ -13,7 +13,7 @@
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
 #include "modules/screens/screen_analyser_export_names.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"

@@ -15,7 +15,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/time.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "services/ui/user_dialogs_test_util.h"
 

@@ -8,7 +8,7 @@
 #include "core/files/filesystem.h"
 #include "core/script/script_data.h"
 #include "host/file_io.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"

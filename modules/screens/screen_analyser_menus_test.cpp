@@ -11,7 +11,7 @@
 #include "core/files/filesystem.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"

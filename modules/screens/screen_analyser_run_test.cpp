@@ -32,7 +32,7 @@
 #include "modules/exports/record_export_test_util.h"
 #include "modules/screens/meas_template_list.h"
 #include "modules/screens/params_new_dlg.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/startup/engine_runner.h"

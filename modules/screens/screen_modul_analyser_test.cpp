@@ -30,7 +30,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/route_preview_wnd_test_util.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"

@@ -21,7 +21,7 @@
 #include "modules/balancing/balancer_run_test_util.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/module_screen_test_util.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"

@@ -33,7 +33,7 @@
 #include "modules/balancing/balancer_run_test_util.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/module_screen_test_util.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/date_format.h"
 #include "platform/localisation/text_sections.h"

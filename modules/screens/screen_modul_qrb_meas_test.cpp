@@ -28,7 +28,7 @@
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/qrb_sensor_check.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/shape/qrb_test_util.h"
 #include "modules/shape/qrb_window.h"
 #include "modules/shape/shape_fixture_test_util.h"

@@ -33,7 +33,7 @@
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
 #include "modules/screens/module_screen_test_util.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/shape/qrb_dialog.h"
 #include "modules/shape/qrb_test_util.h"
 #include "modules/shape/qrb_window.h"

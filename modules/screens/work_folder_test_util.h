@@ -1,8 +1,10 @@
-// The analyser screen's tests: a window that answers the modal dialogs the
-// screen opens (name and number entries from a list, message boxes by the
-// flag of the button to press) and records what each showed, the answers to
-// the speed pre-run's dialogs with the ticks that wait for it, and the
-// fixture of a screen with a program and work folder of its own.
+// The module screens' tests (the analyser's, the other module screens' and the
+// screen base's; the names keep the namespace of the analyser's tests, which
+// came first): a window that answers the modal dialogs a screen opens (name
+// and number entries from a list, message boxes by the flag of the button to
+// press) and records what each showed, the answers to the speed pre-run's
+// dialogs with the ticks that wait for it, and the fixture of a screen with a
+// program and work folder of its own.
 #pragma once
 
 #include <chrono>
