@@ -2,7 +2,7 @@
 // whole and read back by a fresh list, a damaged file reported with its backup
 // tried, a failed save keeping the previous file, and the screens' names for
 // the program's one list (read once per run, matched by shown or stored name).
-#include "modules/screens/meas_template_list.h"
+#include "modules/analyser_screen/meas_template_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "modules/screens/route_preview_wnd.h"
+#include "modules/analyser_screen/route_preview_wnd.h"
 
 #include <gtest/gtest.h>
 
-#include "modules/screens/route_preview_wnd_test_util.h"
+#include "modules/analyser_screen/route_preview_wnd_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/format/unit_symbols.h"
 

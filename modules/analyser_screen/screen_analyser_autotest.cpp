@@ -4,7 +4,7 @@
 // keeps the pauses and the statistics; this file decides the steps.
 #include "gui/graphs/graph_wnd.h"
 #include "modules/screens/about_dlg.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "platform/system/power/power_management.h"
 #include "project/analyser/project_analyser.h"
 

@@ -1,4 +1,4 @@
-#include "modules/screens/meas_template_list.h"
+#include "modules/analyser_screen/meas_template_list.h"
 
 #include "core/files/filesystem.h"
 #include "core/files/paths.h"

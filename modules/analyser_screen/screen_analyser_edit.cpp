@@ -14,7 +14,7 @@
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "host/codepage.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/module_text.h"

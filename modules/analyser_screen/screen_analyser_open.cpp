@@ -14,7 +14,7 @@
 #include "gui/graphs/graph_wnd.h"
 #include "host/codepage.h"
 #include "host/time.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/logger.h"
 #include "platform/format/module_text.h"

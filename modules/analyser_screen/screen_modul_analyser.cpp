@@ -1,4 +1,4 @@
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,8 +22,8 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/multi_record_list.h"
 #include "modules/screens/project_list_panel.h"
-#include "modules/screens/route_galery.h"
-#include "modules/screens/route_preview_wnd.h"
+#include "modules/analyser_screen/route_galery.h"
+#include "modules/analyser_screen/route_preview_wnd.h"
 #include "platform/base/text_fragments.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/module_text.h"

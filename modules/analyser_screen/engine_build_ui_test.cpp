@@ -19,7 +19,7 @@
 #include "modules/screens/adv_balancer_wnd.h"
 #include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_key_layouts.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/product_identity.h"
 #include "platform/paths/app_paths.h"

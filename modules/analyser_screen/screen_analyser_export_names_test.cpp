@@ -1,4 +1,4 @@
-#include "modules/screens/screen_analyser_export_names.h"
+#include "modules/analyser_screen/screen_analyser_export_names.h"
 
 #include <gtest/gtest.h>
 

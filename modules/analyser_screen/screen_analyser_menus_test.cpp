@@ -12,7 +12,7 @@
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
 #include "modules/screens/work_folder_test_util.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"

@@ -1,4 +1,4 @@
-#include "modules/screens/screen_analyser_buffer_exports.h"
+#include "modules/analyser_screen/screen_analyser_buffer_exports.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/file_io.h"
-#include "modules/screens/screen_analyser_export_names.h"
+#include "modules/analyser_screen/screen_analyser_export_names.h"
 #include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"

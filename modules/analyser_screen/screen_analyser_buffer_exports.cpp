@@ -1,4 +1,4 @@
-#include "modules/screens/screen_analyser_buffer_exports.h"
+#include "modules/analyser_screen/screen_analyser_buffer_exports.h"
 
 #include <cmath>
 #include <cwchar>
@@ -19,7 +19,7 @@
 #include "modules/exports/export_paths.h"
 #include "modules/exports/uff_convertor.h"
 #include "modules/exports/wav_convertor.h"
-#include "modules/screens/screen_analyser_export_names.h"
+#include "modules/analyser_screen/screen_analyser_export_names.h"
 #include "platform/files/item_order_file.h"
 #include "platform/format/number_format.h"
 #include "platform/format/unit_symbols.h"

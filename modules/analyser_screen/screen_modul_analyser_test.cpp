@@ -4,7 +4,7 @@
 // disk's marker), a manual-entry set that builds no engine, a run on the demo
 // board started by START and stopped by Back, and the route's ALL or EMPTY
 // question.
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,7 +29,7 @@
 #include "host/file_io.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
-#include "modules/screens/route_preview_wnd_test_util.h"
+#include "modules/analyser_screen/route_preview_wnd_test_util.h"
 #include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/base/logger.h"

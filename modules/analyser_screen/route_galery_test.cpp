@@ -1,8 +1,8 @@
-#include "modules/screens/route_galery.h"
+#include "modules/analyser_screen/route_galery.h"
 
 #include <gtest/gtest.h>
 
-#include "modules/screens/route_preview_wnd_test_util.h"
+#include "modules/analyser_screen/route_preview_wnd_test_util.h"
 #include "platform/base/path_text.h"
 #include "modules/screens/screen_test_util.h"
 

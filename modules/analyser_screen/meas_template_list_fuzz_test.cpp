@@ -12,7 +12,7 @@
 #include "core/defs/definition_builders.h"
 #include "core/io/stream.h"
 #include "host/codepage.h"
-#include "modules/screens/meas_template_list.h"
+#include "modules/analyser_screen/meas_template_list.h"
 #include "platform/base/utils_error.h"
 #include "platform/localisation/text_catalogue.h"
 #include "testsupport/byte_mutator.h"

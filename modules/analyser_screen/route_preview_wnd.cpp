@@ -1,4 +1,4 @@
-#include "modules/screens/route_preview_wnd.h"
+#include "modules/analyser_screen/route_preview_wnd.h"
 
 #include "core/text/encoding.h"
 #include "gui/framework/list_box.h"

@@ -1,4 +1,4 @@
-#include "modules/screens/route_galery.h"
+#include "modules/analyser_screen/route_galery.h"
 
 #include <algorithm>
 
