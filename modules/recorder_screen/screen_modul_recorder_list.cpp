@@ -22,7 +22,7 @@
 #include "modules/exports/record_wav_converter.h"
 #include "modules/exports/wav_export_dlg.h"
 #include "modules/screens/project_list_panel.h"
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/text_fragments.h"
 #include "platform/localisation/text_sections.h"

@@ -5,7 +5,7 @@
 // change with its refused entries and its errors, the soft buttons and the key
 // panel in each state, the settings' names in the message bar, and the boards'
 // signal source on entry and on leaving.
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

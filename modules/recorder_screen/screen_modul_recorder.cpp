@@ -2,7 +2,7 @@
 // state, the status line, the preview of the open recording, the recording
 // itself (start, refresh, end), the record settings, the selection saved as a
 // new recording and the speed change of a recording's tacho track.
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 
 #include <algorithm>
 #include <cmath>
