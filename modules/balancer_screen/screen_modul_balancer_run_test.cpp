@@ -2,7 +2,7 @@
 // otherwise than the instrument refuses every measure, edit and dynamic-factor
 // entry, and typed values on a trial run without a trial weight first ask for
 // the trial weight; component entries and the first trial run's notice.
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The balancer screen: construction, activation and closing, the keys and
 // menus in each state, the status line, the measurement of a run (start,
 // refresh, end), the settings dialogs and the reports and pictures.
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,7 +14,7 @@
 #include "gui/framework/text_entry_dialog.h"
 #include "gui/widgets/display3.h"
 #include "host/time.h"
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 #include "modules/screens/validated_number_entry.h"
 #include "platform/format/balancing_text.h"
 #include "platform/format/enum_text.h"

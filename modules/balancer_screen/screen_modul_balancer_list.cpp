@@ -17,7 +17,7 @@
 #include "gui/framework/selection_panel.h"
 #include "gui/framework/text_entry_dialog.h"
 #include "modules/screens/project_list_panel.h"
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 #include "modules/screens/screen_profiles.h"
 #include "platform/base/logger.h"
 #include "platform/base/text_fragments.h"

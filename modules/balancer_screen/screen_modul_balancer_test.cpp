@@ -3,7 +3,7 @@
 // disk too, clear), a one-plane job from the initial run measured at 25 Hz
 // to the correction weight, the messages of a two-plane run with errors, a
 // warning answered Cancel, the CSV report, and the keys in each state.
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
