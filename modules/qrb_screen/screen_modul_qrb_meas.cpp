@@ -2,7 +2,7 @@
 // direction's result, the stored results shown in it, the sensor check, the
 // measurement of one direction on the fast refresh timer, its stop, and the
 // save of a result (optionally with its phase turned by 180 degrees).
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 
 #include <cstdint>
 #include <exception>
@@ -16,7 +16,7 @@
 #include "gui/graphs/graph.h"
 #include "gui/graphs/graph_wnd.h"
 #include "measure/engine/meas_engine.h"
-#include "modules/screens/qrb_sensor_check.h"
+#include "modules/qrb_screen/qrb_sensor_check.h"
 #include "modules/shape/qrb_window.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"

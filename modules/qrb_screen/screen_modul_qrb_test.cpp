@@ -5,7 +5,7 @@
 // model's navigation and its keys, Hide and Blink, and the settings dialog's
 // changes with and without stored measurements, and the status line's value of the current
 // direction.
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "modules/screens/qrb_sensor_check.h"
+#include "modules/qrb_screen/qrb_sensor_check.h"
 
 #include <cstdint>
 

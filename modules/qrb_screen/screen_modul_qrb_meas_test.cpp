@@ -2,7 +2,7 @@
 // 2 mm/s RMS on channel 1 carries a tacho pulse per period: the run on the
 // 25 ms timer, the save (with the 180° turn), the sensor check against the
 // sensors a project was measured with, and the stored results shown.
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,7 +27,7 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/dialog_script_test_util.h"
-#include "modules/screens/qrb_sensor_check.h"
+#include "modules/qrb_screen/qrb_sensor_check.h"
 #include "modules/screens/work_folder_test_util.h"
 #include "modules/shape/qrb_test_util.h"
 #include "modules/shape/qrb_window.h"

@@ -2,7 +2,7 @@
 // navigation, the soft buttons and key panel in each state, the settings
 // dialog, the animation, the status line and the error report of the
 // project layer's failures.
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 
 #include <algorithm>
 #include <cmath>
