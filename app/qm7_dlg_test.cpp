@@ -37,7 +37,7 @@
 #include "modules/screens/main_menu_dialog.h"
 #include "modules/screens/screen_adv_balancer.h"
 #include "modules/screens/screen_wav_animation.h"
-#include "modules/screens/screen_modul_calib.h"
+#include "modules/calibration_screen/screen_modul_calib.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/settings_items.h"
 #include "modules/stethoscope/stethoscope_screen.h"

@@ -3,7 +3,7 @@
 // shown in the result window, the screen's own CSV settings kept against the
 // station's, the CSV report and its clearing, and the sensors given back on
 // leaving. Timers run on the virtual clock; the link and the engine in real time.
-#include "modules/screens/screen_modul_calib.h"
+#include "modules/calibration_screen/screen_modul_calib.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

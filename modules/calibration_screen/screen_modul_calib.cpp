@@ -1,4 +1,4 @@
-#include "modules/screens/screen_modul_calib.h"
+#include "modules/calibration_screen/screen_modul_calib.h"
 
 #include <filesystem>
 #include <fstream>
