@@ -5,7 +5,7 @@
 #include "host/cstring.h"
 #include "modules/screens/adv_balancer_wnd.h"
 #include "modules/screens/screen_adv_balancer.h"
-#include "modules/screens/screen_modul_tests.h"
+#include "modules/tests_screen/screen_modul_tests.h"
 #include "modules/screens/screen_wav_animation.h"
 
 std::unique_ptr<Screen> make_screen_adv_balancer(const CString& argument) {

@@ -1,4 +1,4 @@
-#include "modules/screens/test_screen.h"
+#include "modules/tests_screen/test_screen.h"
 
 #include <cmath>
 #include <cwchar>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "modules/screens/screen_modul.h"
-#include "modules/screens/test_screen.h"
+#include "modules/tests_screen/test_screen.h"
 
 class ScreenModulTests : public ScreenModul {
 public:

@@ -1,4 +1,4 @@
-#include "modules/screens/test_screen_calib.h"
+#include "modules/tests_screen/test_screen_calib.h"
 
 #include <cmath>
 #include <limits>

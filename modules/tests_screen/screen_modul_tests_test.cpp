@@ -3,7 +3,7 @@
 // the ICP sequence with the channel records it sends, the AC calibration
 // written into the unit's flash image (read back by an independent Python
 // reader), the stroboscope entries and the temperature texts.
-#include "modules/screens/screen_modul_tests.h"
+#include "modules/tests_screen/screen_modul_tests.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,8 @@
 #include "measure/engine/qm7_device.h"
 #include "measure/sources/usb/signal_source_hw.h"
 #include "modules/screens/screen_test_util.h"
-#include "modules/screens/test_screen_calib.h"
-#include "modules/screens/test_screen_status.h"
+#include "modules/tests_screen/test_screen_calib.h"
+#include "modules/tests_screen/test_screen_status.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
 #include "platform/settings/board_table.h"

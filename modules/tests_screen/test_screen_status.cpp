@@ -1,4 +1,4 @@
-#include "modules/screens/test_screen_status.h"
+#include "modules/tests_screen/test_screen_status.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -12,7 +12,7 @@
 #include "gui/framework/wnd_double_buffer.h"
 #include "measure/instrument/run_preparation.h"
 #include "modules/screens/screen_modul.h"
-#include "modules/screens/test_screen_calib.h"
+#include "modules/tests_screen/test_screen_calib.h"
 #include "platform/format/number_format.h"
 #include "platform/settings/board_table.h"
 

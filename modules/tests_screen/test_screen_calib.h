@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "modules/screens/test_screen.h"
+#include "modules/tests_screen/test_screen.h"
 
 // The calibration steps the pages share: the record read before anything is written.
 class TestScreenCalibBase {

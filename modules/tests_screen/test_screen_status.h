@@ -6,7 +6,7 @@
 #include <array>
 
 #include "gui/graphs/graph_display.h"
-#include "modules/screens/test_screen.h"
+#include "modules/tests_screen/test_screen.h"
 
 class TestScreenIcp : public TestScreenMeas {
 public:
