@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/adv_balancer_wnd.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/tests_screen/screen_modul_tests.h"
 #include "modules/screens/screen_wav_animation.h"
 

@@ -35,7 +35,7 @@
 #include "measure/instrument/analysis_settings.h"
 #include "modules/calibration/calib_dialog.h"
 #include "modules/screens/main_menu_dialog.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_wav_animation.h"
 #include "modules/calibration_screen/screen_modul_calib.h"
 #include "modules/screens/screen_launcher.h"

@@ -14,7 +14,7 @@
 #include "core/records/cell_record.h"
 #include "host/codepage.h"
 #include "modules/balancing/adv_balancer_project.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_wav_animation.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"

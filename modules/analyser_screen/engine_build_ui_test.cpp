@@ -16,7 +16,7 @@
 #include "host/ui/testing.h"
 #include "measure/sources/sound/audio_out.h"
 #include "modules/balancing/adv_balancer_project.h"
-#include "modules/screens/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
 #include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_key_layouts.h"
 #include "modules/analyser_screen/screen_modul_analyser.h"

@@ -30,7 +30,7 @@
 #include "measure/engine/meas_engine.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "modules/screens/project2_stand_in_wnd.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/screens/screen_wav_animation.h"
 #include "platform/base/logger.h"

@@ -1,4 +1,4 @@
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 
 #include "core/files/paths.h"
 #include "measure/engine/meas_engine.h"

@@ -1,4 +1,4 @@
-#include "modules/screens/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@
 #include "modules/balancing/adv_balancer_report.h"
 #include "modules/balancing/bal_units_dialog.h"
 #include "modules/balancing/balancing_values.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "platform/base/product_identity.h"
 #include "platform/files/data_disk.h"
 #include "platform/format/balancing_text.h"

@@ -2,7 +2,7 @@
 // runs typed through the editors, the result view against numpy's least
 // squares, the questions before runs are lost, navigation and the solver's
 // finished notice.
-#include "modules/screens/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
 #include "modules/balancing/adv_balancer_report.h"
 
 #include "platform/settings/module_settings.h"
@@ -23,7 +23,7 @@
 #include "host/file_io.h"
 #include "host/ui/testing.h"
 #include "modules/screens/dialog_script_test_util.h"
-#include "modules/screens/screen_adv_balancer.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
