@@ -36,7 +36,7 @@
 #include "modules/calibration/calib_dialog.h"
 #include "modules/screens/main_menu_dialog.h"
 #include "modules/adv_balancer_screen/screen_adv_balancer.h"
-#include "modules/screens/screen_wav_animation.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
 #include "modules/calibration_screen/screen_modul_calib.h"
 #include "modules/screens/screen_launcher.h"
 #include "modules/screens/settings_items.h"

@@ -15,7 +15,7 @@
 #include "host/codepage.h"
 #include "modules/balancing/adv_balancer_project.h"
 #include "modules/adv_balancer_screen/screen_adv_balancer.h"
-#include "modules/screens/screen_wav_animation.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

@@ -32,7 +32,7 @@
 #include "modules/screens/project2_stand_in_wnd.h"
 #include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_test_util.h"
-#include "modules/screens/screen_wav_animation.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
 #include "platform/base/logger.h"
 #include "platform/base/utils_error.h"
 #include "platform/files/data_disk.h"

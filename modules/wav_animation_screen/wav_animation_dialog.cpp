@@ -1,4 +1,4 @@
-#include "modules/screens/wav_animation_dialog.h"
+#include "modules/wav_animation_screen/wav_animation_dialog.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "modules/screens/wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation.h"
 
 #include <gtest/gtest.h>
 
 #include <json/json.h>
 
 #include "core/defs/definition_builders.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 
 namespace wt = wav_animation_testing;
 

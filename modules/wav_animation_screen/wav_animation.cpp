@@ -1,4 +1,4 @@
-#include "modules/screens/wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "modules/screens/screen_wav_animation.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
 
 #include <cwctype>
 
 #include "core/records/cell_record.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/project2_stand_in_wnd.h"
-#include "modules/screens/wav_animation_wnd.h"
+#include "modules/wav_animation_screen/wav_animation_wnd.h"
 #include "platform/base/utils_error.h"
 #include "platform/format/module_text.h"
 #include "platform/settings/board_table.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gui/dialogs/graph_dialog.h"
-#include "modules/screens/wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation.h"
 #include "modules/shape/animation_wnd.h"
 
 class WavAnimationDialog : public CGraphDialog {

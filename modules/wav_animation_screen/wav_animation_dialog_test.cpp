@@ -1,4 +1,4 @@
-#include "modules/screens/wav_animation_dialog.h"
+#include "modules/wav_animation_screen/wav_animation_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "gui/framework/param_dialog_test_util.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 #include "platform/base/utils_error.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"

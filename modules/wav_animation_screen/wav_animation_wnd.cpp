@@ -1,4 +1,4 @@
-#include "modules/screens/wav_animation_wnd.h"
+#include "modules/wav_animation_screen/wav_animation_wnd.h"
 
 #include <array>
 #include <cmath>
@@ -18,8 +18,8 @@
 #include "gui/graphs/graph_views.h"
 #include "host/time.h"
 #include "modules/screens/screen_key_layouts.h"
-#include "modules/screens/screen_wav_animation.h"
-#include "modules/screens/wav_animation_dialog.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation_dialog.h"
 #include "platform/base/logger.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/settings/board_table.h"

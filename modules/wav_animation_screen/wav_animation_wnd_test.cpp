@@ -4,7 +4,7 @@
 // animation time follow each other; a settings change that leaves the
 // measurements alone keeps them with their data; the views, menu and keys; a
 // run on the math board measuring every direction.
-#include "modules/screens/wav_animation_wnd.h"
+#include "modules/wav_animation_screen/wav_animation_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
 #include "modules/screens/screen_test_util.h"
-#include "modules/screens/screen_wav_animation.h"
-#include "modules/screens/wav_animation_dialog.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation_dialog.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

@@ -10,8 +10,8 @@
 #include <json/json.h>
 
 #include "core/json/json_helpers.h"
-#include "modules/screens/wav_animation.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 #include "testsupport/byte_mutator.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "core/records/meas_record.h"
 #include "gui/graphs/graph_wnd.h"
 #include "modules/screens/screen_modul_project2.h"
-#include "modules/screens/wav_animation.h"
+#include "modules/wav_animation_screen/wav_animation.h"
 #include "modules/shape/animation_wnd.h"
 #include "project/workspace/analyzer_workspace.h"
 
