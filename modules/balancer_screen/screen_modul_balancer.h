@@ -13,6 +13,14 @@
 //   screen_modul_balancer_list.cpp  the project list and its operations;
 //   screen_modul_balancer_runs.cpp  the run procedure: checks, entries, notices.
 // User-interface thread only.
+//
+// The listing removes only ".err" leftovers (a failed conversion's "_tmp"
+// file among them) and lists no subfolder and no ".tmp"; new proposes
+// "Balancer01" and on; rename and delete reach the data disk's copy too; old
+// files are converted on request. A run's errors and warnings read
+// "Point A: ..." and "Plane 1: ..." (with the trial effect's percentage);
+// the run is reset only once a trial mass was typed; a failed save after an
+// edit or a stored run is shown by its code's text.
 #pragma once
 
 #include <cstdint>

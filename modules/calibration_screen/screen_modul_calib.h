@@ -6,6 +6,12 @@
 // report. On entry every board plays its hardware input with a bare
 // millivolt sensor and the ICP supply off; leaving gives every channel its
 // stored sensor back. User-interface thread only.
+//
+// The old CSV data is offered for deletion on entry. The link connects on
+// timer 1 every 2 000 ms through the converter (the key reads "Stop\nConnect",
+// then "Disconnect"); the engine is made per run and polled on timer 2, taking
+// the station's settings but never the screen's own view, CSV switch and CSV
+// path. The result window KpWnd is in calibration/.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,16 @@
 // menus, status line and settings; screen_modul_qrb_meas.cpp the binder, the
 // stored results, the sensor check and the measurement of a direction.
 // User-interface thread only.
+//
+// Its projects are "QM7qrb" through qrb::Manager. The display modes 0 to 3
+// change with View (F5); Tab steps the navigation modes (point and
+// direction, zoom, move, rotate, Blink and Hide), skipping 0 and 4 while the
+// animation (F2) runs. The settings dialog (F7) opens at once for a new
+// project and warns "Parameters was changed. All measurements will be
+// deleted." before stored directions go. A failure of the project layer is
+// logged as "QRB ERROR: %s" and shown in one box (describe_exception). A run
+// is polled on the 25 ms timer; F2 saves its result (optionally turned by
+// 180 degrees), a refused save keeping the result new.
 #pragma once
 
 #include <array>

@@ -17,6 +17,16 @@
 //   screen_modul_recorder_list.cpp  the project list and its menu entries.
 // User-interface thread only, except the recording, which runs on the engine's
 // threads and reaches the screen through the record buffer under its lock.
+//
+// The list (list_recordings) removes a ".err" file, an "error.qm7" folder
+// and the temporaries of a folder made or deleted, and lists an old
+// single-file record, converted on opening. New proposes "Recorder01" and
+// on, copy takes the settings, clear keeps "header", a recording with
+// notices shows "(N)". "Export to wav" goes through RecordWavConverter into
+// "wav" on the data disk ("Wav overload" when a sample clipped). "Change
+// speed" asks again for a number not above 0 ("invalid value") and tells
+// "Speed = ..." once applied. "Save Selection As" keeps the selected blocks,
+// starting at the first one's time.
 #pragma once
 
 #include <cstdint>

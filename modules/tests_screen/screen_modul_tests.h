@@ -3,6 +3,11 @@
 // time, steps through them with PREV and NEXT, and routes its keys, its
 // refresh timer and the start/stop cycle to the page shown. Every page
 // change and the module's end give every channel its stored sensor again.
+// The page's keys are soft buttons 0 to 4 and the arrows; the title line
+// reads "Test %d / %d" and the page's title; every AC and DC channel gets its
+// sensor back through restore_channel_configuration. The temperature, strobe
+// and battery pages are offered only with the extended-hardware flag
+// (Instrument::unitDiagnostics).
 #pragma once
 
 #include <memory>
