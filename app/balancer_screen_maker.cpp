@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 
 std::unique_ptr<Screen> make_screen_balancer(const CString& argument) {
     auto screen = std::make_unique<ScreenModulBalancer>();

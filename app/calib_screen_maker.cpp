@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/screen_modul_calib.h"
+#include "modules/calibration_screen/screen_modul_calib.h"
 
 std::unique_ptr<Screen> make_screen_calib(const CString& argument) {
     auto screen = std::make_unique<ScreenModulCalib>();

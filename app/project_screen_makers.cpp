@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/adv_balancer_wnd.h"
-#include "modules/screens/screen_adv_balancer.h"
-#include "modules/screens/screen_modul_tests.h"
-#include "modules/screens/screen_wav_animation.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/screen_adv_balancer.h"
+#include "modules/tests_screen/screen_modul_tests.h"
+#include "modules/wav_animation_screen/screen_wav_animation.h"
 
 std::unique_ptr<Screen> make_screen_adv_balancer(const CString& argument) {
     auto screen = std::make_unique<ScreenModulAdvBalancer>();

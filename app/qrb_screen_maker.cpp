@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 
 std::unique_ptr<Screen> make_screen_qrb(const CString& argument) {
     auto screen = std::make_unique<ScreenModulQRB>();

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "host/cstring.h"
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 
 std::unique_ptr<Screen> make_screen_recorder(const CString& argument) {
     auto screen = std::make_unique<ScreenModulRecorder>();

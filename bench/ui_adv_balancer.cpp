@@ -14,7 +14,7 @@
 
 #include "gui/framework/ui_theme.h"
 #include "host/ui/testing.h"
-#include "modules/screens/adv_balancer_wnd.h"
+#include "modules/adv_balancer_screen/adv_balancer_wnd.h"
 #include "ui_bench_util.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "measure/engine/meas_engine.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/instrument_globals.h"

@@ -20,7 +20,7 @@
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "ui_bench_util.h"

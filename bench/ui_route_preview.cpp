@@ -25,8 +25,8 @@
 #include "gui/framework/selection_panel.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
-#include "modules/screens/route_preview_wnd.h"
-#include "modules/screens/route_preview_wnd_test_util.h"
+#include "modules/analyser_screen/route_preview_wnd.h"
+#include "modules/analyser_screen/route_preview_wnd_test_util.h"
 #include "ui_bench_util.h"
 
 namespace {

@@ -16,6 +16,10 @@ Two rules, both from the design:
     drives).
   * no file includes itself round a loop: two files never include each
     other, directly or through others, anywhere in the tree (test code too).
+  * module screens on top: in modules/, a module's screen folder
+    (<module>_screen/) is included by no other folder of modules/, save the
+    test code of another screen folder (a test of what several screens do);
+    app/ and bench/ may include it.
 
 Prints the include graph between subfolders and exits 1 on any violation,
 printing the loop (with one include line for each step) or the offending
@@ -35,6 +39,9 @@ FREE = ["testsupport", "bench"]
 TEST_SUPPORT = "testsupport"
 # The simulated peers: only test code of the layers above may include them.
 SIMULATED_PEERS = "sim"
+# The top folder whose "<module>_screen" subfolders hold one module's screens.
+MODULES = "modules"
+SCREEN_FOLDER_SUFFIX = "_screen"
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc", ".def")
 TEST_SUFFIXES = ("_test.cpp", "_test.h", "_test_util.h", "_testing.h")
@@ -174,6 +181,10 @@ def main(argv):
                     elif target_top == SIMULATED_PEERS and top in rank and not is_test_code(rel_path):
                         failures.append(f"layer: {where} (only tests may include {target_top}/)")
                     continue
+                if (top == MODULES and target_sub != sub and target_sub.endswith(SCREEN_FOLDER_SUFFIX)
+                        and not (sub.endswith(SCREEN_FOLDER_SUFFIX) and is_test_code(rel_path))):
+                    failures.append(f"screens: {where} (only app/, bench/ and tests of other screen folders"
+                                    f" include {MODULES}/{target_sub}/)")
                 if is_test_code(rel_path) and not with_tests:
                     continue
                 if target_sub != sub:
@@ -208,7 +219,8 @@ def main(argv):
     if failures:
         print(f"include check: {len(failures)} problem(s)", file=sys.stderr)
         return 1
-    print("include check: no cycle, no include of a higher layer, no files that include each other")
+    print("include check: no cycle, no include of a higher layer, no files that include each other,"
+          " no include of a module's screen folder from below")
     return 0
 
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/journeys/module_journey_steps.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 
 namespace {
 

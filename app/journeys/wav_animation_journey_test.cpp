@@ -31,7 +31,7 @@
 
 #include "app/journeys/analyser_steps.h"
 #include "app/journeys/module_journey_steps.h"
-#include "modules/screens/wav_animation_test_util.h"
+#include "modules/wav_animation_screen/wav_animation_test_util.h"
 #include "host/ui/wnd.h"
 #include "testsupport/wait_until.h"
 

@@ -14,7 +14,7 @@
 #include "core/files/filesystem.h"
 #include "host/codepage.h"
 #include "host/file_io.h"
-#include "modules/screens/screen_modul_analyser.h"
+#include "modules/analyser_screen/screen_modul_analyser.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "project/analyser/project_analyser.h"

@@ -14,7 +14,7 @@
 #include "core/units/unit.h"
 #include "gui/dialogs/dlg_image.h"
 #include "host/codepage.h"
-#include "modules/screens/screen_modul_balancer.h"
+#include "modules/balancer_screen/screen_modul_balancer.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

@@ -12,7 +12,7 @@
 #include "app/shots/shot_registry.h"
 #include "host/codepage.h"
 #include "modules/calibration/kp_wnd.h"
-#include "modules/screens/screen_modul_calib.h"
+#include "modules/calibration_screen/screen_modul_calib.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 

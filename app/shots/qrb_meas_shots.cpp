@@ -14,7 +14,7 @@
 #include "core/json/json_helpers.h"
 #include "gui/graphs/graph_wnd.h"
 #include "host/ui/testing.h"
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 #include "modules/shape/qrb_window.h"
 #include "modules/shape/shape_fixture_test_util.h"
 #include "modules/shape/shape_model.h"

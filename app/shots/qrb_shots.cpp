@@ -19,7 +19,7 @@
 #include "host/codepage.h"
 #include "host/file_io.h"
 #include "host/ui/testing.h"
-#include "modules/screens/screen_modul_qrb.h"
+#include "modules/qrb_screen/screen_modul_qrb.h"
 #include "modules/shape/qrb_dialog.h"
 #include "modules/shape/qrb_record.h"
 #include "modules/shape/qrb_window.h"

@@ -20,7 +20,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
-#include "modules/screens/screen_modul_recorder.h"
+#include "modules/recorder_screen/screen_modul_recorder.h"
 #include "platform/files/data_disk.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"

@@ -10,9 +10,9 @@
 #include "core/buffers/data_buffer.h"
 #include "core/datafile/record_header.h"
 #include "gui/framework/my_dialog.h"
-#include "modules/screens/screen_modul_tests.h"
-#include "modules/screens/test_screen_calib.h"
-#include "modules/screens/test_screen_status.h"
+#include "modules/tests_screen/screen_modul_tests.h"
+#include "modules/tests_screen/test_screen_calib.h"
+#include "modules/tests_screen/test_screen_status.h"
 #include "platform/settings/board_table.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/sources/frame_format.h"
 #include "measure/sources/signal_source_demo.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"

@@ -28,7 +28,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/engine/meas_engine_value.h"
 #include "measure/instrument/instrument_status.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"

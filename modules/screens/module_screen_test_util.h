@@ -25,7 +25,7 @@
 #include "host/ui/testing.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "platform/settings/board_table_test_util.h"
 #include "platform/settings/instrument_globals.h"
 

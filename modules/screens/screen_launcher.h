@@ -4,6 +4,11 @@
 // the module. Held keys reach a few service functions: the settings file
 // copied to the data disk, the data disk's button scripts, the mouse cursor
 // shown or hidden, and an end of the program without a system shutdown.
+// The copy is "<settings file>.cpy" ("QM7.cfg.cpy"), never written over an
+// existing one (a failed copy is reported) and without the networked units'
+// password; the scripts are the disk's "OnButton*" files and "remote.bat",
+// run through the disk's script runner; the cursor is F6 and the end F9
+// (panel keys 4 and 7 with the key panel, and panel key 0).
 #pragma once
 
 #include <cstdint>

@@ -35,7 +35,7 @@
 #include "measure/engine/meas_engine.h"
 #include "measure/online/online_interface.h"
 #include "measure/sources/sound/audio_out.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_profiles.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"

@@ -20,7 +20,7 @@
 #include "measure/engine/engine_sources_test_util.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine_stethoscope.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "modules/stethoscope/stethoscope_screen.h"
 #include "modules/stethoscope/ultrasound_screen.h"

@@ -27,7 +27,7 @@
 #include "gui/graphs/record_preview_wnd.h"
 #include "measure/engine/meas_engine_stethoscope.h"
 #include "measure/sources/sound/audio_out.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_key_layouts.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"

@@ -25,7 +25,7 @@
 #include "gui/graphs/graph_ultrasound.h"
 #include "measure/engine/engine_test_util.h"
 #include "measure/engine/meas_engine_stethoscope.h"
-#include "modules/screens/screen_analyser_test_util.h"
+#include "modules/screens/work_folder_test_util.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/app_settings.h"
