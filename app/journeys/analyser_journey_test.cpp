@@ -193,13 +193,17 @@ TEST_P(JourneyAnalyser, AChangedLineCountIsUsedByTheNextRun) {
     j.Step("lines changed");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the changed measurement"));
+    j.Step("ready");
 
     ASSERT_TRUE(a.StartAndRead());
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"4/4"); }, 2 * kStep, "the run's four averages"));
     EXPECT_LE(std::fabs(j.NumberAfter(L"f=").value_or(0) - kSpeed), halved) << j.ScreenSummary();
+    j.Step("measured");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     const std::optional<fs::path> csv = a.Export(L"Export to csv", L"Enter the csv file name", ".csv");
     ASSERT_TRUE(csv.has_value());
+    j.Step("exported csv");
     std::string error;
     const std::optional<std::string> spacing = RunNumpy(
         "import numpy as np\n"
