@@ -132,9 +132,12 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     ASSERT_TRUE(j.PressKey(L"Set"));
     ASSERT_TRUE(j.WaitForText(L"Save Data"));
     j.Step("set menu");
+    // On the soft keys the menu's arrows are its own: the graph's hints beside them leave with it.
+    if (Layout() != 2) EXPECT_FALSE(j.Shows(L"Zoom X") || j.Shows(L"Cursor")) << j.ScreenSummary();
     EXPECT_TRUE(a.RowEnabled(L"Save Data")) << "\"Save Data\" off after a run";
     EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off after a run";
     ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    if (Layout() != 2) EXPECT_TRUE(j.WaitFor([&] { return j.Shows(L"Cursor"); }, kStep, "the graph's cursor hint again"));
     j.Step("saved");
 
     // Leave (nothing left to ask), open again: the graphs wait for a new run, the trend holds the

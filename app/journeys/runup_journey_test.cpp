@@ -127,6 +127,8 @@ bool open_newest_trend(Journey& j, int layout) {
     if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"View Trend")) return false;
     if (!j.WaitForText(L"Trend List")) return false;
     j.Step("trend list");
+    // On the soft keys the list's arrows are its own: the graph's hints beside them leave with it.
+    if (layout != 2) EXPECT_FALSE(j.Shows(L"Zoom X") || j.Shows(L"Cursor")) << j.ScreenSummary();
     j.Key(VK_RETURN);
     bool error = false;
     if (!j.WaitFor(
