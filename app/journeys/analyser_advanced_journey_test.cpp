@@ -160,6 +160,7 @@ TEST_P(JourneyAnalyserAdvanced, OrbitOfTwoSensorsSetAtRightAngles) {
     // Stopped, the orbit's read-out at the cursor names the time and the values the component
     // curves show there.
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     for (int i = 0; i < 5; ++i) j.Key(VK_RIGHT);
     ASSERT_TRUE(j.WaitFor([&] { return NumberIn(j, L"; X=", L"t=").value_or(0) > 0; }, kStep, "the cursor moved"));
     j.Step("cursor on");
@@ -211,6 +212,7 @@ TEST_P(JourneyAnalyserAdvanced, AmplitudeAndPhaseOfTheFirstOrder) {
         2 * kStep, "the 1x at " + std::to_string(amplitude) + " mm/s and " + std::to_string(phase) + " degrees"));
     j.Step("amp+phase");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -235,6 +237,7 @@ TEST_P(JourneyAnalyserAdvanced, OrdersOfTheRunningSpeed) {
         2 * kStep, "the first order at " + std::to_string(amplitude) + " mm/s and " + std::to_string(phase) + " degrees"));
     j.Step("orders");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     // The next order, not played, shows next to nothing.
     j.Key(VK_RIGHT);
     ASSERT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"ord=2;A=").has_value(); }, kStep, "the cursor on the second order"));
@@ -272,6 +275,7 @@ TEST_P(JourneyAnalyserAdvanced, EnvelopeSpectrumOfRepeatedHits) {
         2 * kStep, "the strongest envelope line at " + std::to_string(kHitRate) + " Hz"));
     j.Step("envelope");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

@@ -152,9 +152,12 @@ TEST_P(JourneyAnalyser, MeasuresExportsSavesReopensAndShowsTheTrend) {
     ASSERT_TRUE(j.PressKey(L"Set"));
     ASSERT_TRUE(j.WaitForText(L"Save Data"));
     j.Step("set menu");
+    // On the soft keys the menu's arrows are its own: the graph's hints beside them leave with it.
+    if (Layout() != 2) EXPECT_FALSE(j.Shows(L"Zoom X") || j.Shows(L"Cursor")) << j.ScreenSummary();
     EXPECT_TRUE(a.RowEnabled(L"Save Data")) << "\"Save Data\" off after a run";
     EXPECT_TRUE(a.RowEnabled(L"View Trend")) << "\"View Trend\" off after a run";
     ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    if (Layout() != 2) EXPECT_TRUE(j.WaitFor([&] { return j.Shows(L"Cursor"); }, kStep, "the graph's cursor hint again"));
     j.Step("saved");
 
     // Leave (nothing left to ask), open again: the graphs wait for a new run, the trend holds the
@@ -213,13 +216,17 @@ TEST_P(JourneyAnalyser, AChangedLineCountIsUsedByTheNextRun) {
     j.Step("lines changed");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the changed measurement"));
+    j.Step("ready");
 
     ASSERT_TRUE(a.StartAndRead());
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"4/4"); }, 2 * kStep, "the run's four averages"));
     EXPECT_LE(std::fabs(j.NumberAfter(L"f=").value_or(0) - kSpeed), halved) << j.ScreenSummary();
+    j.Step("measured");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     const std::optional<fs::path> csv = a.Export(L"Export to csv", L"Enter the csv file name", ".csv");
     ASSERT_TRUE(csv.has_value());
+    j.Step("exported csv");
     std::string error;
     const std::optional<std::string> spacing = RunNumpy(
         "import numpy as np\n"

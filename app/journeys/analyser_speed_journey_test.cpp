@@ -67,12 +67,15 @@ TEST_P(JourneyAnalyserSpeed, ATypedSpeedIsShownMeasuredWithAndCancelled) {
     j.Step("measured");
     ASSERT_TRUE(a.Stop());
     EXPECT_TRUE(j.ShowsPart(L"Speed: 30")) << j.ScreenSummary();
+    j.Step("stopped");
 
     // Cancelled: the status line loses it and only "Enter speed" is offered.
     ASSERT_TRUE(j.PressKey(L"Set"));
     ASSERT_TRUE(j.WaitForText(L"Cancel speed"));
+    j.Step("set menu with the speed");
     ASSERT_TRUE(j.DoubleTouch(L"Cancel speed"));
     ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Speed: "); }, kStep, "the status line without the speed"));
+    j.Step("status line without the speed");
     ASSERT_TRUE(j.PressKey(L"Set"));
     ASSERT_TRUE(j.WaitForText(L"Enter speed"));
     EXPECT_FALSE(j.Shows(L"Cancel speed"));

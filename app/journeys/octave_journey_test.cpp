@@ -143,12 +143,14 @@ TEST_P(JourneyOctave, TheBandOfAPlayedToneShowsItsLevel) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the new octave measurement"));
+    j.Step("ready");
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.NumberAfter(L"f=").has_value(); }, 2 * kStep,
                           "the run and its read-out"));
     CheckBands(j, 31.5, {16.0, 63.0}, 15.0);
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
@@ -174,12 +176,14 @@ TEST_P(JourneyOctave, ThirdOctaveBandsChosenInTheSettings) {
     j.Step("third octaves");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the new octave measurement"));
+    j.Step("ready");
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.NumberAfter(L"f=").has_value(); }, 2 * kStep,
                           "the run and its read-out"));
     CheckBands(j, 31.5, {25.0, 40.0}, 20.0);
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

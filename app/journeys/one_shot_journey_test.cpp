@@ -125,6 +125,7 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
         2 * kStep, "the time signal's RMS within 0.5 % of " + std::to_string(expected) + " mm/s"));
     j.Step("measured");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
     // The time signal's RMS as its read-out shows the stopped reading: the WAV holds that reading.
     const std::optional<double> shownRms = j.NumberAfter(L"totRMS=");
     ASSERT_TRUE(shownRms.has_value()) << j.ScreenSummary();
@@ -132,6 +133,7 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
     // The time signal's graph chosen by a tap on its title, exported at a full scale of 5 mm/s.
     ASSERT_TRUE(j.Touch(L"1 time T:1s"));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Graph 1 / 2"); }, kStep, "the time signal's graph chosen"));
+    j.Step("time signal chosen");
     const std::size_t before = FilesEndingWith(j.WorkFolder(), ".wav").size();
     ASSERT_TRUE(j.PressKey(L"Meas"));
     ASSERT_TRUE(a.RowEnabled(L"Export to wav")) << "no WAV export of a time signal";
@@ -150,6 +152,7 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
                    j.ShowsKey(L"START");
         },
         kStep, "the exported WAV file"));
+    j.Step("exported wav");
     // sox reads the file (its rate, its samples scaled to +-1), numpy finds the tone.
     const CommandOutput rate = run_command("soxi -r " + quoted(wavs.back()));
     ASSERT_EQ(rate.status, 0) << "soxi (sox) could not read " << wavs.back();
@@ -186,8 +189,10 @@ TEST_P(JourneyOneShot, ExportsTheTimeSignalToWavAndMeasuresTheSavedProjectHeadle
     // Saved, left, the program closed: the project is the headless run's.
     ASSERT_TRUE(j.PressKey(L"Set"));
     ASSERT_TRUE(j.DoubleTouch(L"Save Data"));
+    j.Step("saved");
     bool asked = true;
     ASSERT_TRUE(a.LeaveProject(false, &asked));
+    j.Step("left");
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

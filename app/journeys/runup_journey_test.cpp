@@ -95,14 +95,26 @@ std::wstring row(int layout, const std::wstring& caption) { return layout == 2 ?
 // From the launcher, a new set `name` of the run-up module, opened at its empty graphs.
 bool new_set(Journey& j, int layout, const std::wstring& name) {
     if (!journey_steps::open_module(j, L"Runup") || !j.WaitForText(L"Set List")) return false;
+    j.Step("set list");
     if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"New")) return false;
     if (!j.WaitForText(L"Enter the set name.")) return false;
     j.Type(name);
+    j.Step("set name");
     j.Key(VK_RETURN);
     if (!j.WaitFor([&] { return j.Shows(name) && !j.Shows(L"Enter the set name."); }, kStep, "the new set in its list"))
         return false;
+    j.Step("new set");
     j.Key(VK_RETURN);
-    return j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set");
+    if (!j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set")) return false;
+    j.Step("empty set");
+    return true;
+}
+
+// The measurement menu of the set by its key, "New Advanced" chosen in it.
+bool new_advanced(Journey& j) {
+    if (!j.PressKey(L"Meas") || !j.WaitForText(L"New Advanced")) return false;
+    j.Step("measurement menu");
+    return j.DoubleTouch(L"New Advanced");
 }
 
 // In a parameter list, the row `caption` opened by a double tap and its choice `value` taken.
@@ -129,6 +141,8 @@ bool open_newest_trend(Journey& j, int layout) {
     if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"View Trend")) return false;
     if (!j.WaitForText(L"Trend List")) return false;
     j.Step("trend list");
+    // On the soft keys the list's arrows are its own: the graph's hints beside them leave with it.
+    if (layout != 2) EXPECT_FALSE(j.Shows(L"Zoom X") || j.Shows(L"Cursor")) << j.ScreenSummary();
     j.Key(VK_RETURN);
     bool error = false;
     if (!j.WaitFor(
@@ -184,28 +198,20 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
     WriteSignalFile(j.DataFolder(), kRamp);
     AnalyserSteps a(j, Layout());
 
-    ASSERT_TRUE(journey_steps::open_module(j, L"Runup"));
-    ASSERT_TRUE(j.WaitForText(L"Set List"));
-    j.Step("runup");
-    ASSERT_TRUE(journey_steps::open_module_menu(j, Layout(), L"Set"));
-    ASSERT_TRUE(j.DoubleTouch(L"New"));
-    ASSERT_TRUE(j.WaitForText(L"Enter the set name."));
-    j.Type(L"Ramp");
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Ramp") && !j.Shows(L"Enter the set name."); }, kStep,
-                          "the new set in its list"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Meas") && j.Shows(L"Actual"); }, kStep, "the empty set"));
+    ASSERT_TRUE(new_set(j, Layout(), L"Ramp"));
 
     ASSERT_TRUE(j.PressKey(L"Meas"));
     ASSERT_TRUE(j.WaitForText(L"New Basic"));
+    j.Step("measurement menu");
     ASSERT_TRUE(j.DoubleTouch(L"New Basic"));
     ASSERT_TRUE(j.WaitForText(L"SPEED"));
+    j.Step("basic types");
     ASSERT_TRUE(j.DoubleTouch(L"SPEED"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save"); }, kStep, "the speed point's parameters"));
     j.Step("speed parameters");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the speed point"));
+    j.Step("ready");
 
     // A fresh place reads retriggered in free run: nothing refuses a point that follows the speed.
     ASSERT_TRUE(j.PressKey(L"START"));
@@ -303,8 +309,7 @@ TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
     AnalyserSteps a(j, Layout());
     ASSERT_TRUE(new_set(j, Layout(), L"Orders"));
 
-    ASSERT_TRUE(j.PressKey(L"Meas"));
-    ASSERT_TRUE(j.DoubleTouch(L"New Advanced"));
+    ASSERT_TRUE(new_advanced(j));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
                           "the new measurement's parameters"));
     ASSERT_TRUE(choose(j, Layout(), L"Type", L"orders"));
@@ -313,6 +318,7 @@ TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
     j.Step("order parameters");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle() && j.ShowsPart(L"orders"); }, kStep, "the order graph"));
+    j.Step("order graph");
 
     ASSERT_TRUE(open_graph_properties(j, Layout()));
     ASSERT_TRUE(choose(j, Layout(), L"View", L"ap_s"));
@@ -320,6 +326,7 @@ TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
     j.Step("order view against speed");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle() && !j.Shows(L"ap_s"); }, kStep, "the order graph again"));
+    j.Step("ready");
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.ShowsPart(L"Continual Saving"); }, 2 * kStep,
@@ -341,6 +348,7 @@ TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
         all += std::to_string(r.speed) + " Hz " + std::to_string(r.amplitude) + " mm/s " + std::to_string(r.phase) + "; ";
     ASSERT_TRUE(end) << all;
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
 
     int onTheWay = 0;
     for (std::size_t i = 0; i < readings.size(); ++i) {
@@ -377,8 +385,7 @@ TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
     AnalyserSteps a(j, Layout());
     ASSERT_TRUE(new_set(j, Layout(), L"Spectra"));
 
-    ASSERT_TRUE(j.PressKey(L"Meas"));
-    ASSERT_TRUE(j.DoubleTouch(L"New Advanced"));
+    ASSERT_TRUE(new_advanced(j));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
                           "the new measurement's parameters"));
     ASSERT_TRUE(choose(j, Layout(), L"Type", L"spectrum"));
@@ -394,6 +401,7 @@ TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
     j.Step("spectrum parameters");
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Idle(); }, kStep, "START beside the spectrum"));
+    j.Step("ready");
 
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(j.WaitFor([&] { return a.Measuring() && j.ShowsPart(L"Continual Saving"); }, 2 * kStep,
@@ -407,6 +415,7 @@ TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
         2 * kStep, "the spectrum's tone at the ramp's end"));
     j.Step("spectrum at the end");
     ASSERT_TRUE(a.Stop());
+    j.Step("stopped");
 
     ASSERT_TRUE(open_newest_trend(j, Layout()));
     j.Step("trend");

@@ -197,6 +197,9 @@ void ScreenModulAnalyser::FillSoftButtons() {
     bar.SetButton(7, nullptr, &m.Meas, m_graphWnd != nullptr && !listPanel);
     bar.SetButton(8, nullptr, &m.Global, true);
     bar.SetButton(9, nullptr, project ? &m.CloseProject : &m.MainScreen, true);
+    // A panel's arrows move in the panel: the graph's hints ("Zoom X", "Cursor") beside them would
+    // name what the keys no longer do. The graph's keys show them again once the panel closes.
+    if (sideDialog || listPanel || secondListPanel) show_arrow_hints(false);
     if (sideDialog) {
         FillSoftButtonsForSideDialog();
         return;
