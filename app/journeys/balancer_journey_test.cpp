@@ -2,7 +2,9 @@
 // initial run and trial run measured on the simulated unit, whose 1x vector the
 // journey sets before each run (the "rotor" in front of the user), the
 // correction weight read off the screen and off the reports on the data disk,
-// each against the influence-coefficient solution of the vectors played.
+// each against the influence-coefficient solution of the vectors played. Two
+// planes with the first trial weight kept on during the second trial run and
+// with it removed; the advanced balancer's units dialog leaves no subtitle behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +268,8 @@ protected:
         }
         return j.DoubleTouch(item);
     }
+
+    void TwoPlanesToTheTrimRun(bool keepFirst);
 
     // The message box showing `text` answered by its key `answer`.
     static bool Answer(Journey& j, const std::wstring& text, const std::wstring& answer) {
@@ -775,11 +779,13 @@ TEST_P(JourneyFieldBalancer, OnePlaneTrialWeightKept) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
-// Two planes, the first trial weight left on during the second trial run (the user's answer to
-// the question after the first): the correction weights of both planes are the solution of the
-// influence coefficients the three runs give, the effect of the second weight taken against the
-// first trial run. Then the trim run after the correction is mounted.
-TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
+// Two planes through the initial run and both trial runs to the correction weights, the first
+// trial weight kept on during the second trial run (`keepFirst`, the user's answer "Yes" to the
+// question after the first) or removed (the answer "No"): the correction weights of both planes
+// are the solution of the influence coefficients the three runs give, the effect of the second
+// weight taken against the first trial run when the first weight stayed on, against the initial
+// run when it came off. Then the trim run after the correction is mounted.
+void JourneyFieldBalancer::TwoPlanesToTheTrimRun(bool keepFirst) {
     const double speed = 24.75;
     // The rotor: mV per gram of each plane's weight (columns) at each plane's point (rows), its
     // unbalance in grams, and what is left after the correction is mounted.
@@ -798,14 +804,15 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     };
     const cplx run0[2] = {unbalance[0], unbalance[1]};
     const cplx run1[2] = {unbalance[0] + trial[0], unbalance[1]};
-    const cplx run2[2] = {unbalance[0] + trial[0], unbalance[1] + trial[1]};  // the first weight still on
+    // The second trial run: the first weight still on, or taken off.
+    const cplx run2[2] = {unbalance[0] + (keepFirst ? trial[0] : cplx{}), unbalance[1] + trial[1]};
     const std::vector<Tone> v0 = vibration(run0), v1 = vibration(run1), v2 = vibration(run2);
 
     // What the user's sheet of paper gives from the vectors played.
     cplx effect[2][2];
     for (int p = 0; p < 2; ++p) {
         effect[p][0] = (v1[p].Vector() - v0[p].Vector()) / trial[0];
-        effect[p][1] = (v2[p].Vector() - v1[p].Vector()) / trial[1];
+        effect[p][1] = (v2[p].Vector() - (keepFirst ? v1 : v0)[p].Vector()) / trial[1];
     }
     const cplx w0[2] = {v0[0].Vector(), v0[1].Vector()};
     const auto [c1, c2] = two_plane_correction(effect, w0);
@@ -838,26 +845,26 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     ASSERT_EQ(amp0.size(), 2u) << j.ScreenSummary();
     ASSERT_EQ(phase0.size(), 2u) << j.ScreenSummary();
 
-    // Trial run 1; after it the question whether its weight stays on for the next: Yes.
+    // Trial run 1; after it the question whether its weight stays on for the next.
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 1") && j.ShowsKey(L"START"); }, 20s, "trial run 1"));
     ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[0]), deg(std::arg(trial[0]))));
     play(j.DataFolder(), speed, v1);
     ASSERT_TRUE(MeasureAll(j, "trial run 1 measured", 2,
                            L"Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?",
-                           L"Yes"));
+                           keepFirst ? L"Yes" : L"No"));
 
-    // Trial run 2 with both weights on.
+    // Trial run 2 with plane 2's weight on (and plane 1's, when kept).
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 2") && j.ShowsKey(L"START"); }, 20s, "trial run 2"));
     ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[1]), deg(std::arg(trial[1]))));
     play(j.DataFolder(), speed, v2);
     ASSERT_TRUE(MeasureAll(j, "trial run 2 measured", 2));
 
-    // The result: both weights come off now, then the correction weights.
+    // The result: the weights still on come off now, then the correction weights.
     j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 1!"); }, 20s, "the notice"));
-    EXPECT_TRUE(j.ShowsPart(L"Remove trial weight from plane 2!")) << j.ScreenSummary();
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 2!"); }, 20s, "the notice"));
+    EXPECT_EQ(j.ShowsPart(L"Remove trial weight from plane 1!"), keepFirst) << j.ScreenSummary();
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Remove trial weight from") && j.ShowsPart(L"Correction Weight"); },
                           20s, "the correction weights"));
@@ -932,6 +939,10 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
 }
+
+TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) { TwoPlanesToTheTrimRun(true); }
+
+TEST_P(JourneyFieldBalancer, TwoPlanesTrialWeightRemovedThenTrimRun) { TwoPlanesToTheTrimRun(false); }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyFieldBalancer, ::testing::Values(0, 1, 2), layout_name);
 
@@ -1016,9 +1027,13 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Planes") && !j.Shows(L"Planes:"); }, 20s, "the basic settings saved"));
     j.Step("units");
+    ASSERT_TRUE(j.ShowsPart(L"Units Settings")) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(j.Settled());
     j.Step("initial run");
+    // The units dialog's subtitle left the status line with the dialog.
+    EXPECT_FALSE(j.ShowsPart(L"Units Settings")) << j.ScreenSummary();
     const auto measure = [&](const std::string& run) {
         if (!j.PressKey(L"START")) return false;
         if (!j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 60s, run + ": STOP while measuring")) return false;
