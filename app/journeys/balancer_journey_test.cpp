@@ -4,7 +4,8 @@
 // correction weight read off the screen and off the reports on the data disk,
 // each against the influence-coefficient solution of the vectors played. Two
 // planes with the first trial weight kept on during the second trial run and
-// with it removed; the advanced balancer's units dialog leaves no subtitle behind.
+// with it removed; thirteen sliding blocks, their result paged by the arrows; the
+// advanced balancer's units dialog leaves no subtitle behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -624,6 +626,121 @@ TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
         ASSERT_TRUE(shown[b].has_value()) << "block " << b + 1 << '\n' << j.ScreenSummary();
         EXPECT_NEAR(angle_diff(*shown[b], blocks[b]), 0.0, 0.5) << "block " << b + 1;
     }
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// Thirteen sliding blocks, more than the result's rows: the result pages by the arrow keys, and
+// every block's angle is read off some page; the blocks' resultant (a gram each) is the
+// correction the two runs call for.
+TEST_P(JourneyFieldBalancer, ThirteenSlidingBlocksPagedByTheArrows) {
+    const double speed = 24.75;
+    const int count = 13;
+    const cplx effect = std::polar(0.8, rad(30));  // mV per gram
+    // Large enough for the blocks to answer it (all but two at its angle).
+    const cplx unbalance = std::polar(10.0, rad(70));
+    std::vector<double> initialBlocks;
+    for (int b = 0; b < count; ++b) initialBlocks.push_back(std::remainder(b * 360.0 / count, 360.0));
+    std::vector<double> trialBlocks = initialBlocks;
+    for (int b = 1; b <= 4; ++b) trialBlocks[b] = 0.0;  // the next four blocks moved onto the first
+    const auto resultant = [](const std::vector<double>& angles) {
+        cplx sum;
+        for (double a : angles) sum += std::polar(1.0, rad(a));
+        return sum;
+    };
+    const auto tone = [&](const std::vector<double>& blocks) {
+        const cplx v = effect * (unbalance + resultant(blocks));
+        return Tone{std::abs(v), deg(std::arg(v))};
+    };
+    const Tone v0 = tone(initialBlocks), v1 = tone(trialBlocks);
+    const cplx alpha = (v1.Vector() - v0.Vector()) / (resultant(trialBlocks) - resultant(initialBlocks));
+    const cplx wanted = resultant(trialBlocks) - v1.Vector() / alpha;
+
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {v0});
+        const fs::path disk = work / "QM8_DISC" / "QM7balancer";
+        fs::create_directories(disk);
+        k2210::BalancerSettings setup = k2210::setup_with_default_units(k2210::BalancerSettings{}, false);
+        setup.image = 4;
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = count;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(host::wide_path(disk.string()), L"Blocks", setup), 0);
+        std::ofstream(disk / "Blocks.import");
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(j.Touch(L"Balancer"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(j.DoubleTouch(L"Blocks"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Sliding Blocks Number"); }, 20s, "the basic settings"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    // The blocks each row shows: "Sliding Block <n>:" and the angle right of it.
+    const auto shown_blocks = [&] {
+        std::map<int, double> out;
+        for (const ScreenText& t : j.Texts()) {
+            int block = 0;
+            if (std::swscanf(t.text.c_str(), L"Sliding Block %d:", &block) != 1 || t.text.find(L'-') != std::wstring::npos)
+                continue;
+            if (const std::optional<double> a = value_right_of(j, t.text)) out[block] = *a;
+        }
+        return out;
+    };
+    const auto enter_blocks = [&](const std::vector<double>& angles) {
+        if (!j.PressKey(L"Enter Sliding Blocks Angles")) return false;
+        for (double a : angles) {
+            j.Type(number_text(a));
+            j.Key(VK_RETURN);
+        }
+        return j.WaitFor(
+            [&] {
+                const std::map<int, double> shown = shown_blocks();
+                return shown.count(1) && std::abs(angle_diff(shown.at(1), angles[0])) < 0.05 && shown.count(2) &&
+                       std::abs(angle_diff(shown.at(2), angles[1])) < 0.05;
+            },
+            20s, "the block angles shown");
+    };
+    ASSERT_TRUE(enter_blocks(initialBlocks));
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(enter_blocks(trialBlocks));
+    play(j.DataFolder(), speed, {v1});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
+                          20s, "the result"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("first blocks");
+    std::map<int, double> blocks = shown_blocks();
+    ASSERT_FALSE(blocks.empty()) << j.ScreenSummary();
+    EXPECT_LT(blocks.size(), static_cast<std::size_t>(count)) << "all blocks on one page: " << j.ScreenSummary();
+    for (int page = 0; page < count && blocks.size() < static_cast<std::size_t>(count); ++page) {
+        const int last = blocks.rbegin()->first;
+        j.Key(VK_RIGHT);
+        ASSERT_TRUE(j.WaitFor([&] { const auto now = shown_blocks(); return !now.empty() && now.begin()->first > last - 1 && now.rbegin()->first > last; },
+                              20s, "the next page of blocks"));
+        j.Step("blocks page " + std::to_string(page + 2));
+        for (const auto& [block, angle] : shown_blocks()) blocks[block] = angle;
+    }
+    ASSERT_EQ(blocks.size(), static_cast<std::size_t>(count)) << j.ScreenSummary();
+    std::vector<double> angles;
+    for (const auto& b : blocks) angles.push_back(b.second);
+    const cplx got = resultant(angles);
+    EXPECT_NEAR(std::abs(got), std::abs(wanted), 0.02 + 0.005 * std::abs(wanted));
+    EXPECT_NEAR(angle_diff(deg(std::arg(got)), deg(std::arg(wanted))), 0.0, 0.5);
+    // Left goes back to the first page.
+    for (int page = 0; page < count && !shown_blocks().count(1); ++page) {
+        j.Key(VK_LEFT);
+        ASSERT_TRUE(j.Settled());
+    }
+    EXPECT_TRUE(shown_blocks().count(1)) << j.ScreenSummary();
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
