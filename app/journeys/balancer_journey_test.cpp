@@ -9,7 +9,8 @@
 //   simulated unit playing known 1x vectors, the correction weight on the screen and in the CSV
 //   and RTF reports (read back with `unrtf`) against the influence-coefficient solution
 // - two planes (point B on the second channel when one plane is made two) with the first trial
-//   weight kept during the second trial run, both correction weights against the 2x2 solution and
+//   weight kept during the second trial run, and again with it removed (plane 2's effect taken
+//   against the initial run; the final notice naming only plane 2), both correction weights against the 2x2 solution and
 //   read back from the CSV and RTF reports (the first section's unbalance labelled initial for
 //   both planes), then the trim run (its residual against the vector played, the trim weights)
 // - one plane with "Remove Trial Weight" set to no by the keypad: "Keep trial weight!" after the
@@ -22,10 +23,13 @@
 // - the signal-source panel opened from the initial run by the settings key and closed by Escape:
 //   its place (the left of the work area) the same pixels as before it opened
 // - six sliding blocks (a project brought on the data disk, as the settings dialog offers
-//   neither), each run's block angles entered, the angle of each block against the solution
+//   neither), each run's block angles entered, the angle of each block against the solution;
+//   thirteen blocks, more than the result's rows: every angle read across its pages by the
+//   arrows, the blocks' total the correction the runs give
 // - `JourneyAdvancedBalancer` (from the launcher on layout 2, the only one that offers it; by the
 //   start setting on layouts 0 and 1): two planes and three points to both solutions and the text
-//   report, and the window closed during a new project's first settings
+//   report, "Units Settings" on the status line only while the units dialog is open, and the
+//   window closed during a new project's first settings
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +40,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -289,6 +294,8 @@ protected:
         }
         return j.DoubleTouch(item);
     }
+
+    void TwoPlanesToTheTrimRun(bool keepFirst);
 
     // The message box showing `text` answered by its key `answer`.
     static bool Answer(Journey& j, const std::wstring& text, const std::wstring& answer) {
@@ -649,6 +656,121 @@ TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// Thirteen sliding blocks, more than the result's rows: the result pages by the arrow keys, and
+// every block's angle is read off some page; the blocks' resultant (a gram each) is the
+// correction the two runs call for.
+TEST_P(JourneyFieldBalancer, ThirteenSlidingBlocksPagedByTheArrows) {
+    const double speed = 24.75;
+    const int count = 13;
+    const cplx effect = std::polar(0.8, rad(30));  // mV per gram
+    // Large enough for the blocks to answer it (all but two at its angle).
+    const cplx unbalance = std::polar(10.0, rad(70));
+    std::vector<double> initialBlocks;
+    for (int b = 0; b < count; ++b) initialBlocks.push_back(std::remainder(b * 360.0 / count, 360.0));
+    std::vector<double> trialBlocks = initialBlocks;
+    for (int b = 1; b <= 4; ++b) trialBlocks[b] = 0.0;  // the next four blocks moved onto the first
+    const auto resultant = [](const std::vector<double>& angles) {
+        cplx sum;
+        for (double a : angles) sum += std::polar(1.0, rad(a));
+        return sum;
+    };
+    const auto tone = [&](const std::vector<double>& blocks) {
+        const cplx v = effect * (unbalance + resultant(blocks));
+        return Tone{std::abs(v), deg(std::arg(v))};
+    };
+    const Tone v0 = tone(initialBlocks), v1 = tone(trialBlocks);
+    const cplx alpha = (v1.Vector() - v0.Vector()) / (resultant(trialBlocks) - resultant(initialBlocks));
+    const cplx wanted = resultant(trialBlocks) - v1.Vector() / alpha;
+
+    JourneyOptions o = JourneyOptions::ForLayout(Layout());
+    o.prepare = [&](const fs::path& work) {
+        fs::create_directories(work / "data");
+        play(work / "data", speed, {v0});
+        const fs::path disk = work / "QM8_DISC" / "QM7balancer";
+        fs::create_directories(disk);
+        k2210::BalancerSettings setup = k2210::setup_with_default_units(k2210::BalancerSettings{}, false);
+        setup.image = 4;
+        setup.correctionWeights = 2;
+        setup.slidingBlocksNumber = count;
+        ASSERT_EQ(k2210::ProjectBalancer::CreateProjectFile(host::wide_path(disk.string()), L"Blocks", setup), 0);
+        std::ofstream(disk / "Blocks.import");
+    };
+    Journey j(o);
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    ASSERT_TRUE(j.Touch(L"Balancer"));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    ASSERT_TRUE(j.DoubleTouch(L"Blocks"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Sliding Blocks Number"); }, 20s, "the basic settings"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    // The blocks each row shows: "Sliding Block <n>:" and the angle right of it.
+    const auto shown_blocks = [&] {
+        std::map<int, double> out;
+        for (const ScreenText& t : j.Texts()) {
+            int block = 0;
+            if (std::swscanf(t.text.c_str(), L"Sliding Block %d:", &block) != 1 || t.text.find(L'-') != std::wstring::npos)
+                continue;
+            if (const std::optional<double> a = value_right_of(j, t.text)) out[block] = *a;
+        }
+        return out;
+    };
+    const auto enter_blocks = [&](const std::vector<double>& angles) {
+        if (!j.PressKey(L"Enter Sliding Blocks Angles")) return false;
+        for (double a : angles) {
+            j.Type(number_text(a));
+            j.Key(VK_RETURN);
+        }
+        return j.WaitFor(
+            [&] {
+                const std::map<int, double> shown = shown_blocks();
+                return shown.count(1) && std::abs(angle_diff(shown.at(1), angles[0])) < 0.05 && shown.count(2) &&
+                       std::abs(angle_diff(shown.at(2), angles[1])) < 0.05;
+            },
+            20s, "the block angles shown");
+    };
+    ASSERT_TRUE(enter_blocks(initialBlocks));
+    ASSERT_TRUE(Measure(j, "initial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+    ASSERT_TRUE(enter_blocks(trialBlocks));
+    play(j.DataFolder(), speed, {v1});
+    ASSERT_TRUE(Measure(j, "trial run measured"));
+    j.Key(VK_DOWN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
+                          20s, "the result"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("first blocks");
+    std::map<int, double> blocks = shown_blocks();
+    ASSERT_FALSE(blocks.empty()) << j.ScreenSummary();
+    EXPECT_LT(blocks.size(), static_cast<std::size_t>(count)) << "all blocks on one page: " << j.ScreenSummary();
+    for (int page = 0; page < count && blocks.size() < static_cast<std::size_t>(count); ++page) {
+        const int last = blocks.rbegin()->first;
+        j.Key(VK_RIGHT);
+        ASSERT_TRUE(j.WaitFor([&] { const auto now = shown_blocks(); return !now.empty() && now.begin()->first > last - 1 && now.rbegin()->first > last; },
+                              20s, "the next page of blocks"));
+        j.Step("blocks page " + std::to_string(page + 2));
+        for (const auto& [block, angle] : shown_blocks()) blocks[block] = angle;
+    }
+    ASSERT_EQ(blocks.size(), static_cast<std::size_t>(count)) << j.ScreenSummary();
+    std::vector<double> angles;
+    for (const auto& b : blocks) angles.push_back(b.second);
+    const cplx got = resultant(angles);
+    EXPECT_NEAR(std::abs(got), std::abs(wanted), 0.02 + 0.005 * std::abs(wanted));
+    EXPECT_NEAR(angle_diff(deg(std::arg(got)), deg(std::arg(wanted))), 0.0, 0.5);
+    // Left goes back to the first page.
+    for (int page = 0; page < count && !shown_blocks().count(1); ++page) {
+        j.Key(VK_LEFT);
+        ASSERT_TRUE(j.Settled());
+    }
+    EXPECT_TRUE(shown_blocks().count(1)) << j.ScreenSummary();
+
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 // The 2x2 influence-coefficient solution: the weights C with A·C = -W, A[i][j] the effect of
 // plane j's weight at plane i's point.
 std::pair<cplx, cplx> two_plane_correction(const cplx a[2][2], const cplx w[2]) {
@@ -798,11 +920,13 @@ TEST_P(JourneyFieldBalancer, OnePlaneTrialWeightKept) {
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
-// Two planes, the first trial weight left on during the second trial run (the user's answer to
-// the question after the first): the correction weights of both planes are the solution of the
-// influence coefficients the three runs give, the effect of the second weight taken against the
-// first trial run. Then the trim run after the correction is mounted.
-TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
+// Two planes through the initial run and both trial runs to the correction weights, the first
+// trial weight kept on during the second trial run (`keepFirst`, the user's answer "Yes" to the
+// question after the first) or removed (the answer "No"): the correction weights of both planes
+// are the solution of the influence coefficients the three runs give, the effect of the second
+// weight taken against the first trial run when the first weight stayed on, against the initial
+// run when it came off. Then the trim run after the correction is mounted.
+void JourneyFieldBalancer::TwoPlanesToTheTrimRun(bool keepFirst) {
     const double speed = 24.75;
     // The rotor: mV per gram of each plane's weight (columns) at each plane's point (rows), its
     // unbalance in grams, and what is left after the correction is mounted.
@@ -821,14 +945,15 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     };
     const cplx run0[2] = {unbalance[0], unbalance[1]};
     const cplx run1[2] = {unbalance[0] + trial[0], unbalance[1]};
-    const cplx run2[2] = {unbalance[0] + trial[0], unbalance[1] + trial[1]};  // the first weight still on
+    // The second trial run: the first weight still on, or taken off.
+    const cplx run2[2] = {unbalance[0] + (keepFirst ? trial[0] : cplx{}), unbalance[1] + trial[1]};
     const std::vector<Tone> v0 = vibration(run0), v1 = vibration(run1), v2 = vibration(run2);
 
     // What the user's sheet of paper gives from the vectors played.
     cplx effect[2][2];
     for (int p = 0; p < 2; ++p) {
         effect[p][0] = (v1[p].Vector() - v0[p].Vector()) / trial[0];
-        effect[p][1] = (v2[p].Vector() - v1[p].Vector()) / trial[1];
+        effect[p][1] = (v2[p].Vector() - (keepFirst ? v1 : v0)[p].Vector()) / trial[1];
     }
     const cplx w0[2] = {v0[0].Vector(), v0[1].Vector()};
     const auto [c1, c2] = two_plane_correction(effect, w0);
@@ -861,26 +986,26 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     ASSERT_EQ(amp0.size(), 2u) << j.ScreenSummary();
     ASSERT_EQ(phase0.size(), 2u) << j.ScreenSummary();
 
-    // Trial run 1; after it the question whether its weight stays on for the next: Yes.
+    // Trial run 1; after it the question whether its weight stays on for the next.
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 1") && j.ShowsKey(L"START"); }, 20s, "trial run 1"));
     ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[0]), deg(std::arg(trial[0]))));
     play(j.DataFolder(), speed, v1);
     ASSERT_TRUE(MeasureAll(j, "trial run 1 measured", 2,
                            L"Temporarily keep trial weight in plane 1 also during measurement with trial weight in plane 2?",
-                           L"Yes"));
+                           keepFirst ? L"Yes" : L"No"));
 
-    // Trial run 2 with both weights on.
+    // Trial run 2 with plane 2's weight on (and plane 1's, when kept).
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run 2") && j.ShowsKey(L"START"); }, 20s, "trial run 2"));
     ASSERT_TRUE(EnterTrialWeight(j, std::abs(trial[1]), deg(std::arg(trial[1]))));
     play(j.DataFolder(), speed, v2);
     ASSERT_TRUE(MeasureAll(j, "trial run 2 measured", 2));
 
-    // The result: both weights come off now, then the correction weights.
+    // The result: the weights still on come off now, then the correction weights.
     j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 1!"); }, 20s, "the notice"));
-    EXPECT_TRUE(j.ShowsPart(L"Remove trial weight from plane 2!")) << j.ScreenSummary();
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Remove trial weight from plane 2!"); }, 20s, "the notice"));
+    EXPECT_EQ(j.ShowsPart(L"Remove trial weight from plane 1!"), keepFirst) << j.ScreenSummary();
     j.Key(VK_RETURN);
     ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Remove trial weight from") && j.ShowsPart(L"Correction Weight"); },
                           20s, "the correction weights"));
@@ -955,6 +1080,10 @@ TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) {
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
 }
+
+TEST_P(JourneyFieldBalancer, TwoPlanesFirstTrialWeightKeptThenTrimRun) { TwoPlanesToTheTrimRun(true); }
+
+TEST_P(JourneyFieldBalancer, TwoPlanesTrialWeightRemovedThenTrimRun) { TwoPlanesToTheTrimRun(false); }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyFieldBalancer, ::testing::Values(0, 1, 2), layout_name);
 
@@ -1039,9 +1168,13 @@ TEST_P(JourneyAdvancedBalancer, TwoPlanesThreePointsToTheSolution) {
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Planes") && !j.Shows(L"Planes:"); }, 20s, "the basic settings saved"));
     j.Step("units");
+    ASSERT_TRUE(j.ShowsPart(L"Units Settings")) << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"Save"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the initial run"));
+    ASSERT_TRUE(j.Settled());
     j.Step("initial run");
+    // The units dialog's subtitle left the status line with the dialog.
+    EXPECT_FALSE(j.ShowsPart(L"Units Settings")) << j.ScreenSummary();
     const auto measure = [&](const std::string& run) {
         if (!j.PressKey(L"START")) return false;
         if (!j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 60s, run + ": STOP while measuring")) return false;

@@ -3,7 +3,8 @@
 // machine in front of the user); START runs the trigger setting while the
 // hits come, STOP takes the reference and the spectrum follows by itself,
 // counting the hits down; its strongest line is the resonance; the spectrum
-// goes to the analyser as a project of its own. And the window closed while
+// goes to the analyser as a project of its own, opened there by the keys, its
+// stored spectrum's strongest line at the resonance. And the window closed while
 // the trigger setting runs ends the program.
 //
 // What it checks, in order:
@@ -168,6 +169,19 @@ TEST_P(JourneyBumpTest, CountsTheHitsFindsTheResonanceAndExportsTheSpectrum) {
     ASSERT_TRUE(open_module(j, L"Analyzer"));
     ASSERT_TRUE(j.WaitForText(L"Bump Test01"));
     j.Step("in the analyser");
+    // The exported project opened by the keys: its set holds the spectrum as a stored reading,
+    // shown in its trend, its strongest line at the resonance.
+    ASSERT_TRUE(j.DoubleTouch(L"Bump Test01"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"spectrum") && j.ShowsKey(L"Set"); }, 20s, "the exported set"));
+    j.Step("exported project opened");
+    ASSERT_TRUE(j.PressKey(L"Set"));
+    ASSERT_TRUE(j.DoubleTouch(L"View Trend"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Trend/History") && j.NumberAfter(L"f=").has_value(); }, 20s,
+                          "the exported spectrum in the trend"));
+    j.Step("exported spectrum");
+    const double exported = j.NumberAfter(L"f=").value_or(0.0);
+    // Within a line of the 2 s spectrum the set shows (its lines 0.5 Hz apart).
+    EXPECT_NEAR(exported, kResonanceHz, 0.5) << "the exported spectrum's strongest line: " << j.ScreenSummary();
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

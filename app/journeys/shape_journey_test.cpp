@@ -14,6 +14,10 @@
 //   (each line's amplitude ratio and phase against the played one; "Close Project" on one key
 //   only), the reference refused, the animation moving the model, each direction's stored line
 //   afterwards
+// - a "<name>.qrb" model the PC put on the data disk ("QM7qrb") imported as a project when the
+//   module opens (listed, the file gone from the disk), opened on its model after its first
+//   settings, a direction measured against what the unit plays
+// - "New" with the model list cancelled, and with no models folder, makes no project
 #include <gtest/gtest.h>
 
 #include <json/json.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "app/journeys/module_journey_steps.h"
+#include "host/codepage.h"
 #include "modules/wav_animation_screen/wav_animation_test_util.h"
 
 namespace {
@@ -169,6 +174,84 @@ TEST_P(JourneyShapeAnimation, NewProjectOnAModelMeasuresEveryDirectionAndAnimate
         ASSERT_TRUE(ChooseDirection(j, p.direction));
         ExpectDirectionLine(j, p);
     }
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// A model the PC put on the data disk as "<name>.qrb" becomes a project when the module opens:
+// listed under its name, the file taken off the disk, the project opened on that model (its
+// first settings asked for once).
+TEST_P(JourneyShapeAnimation, AModelOnTheDataDiskIsImportedAsAProject) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    const fs::path disk = j.WorkFolder() / "QM8_DISC" / "QM7qrb";
+    fs::create_directories(disk);
+    wav_animation_testing::WriteModelFile((disk / "Pump.qrb").wstring(), wav_animation_testing::TripodModel(4));
+    ASSERT_TRUE(open_module(j, L"QRB"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Project List") && j.Shows(L"Pump"); }, 30s, "the imported project"));
+    j.Step("imported");
+    EXPECT_TRUE(fs::exists(j.DataFolder() / "QM7qrb" / "Pump" / "mesh"));
+    EXPECT_FALSE(fs::exists(disk / "Pump.qrb")) << "the model left on the data disk";
+    ASSERT_TRUE(j.DoubleTouch(L"Pump"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Reference Direction") && j.ShowsKey(L"Save"); }, 20s,
+                          "the imported project's first settings"));
+    j.Step("first settings");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Enter Direction") && !j.ShowsPart(L"Reference Direction"); }, 30s,
+                          "the imported project's model"));
+    ASSERT_TRUE(j.Settled());
+    j.Step("model");
+    // The view draws the model: its points by their names (an empty view shows only its axes).
+    for (const wchar_t* point : {L"A", L"B", L"C", L"T"})
+        EXPECT_TRUE(j.Shows(point)) << "point " << host::to_utf8(point) << " of the model: " << j.ScreenSummary();
+    // Its model's directions: the fourth is there to measure.
+    write_text(signal_file(j), signal_for(kPlayed[2]));
+    ASSERT_TRUE(ChooseDirection(j, 4));
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save"); }, 60s, "direction 4 measured"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Start Animation"); }, 30s, "the model after the save"));
+    ExpectDirectionLine(j, kPlayed[2]);
+    j.Step("measured 4");
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// "New" without a model chosen, the list of models cancelled or no model in the models folder,
+// makes no project (one would open on an empty view with nothing to measure).
+TEST_P(JourneyShapeAnimation, NewWithoutAModelMakesNoProject) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    const fs::path models = j.DataFolder() / "models";
+    fs::create_directories(models);
+    wav_animation_testing::WriteModelFile((models / "Machine.model").wstring(), wav_animation_testing::TripodModel(4));
+    ASSERT_TRUE(open_module(j, L"QRB"));
+    ASSERT_TRUE(j.WaitForText(L"Project List"));
+    const auto new_project = [&](bool listed) {
+        ASSERT_TRUE(open_module_menu(j, Layout(), L"Project"));
+        ASSERT_TRUE(j.DoubleTouch(L"New"));
+        ASSERT_TRUE(j.WaitForText(L"Enter the name."));
+        ASSERT_TRUE(j.WaitForText(L"QRB01"));
+        j.Key(VK_RETURN);
+        if (listed) {
+            ASSERT_TRUE(j.WaitForText(L"Machine"));
+            j.Step("models");
+            j.Key(VK_ESCAPE);
+        }
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Project List") && !j.Shows(L"Enter the name.") && !j.Shows(L"Machine"); },
+                              20s, "the project list again"));
+        ASSERT_TRUE(j.Settled());
+        j.Step(listed ? "models cancelled" : "no models");
+        EXPECT_FALSE(j.Shows(L"QRB01")) << j.ScreenSummary();
+        EXPECT_FALSE(fs::exists(j.DataFolder() / "QM7qrb" / "QRB01"));
+    };
+    new_project(true);
+    fs::remove_all(models);
+    new_project(false);
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

@@ -3,8 +3,8 @@
 // new project whose settings take the model (a channel per direction), the
 // time waveforms measured on the simulated unit read what it plays on each
 // channel, and the animation plays them: the model moves on the screen. Saved,
-// their trend loads under a "Loading..." box that goes when it is done; the
-// project left and opened again keeps its model, its trend the saved waveforms,
+// their trend loads under a "Loading..." box that goes when it is done (the
+// trend read as it painted itself after the box); the project left and opened again keeps its model, its trend the saved waveforms,
 // and animates them.
 //
 // What it checks, in order:
@@ -192,6 +192,15 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
     ASSERT_TRUE(j.Settled());
     j.Step("trend");
     EXPECT_FALSE(j.ShowsPart(L"Loading")) << j.ScreenSummary();
+    // The trend holds the saved waveforms: the channels' tones as before (in the order the
+    // graphs stand, which Position changed on the key panel), read as the trend painted itself
+    // after the box, before anything else has the screen repainted.
+    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the trend's waveforms"));
+    std::vector<double> trend = total_rms(j), played;
+    for (double mv : kChannelMv) played.push_back(mv / 100.0 * 9806.65 / (2.0 * M_PI * kToneHz));
+    std::sort(trend.begin(), trend.end());
+    std::sort(played.begin(), played.end());
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(trend[c], played[c], 0.01 * played[c]) << "the trend's waveforms";
     // Where the box stood the screen shows what is under it: the same pixels as a repaint of
     // the whole screen draws there, neither the box's black nor a stale picture.
     if (loading) {
@@ -214,14 +223,6 @@ TEST_P(JourneyWavAnimation, AModelAnimatesTheWaveformsMeasuredOnItsDirections) {
             << ") - (" << box.right << ", " << box.bottom << ")";
     }
     EXPECT_FALSE(j.FindText([](const ScreenText& t) { return t.text.rfind(L"Loading", 0) == 0; }).has_value());
-    // The trend holds the saved waveforms: the channels' tones as before (in the order the
-    // graphs stand, which Position changed on the key panel).
-    ASSERT_TRUE(j.WaitFor([&] { return total_rms(j).size() == 3; }, 20s, "the trend's waveforms"));
-    std::vector<double> trend = total_rms(j), played;
-    for (double mv : kChannelMv) played.push_back(mv / 100.0 * 9806.65 / (2.0 * M_PI * kToneHz));
-    std::sort(trend.begin(), trend.end());
-    std::sort(played.begin(), played.end());
-    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(trend[c], played[c], 0.01 * played[c]) << "the trend's waveforms";
 
     // Back from the trend (Escape), the project left (Escape again) and opened again from the
     // list: it opens on its settings, which kept the model; kept as they are, the trend holds

@@ -213,6 +213,12 @@ bool ScreenModulBalancer::OnArrowKey(std::int32_t vk) {
     } else if (vk == VK_UP) {
         if (m_measWnd->PreviousRun()) RefreshRun();
     } else if (vk == VK_RIGHT || vk == VK_LEFT) {
+        // Sliding blocks (one plane, no point to choose): the arrows page through the blocks'
+        // rows when they are more than fit.
+        if (SlidingBlocks() && (Page() != 0 || m_run.SharedPoint() < 0)) {
+            if (m_measWnd->PageBlocks(vk == VK_RIGHT ? 1 : -1)) RefreshKeys();
+            return true;
+        }
         if (m_run.SharedPoint() < 0 || Page() != 0) return true;
         if (vk == VK_RIGHT && m_run.SharedPoint() == 0) m_measWnd->SelectPointB();
         else if (vk == VK_LEFT && m_run.SharedPoint() == 1) m_measWnd->SelectPointA();
@@ -337,6 +343,10 @@ void ScreenModulBalancer::FillSoftButtons() {
             bar.SetButtonState(12, true);
             bar.SetButtonState(3, true);
         }
+        if (sliding) {
+            bar.SetButtonState(10, m_measWnd->CanPageBlocks(1));
+            bar.SetButtonState(11, m_measWnd->CanPageBlocks(-1));
+        }
         return;
     }
     bar.SetButtonState(2, true);
@@ -380,11 +390,18 @@ void ScreenModulBalancer::FillKeyPanel() {
         keys.DisableKey(5);
         keys.SetKey(15, nullptr, true, nullptr, &ftOkKey);
         keys.SetKey(11, nullptr, RunIndex() > 0, nullptr, &ftUpKey);
-        keys.SetKey(12, nullptr, m_run.SharedPoint() == 1, nullptr, &ftLeftKey);
-        keys.SetKey(13, nullptr, m_run.SharedPoint() == 0, nullptr, &ftRightKey);
+        const bool sliding = SlidingBlocks();
+        keys.SetKey(12, nullptr, m_run.SharedPoint() == 1 || (sliding && m_measWnd->CanPageBlocks(-1)), nullptr,
+                    &ftLeftKey);
+        keys.SetKey(13, nullptr, m_run.SharedPoint() == 0 || (sliding && m_measWnd->CanPageBlocks(1)), nullptr,
+                    &ftRightKey);
         keys.SetKey(14, nullptr, RunComplete(), nullptr, &ftDownKey);
     } else if (window) {
         for (int i : {0, 1, 2, 3, 4, 5, 15, 12, 13}) keys.DisableKey(i);
+        if (SlidingBlocks()) {
+            keys.SetKey(12, nullptr, m_measWnd->CanPageBlocks(-1), nullptr, &ftLeftKey);
+            keys.SetKey(13, nullptr, m_measWnd->CanPageBlocks(1), nullptr, &ftRightKey);
+        }
         keys.SetKey(11, nullptr, true, nullptr, &ftUpKey);
         keys.SetKey(14, nullptr, RunComplete(), nullptr, &ftDownKey);
     } else {

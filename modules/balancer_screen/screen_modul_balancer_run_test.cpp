@@ -2,6 +2,8 @@
 // otherwise than the instrument refuses every measure, edit and dynamic-factor
 // entry, and typed values on a trial run without a trial weight first ask for
 // the trial weight; component entries and the first trial run's notice.
+#include <cstdio>
+#include <map>
 #include "modules/balancer_screen/screen_modul_balancer.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +309,31 @@ TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
             ASSERT_GT(shown, 6);
             EXPECT_EQ(U(panel.blocks[static_cast<std::size_t>(shown - 1)].label.text()),
                       "Sliding Block " + std::to_string(shown) + "-40:");
+            // The arrows page through the rest: every block's angle is shown on some page, the
+            // last page ends at block 40, and Left goes back to the first.
+            const auto page = [&] {
+                std::map<int, double> seen;
+                for (const Display3& row : panel.blocks) {
+                    if (!row.value.IsWindowVisible()) continue;
+                    int block = 0;
+                    double angle = 0;
+                    if (std::sscanf(U(row.GetText(false)).c_str(), "Sliding Block %d: %lf", &block, &angle) == 2)
+                        seen[block] = angle;
+                }
+                return seen;
+            };
+            std::map<int, double> all = page();
+            for (int k = 0; k < 10 && all.size() < 40u; ++k) {
+                Press(VK_RIGHT);
+                for (const auto& [block, angle] : page()) all[block] = angle;
+            }
+            ASSERT_EQ(all.size(), 40u);
+            for (const auto& [block, angle] : all)
+                EXPECT_NEAR(angle, k2210::normalize_angle_180((block - 1) * 7.0), 0.05) << "block " << block;
+            Press(VK_RIGHT);  // no page after the last
+            EXPECT_EQ(page().rbegin()->first, 40);
+            for (int k = 0; k < 10; ++k) Press(VK_LEFT);
+            EXPECT_EQ(page().begin()->first, 1);
         }
         screen_.reset();
     }

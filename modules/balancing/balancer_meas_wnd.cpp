@@ -556,25 +556,45 @@ int BalancerMeasWnd::FillBlockRows(std::deque<Display3>& rows, int shown, const 
                                    const CString& unit) {
     const CString& name = k2210::balancer_texts().SlidingBlock;
     const int count = static_cast<int>(angles.size());
-    const int used = std::min({count, shown, static_cast<int>(rows.size())});
+    const int capacity = std::min(shown, static_cast<int>(rows.size()));
+    // A page of full rows, its last row naming the range of the blocks still to come.
+    blockCount_ = count;
+    blockStep_ = count > capacity ? std::max(1, capacity - 1) : count;
+    if (blockFirst_ >= count) blockFirst_ = 0;
+    const int first = blockFirst_;
+    const int left = count - first;
+    const int used = std::min(left, capacity);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         Display3& row = rows[static_cast<std::size_t>(i)];
         if (i >= used) {
             show(row, false);
             continue;
         }
+        const int block = first + i;
         CString label;
-        if (i == used - 1 && count > used) {
-            // The blocks that find no row of their own: their range, the angles left to the report.
-            label.Format(L"%s %d-%d:", name.GetString(), i + 1, count);
+        if (i == used - 1 && left > used) {
+            label.Format(L"%s %d-%d:", name.GetString(), block + 1, count);
             row.SetAll(label, L"...", CString());
         } else {
-            label.Format(L"%s %d:", name.GetString(), i + 1);
-            row.SetAll(label, format_phase(angles[static_cast<std::size_t>(i)]), unit);
+            label.Format(L"%s %d:", name.GetString(), block + 1);
+            row.SetAll(label, format_phase(angles[static_cast<std::size_t>(block)]), unit);
         }
         show(row, true);
     }
     return used;
+}
+
+bool BalancerMeasWnd::CanPageBlocks(int step) const {
+    if (blockStep_ <= 0 || blockCount_ <= blockStep_) return false;
+    const int first = blockFirst_ + (step > 0 ? blockStep_ : -blockStep_);
+    return first >= 0 && first < blockCount_;
+}
+
+bool BalancerMeasWnd::PageBlocks(int step) {
+    if (!CanPageBlocks(step)) return false;
+    blockFirst_ += step > 0 ? blockStep_ : -blockStep_;
+    Refresh();
+    return true;
 }
 
 double BalancerMeasWnd::StoredScale() const {
@@ -594,6 +614,8 @@ void BalancerMeasWnd::UpdatePolarScale() { ApplyScale(RoundedScale(StoredScale()
 
 void BalancerMeasWnd::RefreshPanels() {
     if (run_ == nullptr) return;
+    // No pages unless the view shows sliding blocks again.
+    blockStep_ = blockCount_ = 0;
     for (auto& p : panels_) {
         if (viewMode_ == kUnbalanceView) RefreshResult(*p);
         else RefreshColumn(*p);
@@ -711,6 +733,7 @@ void BalancerMeasWnd::OnTimerStep() {
 
 bool BalancerMeasWnd::NextRun() {
     if (run_ == nullptr) return false;
+    blockFirst_ = 0;
     if (viewMode_ == kUnbalanceView) {
         if (!run_->NextRun()) return false;
         viewMode_ = kRunView;
@@ -725,6 +748,7 @@ bool BalancerMeasWnd::NextRun() {
 
 bool BalancerMeasWnd::PreviousRun() {
     if (run_ == nullptr) return false;
+    blockFirst_ = 0;
     if (viewMode_ == kUnbalanceView) {
         viewMode_ = kRunView;
     } else {
@@ -749,6 +773,7 @@ void BalancerMeasWnd::SelectPointB() {
 
 void BalancerMeasWnd::SetViewMode(int mode) {
     viewMode_ = mode == kUnbalanceView ? kUnbalanceView : kRunView;
+    blockFirst_ = 0;
     Refresh();
 }
 

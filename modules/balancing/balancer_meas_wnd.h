@@ -26,8 +26,8 @@ class BalancerRun;
 class BalancerMeasWnd : public CWnd {
 public:
     enum ViewMode : int { kRunView = 0, kUnbalanceView = 1 };
-    // Rows made for sliding blocks at most; a project with more shows the first of them and,
-    // in the last row, the range of the rest.
+    // Rows made for sliding blocks at most; a project with more shows a page of them and, in
+    // the page's last row, the range of the rest (the arrows page on, PageBlocks).
     static constexpr int kBlockRows = 12;
     // The judged values on the window's paper: dark enough to read there.
     static constexpr COLORREF kGood = RGB(0, 128, 0);
@@ -75,6 +75,10 @@ public:
     void SelectPointA();
     void SelectPointB();
     void SetViewMode(int mode);
+    // The sliding-block rows one page on (`step` 1) or back (-1), when the blocks fill more
+    // than the rows; answers whether the page changed.
+    bool PageBlocks(int step);
+    bool CanPageBlocks(int step) const;
     int ViewMode() const { return viewMode_; }
     void ApplyManualValues();
     void ApplyDynamicFactors();
@@ -126,10 +130,10 @@ private:
     void ApplyScale(double scale);
     double StoredScale() const;
     void SetRowColour(Display3& row, bool marked, double value);
-    // The first `shown` rows of `rows` take the angles, one each; with more angles than that
-    // the last of them names the range of the rest. The rest are hidden; answers the rows used.
-    static int FillBlockRows(std::deque<Display3>& rows, int shown, const std::vector<double>& angles,
-                             const CString& unit);
+    // The first `shown` rows of `rows` take the angles from the page's first block on, one
+    // each; with more angles than that the last of them names the range of the rest. The rest
+    // are hidden; answers the rows used.
+    int FillBlockRows(std::deque<Display3>& rows, int shown, const std::vector<double>& angles, const CString& unit);
     RotorPicture& PictureOf(Panel& p, RotorPicture::Kind kind);
 
     BalancerRun* run_ = nullptr;
@@ -146,5 +150,9 @@ private:
     CBrush* background_ = nullptr;
     CBrush* focusBrush_ = nullptr;
     int viewMode_ = kRunView;
+    // The sliding-block page: its first block, the blocks a page steps over, the blocks.
+    int blockFirst_ = 0;
+    int blockStep_ = 0;
+    int blockCount_ = 0;
     double polarScale_ = 0.0;
 };

@@ -196,19 +196,30 @@ bool ScreenModulQRB::HasChanges() { return project.recordsChanged; }
 CString ScreenModulQRB::NewProjectPrefix() { return module_caption(12); }
 
 void ScreenModulQRB::OnProjectCreated(const CString& name) {
-    std::vector<std::wstring> models = file_titles_in(models_dir(), L".model");
-    if (models.empty()) return;
-    std::sort(models.begin(), models.end());
-    const auto text = [](const std::wstring& model) { return CString(model.c_str()); };
-    DlgSelectValue dialog(k2210::wav_animation_texts().Model, models.cbegin(), models.cend(), text, false);
-    if (dialog.RunModal() != 1 || dialog.selectedIndex < 0 ||
-        static_cast<std::size_t>(dialog.selectedIndex) >= models.size())
-        return;
-    const std::wstring source = k2210::join_path(models_dir(), models[static_cast<std::size_t>(dialog.selectedIndex)] +
-                                                                   L".model");
-    const std::wstring mesh = k2210::join_path3(manager.root_folder, name.str(), L"mesh");
-    const k2210::Ret copied = k2210::copy_file_counted(source, mesh, false, nullptr, nullptr);
-    if (copied != k2210::NoError) message_box(k2210::ret_text(copied), CString());
+    // A project without a model opens on an empty view with nothing to measure: when no model
+    // is chosen (none in the models folder, the list cancelled, the copy failed) the new
+    // project is taken back.
+    const auto take_model = [&] {
+        std::vector<std::wstring> models = file_titles_in(models_dir(), L".model");
+        if (models.empty()) return false;
+        std::sort(models.begin(), models.end());
+        const auto text = [](const std::wstring& model) { return CString(model.c_str()); };
+        DlgSelectValue dialog(k2210::wav_animation_texts().Model, models.cbegin(), models.cend(), text, false);
+        if (dialog.RunModal() != 1 || dialog.selectedIndex < 0 ||
+            static_cast<std::size_t>(dialog.selectedIndex) >= models.size())
+            return false;
+        const std::wstring source =
+            k2210::join_path(models_dir(), models[static_cast<std::size_t>(dialog.selectedIndex)] + L".model");
+        const std::wstring mesh = k2210::join_path3(manager.root_folder, name.str(), L"mesh");
+        const k2210::Ret copied = k2210::copy_file_counted(source, mesh, false, nullptr, nullptr);
+        if (copied == k2210::NoError) return true;
+        message_box(k2210::ret_text(copied), CString());
+        return false;
+    };
+    if (take_model()) return;
+    const k2210::Ret removed = manager.Delete(name.str());
+    if (removed != k2210::NoError) main_log().Log(0, L"QRB: project %s without a model kept (%d)", name.GetString(),
+                                                  static_cast<int>(removed));
 }
 
 bool ScreenModulQRB::LoadProject(const CString& name) {
