@@ -217,6 +217,26 @@ protected:
         return true;
     }
 
+    // From the measured initial run through the trial run, its weight typed in oz and taken off
+    // again, to the correction weight on the screen: its mass within 0.5 % of `mass`, in oz.
+    static void TrialRunToCorrectionInOz(Journey& j, double speed, const Tone& trial, double trialMass, double mass) {
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+        ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
+        play(j.DataFolder(), speed, {trial});
+        ASSERT_TRUE(Measure(j, "trial run measured"));
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
+        j.Key(VK_RETURN);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
+                              "the correction weight"));
+        j.Step("correction weight");
+        const std::optional<double> shownMass = value_right_of(j, L"Mass:");
+        ASSERT_TRUE(shownMass) << j.ScreenSummary();
+        EXPECT_NEAR(*shownMass, mass, mass * 0.005);
+        EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+    }
+
     // START on the run shown, until the single measurement has ended and shows its amplitude.
     static bool Measure(Journey& j, const std::string& run) {
         if (!j.PressKey(L"START")) return false;
@@ -361,21 +381,7 @@ TEST_P(JourneyFieldBalancer, ImperialUnitsInTheReports) {
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Initial Run") && j.ShowsKey(L"START"); }, 20s, "the rotor saved"));
 
     ASSERT_TRUE(Measure(j, "initial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
-    play(j.DataFolder(), speed, {trial});
-    ASSERT_TRUE(Measure(j, "trial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
-                          "the correction weight"));
-    j.Step("correction weight");
-    const std::optional<double> shownMass = value_right_of(j, L"Mass:");
-    ASSERT_TRUE(shownMass) << j.ScreenSummary();
-    EXPECT_NEAR(*shownMass, mass, mass * 0.005);
-    EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+    ASSERT_NO_FATAL_FAILURE(TrialRunToCorrectionInOz(j, speed, trial, trialMass, mass));
 
     const fs::path protocols = j.WorkFolder() / "QM8_DISC" / "QM7balancer_protocol";
     ASSERT_TRUE(SaveReport(j, L"Balancing Report (csv)"));
@@ -447,21 +453,7 @@ TEST_P(JourneyFieldBalancer, ImperialInstrumentUnitsAreTheNewProjectsDefaults) {
     // START is taken in those units: the runs measure.
     ASSERT_TRUE(Measure(j, "initial run measured"));
     EXPECT_FALSE(j.ShowsPart(L"is not available")) << j.ScreenSummary();
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(EnterTrialWeight(j, trialMass, 0.0, L"oz"));
-    play(j.DataFolder(), speed, {trial});
-    ASSERT_TRUE(Measure(j, "trial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitForText(L"Remove trial weight!"));
-    j.Key(VK_RETURN);
-    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Remove trial weight!") && j.Shows(L"Correction Weight 1"); }, 20s,
-                          "the correction weight"));
-    j.Step("correction weight");
-    const std::optional<double> shownMass = value_right_of(j, L"Mass:");
-    ASSERT_TRUE(shownMass) << j.ScreenSummary();
-    EXPECT_NEAR(*shownMass, mass, mass * 0.005);
-    EXPECT_TRUE(j.Shows(L"[oz]")) << j.ScreenSummary();
+    ASSERT_NO_FATAL_FAILURE(TrialRunToCorrectionInOz(j, speed, trial, trialMass, mass));
 
     ASSERT_TRUE(SaveReport(j, L"Balancing Report"));
     const std::string report =
