@@ -17,7 +17,8 @@ Two rules, both from the design:
   * no file includes itself round a loop: two files never include each
     other, directly or through others, anywhere in the tree (test code too).
   * module screens on top: in modules/, a module's screen folder
-    (<module>_screen/) is included by no other folder of modules/, save the
+    (<module>_screen/, and analysis/, bumptest/, stethoscope/) is included
+    by no other folder of modules/, save the
     test code of another screen folder (a test of what several screens do);
     app/ and bench/ may include it.
 
@@ -42,6 +43,12 @@ SIMULATED_PEERS = "sim"
 # The top folder whose "<module>_screen" subfolders hold one module's screens.
 MODULES = "modules"
 SCREEN_FOLDER_SUFFIX = "_screen"
+# The older screen folders, named after their module alone (their engines are in measure/).
+SCREEN_FOLDERS = ("analysis", "bumptest", "stethoscope")
+
+
+def is_screen_folder(sub):
+    return sub.endswith(SCREEN_FOLDER_SUFFIX) or sub in SCREEN_FOLDERS
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc", ".def")
 TEST_SUFFIXES = ("_test.cpp", "_test.h", "_test_util.h", "_testing.h")
@@ -181,8 +188,8 @@ def main(argv):
                     elif target_top == SIMULATED_PEERS and top in rank and not is_test_code(rel_path):
                         failures.append(f"layer: {where} (only tests may include {target_top}/)")
                     continue
-                if (top == MODULES and target_sub != sub and target_sub.endswith(SCREEN_FOLDER_SUFFIX)
-                        and not (sub.endswith(SCREEN_FOLDER_SUFFIX) and is_test_code(rel_path))):
+                if (top == MODULES and target_sub != sub and is_screen_folder(target_sub)
+                        and not (is_screen_folder(sub) and is_test_code(rel_path))):
                     failures.append(f"screens: {where} (only app/, bench/ and tests of other screen folders"
                                     f" include {MODULES}/{target_sub}/)")
                 if is_test_code(rel_path) and not with_tests:
