@@ -10,6 +10,15 @@
 // a project holds and how it is shown is the concrete screen's, through
 // HasChanges, PrepareProjects, LoadProject, OnProjectOpened and
 // UnloadProject. User-interface thread only.
+//
+// The list "Project List" has checkable rows; Enter opens a project (a start
+// argument that opens nothing shows the list). The project menu: Copy proposes
+// the name with "_copy" and a free counter; Rename renames on the data disk
+// too; Delete and Clear Data ask "%s %s?" or give their item count, and
+// "Cannot clear item" stops at the failing project; Export Data and Export
+// Project. Closing a changed project asks "Export %s to QM7_DISC?" (setting
+// "export question"; never when the close is forced), else the disk copy is
+// marked.
 #pragma once
 
 #include <cstdint>

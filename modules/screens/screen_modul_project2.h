@@ -8,8 +8,14 @@
 // operations (its keys, menus, arrows and timer, the start and stop of the
 // measurement the window defines).
 //
+// The list holds the subfolders with a last-write time; "error.qm7" folders and
+// the temporaries of a folder being made or deleted are left out, and new and
+// copy build the folder whole before it appears. Names are typed in an entry
+// of at most 49 characters.
+//
 // Project2Wnd: the base of every project window, with the child windows it
-// re-places in percent of its client area on every size change.
+// re-places in percent of its client area on every size change (one common
+// font over its text displays).
 // User-interface thread only.
 #pragma once
 
