@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -215,6 +216,23 @@ protected:
         if (Layout() == 2) return j.PressKey(panelKey);
         j.Key(VK_F5);
         return true;
+    }
+
+    // A sliding-block project's two runs: each run's block angles entered by `enter_blocks` (which
+    // waits until the screen shows them), the trial run playing `trial`, on to the result.
+    static void SlidingBlockRunsToTheResult(Journey& j, const std::function<bool(const std::vector<double>&)>& enter_blocks,
+                                            const std::vector<double>& initialBlocks,
+                                            const std::vector<double>& trialBlocks, double speed, const Tone& trial) {
+        ASSERT_TRUE(enter_blocks(initialBlocks));
+        ASSERT_TRUE(Measure(j, "initial run measured"));
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
+        ASSERT_TRUE(enter_blocks(trialBlocks));
+        play(j.DataFolder(), speed, {trial});
+        ASSERT_TRUE(Measure(j, "trial run measured"));
+        j.Key(VK_DOWN);
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
+                              20s, "the result"));
     }
 
     // From the measured initial run through the trial run, its weight typed in oz and taken off
@@ -626,16 +644,7 @@ TEST_P(JourneyFieldBalancer, SixSlidingBlocks) {
             },
             20s, "the block angles shown");
     };
-    ASSERT_TRUE(enter_blocks(initialBlocks));
-    ASSERT_TRUE(Measure(j, "initial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(enter_blocks(trialBlocks));
-    play(j.DataFolder(), speed, {v1});
-    ASSERT_TRUE(Measure(j, "trial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
-                          20s, "the result"));
+    ASSERT_NO_FATAL_FAILURE(SlidingBlockRunsToTheResult(j, enter_blocks, initialBlocks, trialBlocks, speed, v1));
     j.Step("block angles");
     const std::vector<std::optional<double>> shown = shown_blocks();
     for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -722,16 +731,7 @@ TEST_P(JourneyFieldBalancer, ThirteenSlidingBlocksPagedByTheArrows) {
             },
             20s, "the block angles shown");
     };
-    ASSERT_TRUE(enter_blocks(initialBlocks));
-    ASSERT_TRUE(Measure(j, "initial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trial Run") && j.ShowsKey(L"START"); }, 20s, "the trial run"));
-    ASSERT_TRUE(enter_blocks(trialBlocks));
-    play(j.DataFolder(), speed, {v1});
-    ASSERT_TRUE(Measure(j, "trial run measured"));
-    j.Key(VK_DOWN);
-    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Mass and position of correction weight") && j.Shows(L"Correction Weight 1"); },
-                          20s, "the result"));
+    ASSERT_NO_FATAL_FAILURE(SlidingBlockRunsToTheResult(j, enter_blocks, initialBlocks, trialBlocks, speed, v1));
     ASSERT_TRUE(j.Settled());
     j.Step("first blocks");
     std::map<int, double> blocks = shown_blocks();
