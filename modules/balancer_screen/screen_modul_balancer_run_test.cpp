@@ -266,9 +266,12 @@ TEST_F(BalancerRunChecksTest, TheLastTrialRunsNoticeComesWithTheResultPage) {
 
 // Sliding blocks: F10 on the initial run asks every block's angle in turn, as many as the
 // project has (a refused angle is asked again), and the run holds them all; six blocks have a
-// row each, forty show their first rows and the range of the rest in the last one.
+// row each, forty show their first rows and the range of the rest in the last one; so does a
+// count whose second page the rest fill exactly, which then is the last page.
 TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
-    for (const int blocks : {6, 40}) {
+    std::vector<int> counts{6, 40};
+    for (std::size_t c = 0; c < counts.size(); ++c) {
+        const int blocks = counts[c];
         SCOPED_TRACE(blocks);
         const std::wstring name = L"Blocks" + std::to_wstring(blocks);
         k2210::BalancerSettings setup = balancer_run_testing::make_setup(1);
@@ -308,9 +311,10 @@ TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
         } else {
             ASSERT_GT(shown, 6);
             EXPECT_EQ(U(panel.blocks[static_cast<std::size_t>(shown - 1)].label.text()),
-                      "Sliding Block " + std::to_string(shown) + "-40:");
+                      "Sliding Block " + std::to_string(shown) + "-" + std::to_string(blocks) + ":");
+            if (blocks == 40) counts.push_back(2 * shown - 1);  // page 2 holds the rest, its rows full
             // The arrows page through the rest: every block's angle is shown on some page, the
-            // last page ends at block 40, and Left goes back to the first.
+            // last page ends at the last block and Right stays there, and Left goes back to the first.
             const auto page = [&] {
                 std::map<int, double> seen;
                 for (const Display3& row : panel.blocks) {
@@ -323,15 +327,17 @@ TEST_F(BalancerRunChecksTest, EverySlidingBlockOfTheProjectIsEntered) {
                 return seen;
             };
             std::map<int, double> all = page();
-            for (int k = 0; k < 10 && all.size() < 40u; ++k) {
+            for (int k = 0; k < 10 && all.size() < static_cast<std::size_t>(blocks); ++k) {
                 Press(VK_RIGHT);
                 for (const auto& [block, angle] : page()) all[block] = angle;
             }
-            ASSERT_EQ(all.size(), 40u);
+            ASSERT_EQ(all.size(), static_cast<std::size_t>(blocks));
             for (const auto& [block, angle] : all)
                 EXPECT_NEAR(angle, k2210::normalize_angle_180((block - 1) * 7.0), 0.05) << "block " << block;
+            const int lastFirst = page().begin()->first;
             Press(VK_RIGHT);  // no page after the last
-            EXPECT_EQ(page().rbegin()->first, 40);
+            EXPECT_EQ(page().rbegin()->first, blocks);
+            EXPECT_EQ(page().begin()->first, lastFirst);
             for (int k = 0; k < 10; ++k) Press(VK_LEFT);
             EXPECT_EQ(page().begin()->first, 1);
         }

@@ -586,8 +586,10 @@ int BalancerMeasWnd::FillBlockRows(std::deque<Display3>& rows, int shown, const 
 
 bool BalancerMeasWnd::CanPageBlocks(int step) const {
     if (blockStep_ <= 0 || blockCount_ <= blockStep_) return false;
-    const int first = blockFirst_ + (step > 0 ? blockStep_ : -blockStep_);
-    return first >= 0 && first < blockCount_;
+    // On only while this page ends in the range row (a page holds one row more than its step),
+    // so a last page the rest fill exactly is the last.
+    if (step > 0) return blockFirst_ + blockStep_ + 1 < blockCount_;
+    return blockFirst_ - blockStep_ >= 0;
 }
 
 bool BalancerMeasWnd::PageBlocks(int step) {
