@@ -87,7 +87,11 @@ void InstrumentDialogs::ShowBusy(const CString& text, int low, int high) {
 
 void InstrumentDialogs::HideBusy() {
     if (busy_.empty()) return;
+    // Taken off the stack before it ends: closing the popup lets messages run, which may show or
+    // hide another busy popup and so move the stack while the element is being destroyed.
+    std::unique_ptr<NotifyWndScope> top = std::move(busy_.back());
     busy_.pop_back();
+    top.reset();
 }
 
 
