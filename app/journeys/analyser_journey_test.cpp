@@ -3,8 +3,8 @@
 // the stored reading shown in its trend.
 //
 // What it checks, in order:
-// - `JourneyAnalyser`: a known tone measured in a new project (the list under its title "Project
-//   List" right after New; the line at the speed, the overall value within 0.5 %), exported to csv
+// - `JourneyAnalyser`: a known tone measured in a new project (the module menu by its key
+//   "Project" on every layout, the list under its title "Project List" right after New; the line at the speed, the overall value within 0.5 %), exported to csv
 //   and uff and read back by numpy (line and height as the screen showed), Save Data and View
 //   Trend on after the run, saved, left without a question, reopened, the stored reading in the
 //   trend (no START there)

@@ -81,9 +81,8 @@ std::vector<fs::path> FilesEndingWith(const fs::path& folder, const std::string&
 }
 
 bool AnalyserSteps::OpenModuleMenu() {
-    if (layout_ == 2) return j_.PressKey(moduleKey_);
-    j_.Key(VK_F5);
-    return true;
+    // By its caption on every layout: a user finds the menu by the key's name.
+    return j_.PressKey(moduleKey_);
 }
 
 bool AnalyserSteps::EnterAnalyser() {

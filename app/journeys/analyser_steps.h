@@ -39,11 +39,12 @@ std::vector<std::filesystem::path> FilesEndingWith(const std::filesystem::path& 
 
 class AnalyserSteps {
 public:
-    // `moduleKey`: the key panel's caption of the module menu ("Set" in the octave analysis).
+    // `moduleKey`: the caption of the module menu's key over the project list, on the key panel
+    // and the soft keys alike ("Set" in the octave analysis).
     AnalyserSteps(Journey& j, int layout, std::wstring moduleKey = L"Project")
         : j_(j), layout_(layout), moduleKey_(std::move(moduleKey)) {}
 
-    // The module menu: a key of the key panel, F5 on the soft keys.
+    // The module menu, by its key's caption.
     bool OpenModuleMenu();
     // From the launcher to the analyser's project list.
     bool EnterAnalyser();

@@ -16,7 +16,9 @@
 // - a short spectrum without averaging (400 Hz, 200 lines) over the ramp, its newest stretch of
 //   trend opened from the "Trend List" and shown as a cascade: the trend's counter at its newest
 //   of at least four spectra, the read-out there at the end speed within a line, order 1, the
-//   played velocity within 2 %
+//   played velocity within 2 %; then stepped back reading by reading to the oldest by the trend's
+//   keys (the soft keys' up arrow, the key panel's Trend pair), the readings' speed falling down
+//   the ramp, no step beyond the oldest, and forward again
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,10 +95,10 @@ constexpr const char* kRamp = "[unit]\nspeed = 10 40 8\ntacho = 1\norder0 = 1 7.
 std::wstring row(int layout, const std::wstring& caption) { return layout == 2 ? caption : caption + L":"; }
 
 // From the launcher, a new set `name` of the run-up module, opened at its empty graphs.
-bool new_set(Journey& j, int layout, const std::wstring& name) {
+bool new_set(Journey& j, const std::wstring& name) {
     if (!journey_steps::open_module(j, L"Runup") || !j.WaitForText(L"Set List")) return false;
     j.Step("set list");
-    if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"New")) return false;
+    if (!j.PressKey(L"Set") || !j.DoubleTouch(L"New")) return false;
     if (!j.WaitForText(L"Enter the set name.")) return false;
     j.Type(name);
     j.Step("set name");
@@ -138,7 +140,7 @@ bool open_graph_properties(Journey& j, int layout) {
 // The set's newest stretch of trend, from the module menu's "View Trend" and its "Trend List"
 // (the newest row is chosen when the list opens), shown in the trend view.
 bool open_newest_trend(Journey& j, int layout) {
-    if (!journey_steps::open_module_menu(j, layout, L"Set") || !j.DoubleTouch(L"View Trend")) return false;
+    if (!j.PressKey(L"Set") || !j.DoubleTouch(L"View Trend")) return false;
     if (!j.WaitForText(L"Trend List")) return false;
     j.Step("trend list");
     // On the soft keys the list's arrows are its own: the graph's hints beside them leave with it.
@@ -198,7 +200,7 @@ TEST_P(JourneyRunup, ASpeedPointStartsOnAFreshPlaceAndStops) {
     WriteSignalFile(j.DataFolder(), kRamp);
     AnalyserSteps a(j, Layout());
 
-    ASSERT_TRUE(new_set(j, Layout(), L"Ramp"));
+    ASSERT_TRUE(new_set(j, L"Ramp"));
 
     ASSERT_TRUE(j.PressKey(L"Meas"));
     ASSERT_TRUE(j.WaitForText(L"New Basic"));
@@ -307,7 +309,7 @@ TEST_P(JourneyRunup, TheOrderTrendFollowsTheRampsFirstOrder) {
     ASSERT_TRUE(j.ReachLauncher());
     WriteSignalFile(j.DataFolder(), kRamp);
     AnalyserSteps a(j, Layout());
-    ASSERT_TRUE(new_set(j, Layout(), L"Orders"));
+    ASSERT_TRUE(new_set(j, L"Orders"));
 
     ASSERT_TRUE(new_advanced(j));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
@@ -383,7 +385,7 @@ TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
     ASSERT_TRUE(j.ReachLauncher());
     WriteSignalFile(j.DataFolder(), kRamp);
     AnalyserSteps a(j, Layout());
-    ASSERT_TRUE(new_set(j, Layout(), L"Spectra"));
+    ASSERT_TRUE(new_set(j, L"Spectra"));
 
     ASSERT_TRUE(new_advanced(j));
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row(Layout(), L"Type")) && j.ShowsKey(L"Save"); }, kStep,
@@ -446,6 +448,59 @@ TEST_P(JourneyRunup, TheCascadeHoldsTheRampsSpectra) {
     EXPECT_NEAR(*order, 1.0, 0.05) << j.ScreenSummary();
     const double played = tone_velocity_mm_s(kOrderMv, kTo);
     EXPECT_NEAR(*y, played, 0.02 * played) << j.ScreenSummary();
+
+    // The stretch stepped through by the trend's keys, one reading a press: back to its oldest
+    // spectrum, the readings' speed falling down the ramp; there the back key does nothing, and
+    // forward leads on again. On the soft keys the trend's own arrows (up back, down forward);
+    // on the key panel the Control page's Trend pair (its first key back, F6 on a PC; its second
+    // forward, F7).
+    const auto reading_at = [&]() -> std::optional<int> {
+        const std::optional<ScreenText> c = j.FindText([](const ScreenText& t) {
+            return t.text.ends_with(L")") && t.text.find(L"/") != std::wstring::npos &&
+                   t.text.find(L"(") != std::wstring::npos;
+        });
+        int k = 0, n = 0;
+        if (!c || std::swscanf(c->text.c_str() + c->text.rfind(L'('), L"(%d/%d)", &k, &n) != 2 || n != of)
+            return std::nullopt;
+        return k;
+    };
+    // The reading's running speed in the graph's title ("1/1;39.9Hz").
+    const auto reading_speed = [&]() -> std::optional<double> {
+        for (const ScreenText& t : j.Texts()) {
+            const std::size_t semi = t.text.rfind(L';');
+            if (semi == std::wstring::npos || !t.text.ends_with(L"Hz")) continue;
+            wchar_t* end = nullptr;
+            const double v = std::wcstod(t.text.c_str() + semi + 1, &end);
+            if (end != t.text.c_str() + semi + 1 && std::wstring(end) == L"Hz") return v;
+        }
+        return std::nullopt;
+    };
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"Control"));
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Trend"); }, kStep, "the Control page's Trend pair"));
+        j.Step("page of Control");
+    } else {
+        EXPECT_TRUE(j.Shows(L"Trend")) << "the trend's arrows unnamed: " << j.ScreenSummary();
+    }
+    const UINT back = Layout() == 2 ? VK_F6 : VK_UP, forward = Layout() == 2 ? VK_F7 : VK_DOWN;
+    std::optional<double> speed = reading_speed();
+    ASSERT_TRUE(speed.has_value()) << j.ScreenSummary();
+    const double newest = *speed;
+    for (int k = of - 1; k >= 1; --k) {
+        const double later = *speed;
+        j.Key(back);
+        ASSERT_TRUE(j.WaitFor([&] { return reading_at() == k; }, kStep, "reading " + std::to_string(k) + " of the trend"));
+        speed = reading_speed();
+        ASSERT_TRUE(speed.has_value()) << j.ScreenSummary();
+        EXPECT_LE(*speed, later + 0.5) << "a run-up's speed rising back in time, at reading " << k;
+    }
+    EXPECT_LT(*speed, newest - 2 * *df) << "the stretch's oldest spectrum on the ramp";
+    j.Step("oldest spectrum");
+    j.Key(back);
+    j.Settled();
+    EXPECT_EQ(reading_at(), 1) << "a step back from the oldest reading";
+    j.Key(forward);
+    EXPECT_TRUE(j.WaitFor([&] { return reading_at() == 2; }, kStep, "the second reading again"));
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());

@@ -186,7 +186,15 @@ void ScreenModulAnalyser::FillSoftButtons() {
         return;
     }
     const bool project = m_workspace.GetTreeProject() != nullptr;
-    if (sideDialog || secondListPanel || listPanel) {
+    // The key that opens the module menu: over a list it is named as the list names its menu
+    // key ("Project", "Point", "Trend"...), as the key panel names it; only the key panel gives
+    // a side panel a caption of its own.
+    MySelectDlg* topList = secondListPanel ? secondListPanel.get() : listPanel.get();
+    if (sideDialog && !panelCaption.IsEmpty()) {
+        bar.SetButtonText(5, nullptr, panelCaption, true);
+    } else if (topList) {
+        bar.SetButtonText(5, nullptr, topList->options.key6Caption, true);
+    } else if (sideDialog) {
         bar.SetButtonText(5, nullptr, panelCaption, true);
     } else if (m_graphWnd) {
         bar.SetButton(5, nullptr, &m.Set, true);

@@ -243,13 +243,19 @@ bool ScreenModulAnalyser::OnF3Key() { return m_graphWnd ? m_graphWnd->ShowActive
 bool ScreenModulAnalyser::OnArrowKey(std::int32_t vk) {
     if (ScreenModul::OnArrowKey(vk)) return true;
     if (!m_graphWnd) return false;
+    // Up and down do what the key mode the soft keys name does (select, zoom, move, the trend's
+    // time, a band), held keys by their repeat count.
+    GraphKeyModeMachine& modes = m_graphWnd->KeyModes();
+    bool acted = false;
     switch (vk) {
-    case VK_LEFT: m_graphWnd->KeyModes().CursorLeft(1); break;
-    case VK_UP: m_graphWnd->SelectGraph(m_graphWnd->GetActiveIndex() - 1); break;
-    case VK_RIGHT: m_graphWnd->KeyModes().CursorRight(1); break;
-    case VK_DOWN: m_graphWnd->SelectGraph(m_graphWnd->GetActiveIndex() + 1); break;
+    case VK_LEFT: acted = modes.CursorLeft(arrowRepeatCount); break;
+    case VK_UP: acted = modes.KeyPrevious(arrowRepeatCount); break;
+    case VK_RIGHT: acted = modes.CursorRight(arrowRepeatCount); break;
+    case VK_DOWN: acted = modes.KeyNext(arrowRepeatCount); break;
     default: break;
     }
+    // A step may end what the keys could do (the oldest reading, the widest zoom).
+    if (acted) RefreshKeys();
     return true;
 }
 
