@@ -4,15 +4,16 @@
 //
 // What it checks, in order:
 // - `JourneyAnalyser`: a known tone measured in a new project (the module menu by its key
-//   "Project" on every layout, the list under its title "Project List" right after New; the line at the speed, the overall value within 0.5 %), exported to csv
-//   and uff and read back by numpy (line and height as the screen showed), Save Data and View
-//   Trend on after the run, saved, left without a question, reopened, the stored reading in the
-//   trend (no START there)
+//   "Project" on every layout, the list under its title "Project List" right after New; the
+//   line at the speed, the overall value within 0.5 %), exported to csv and uff and read back by
+//   numpy (line and height as the screen showed), Save Data and View Trend on after the run,
+//   saved, left without a question, reopened, the stored reading in the trend (no START there)
 // - "Lines" changed by a double tap in the measurement's settings, the next run's CSV at half the
 //   line spacing
 // - `JourneyAnalyserKeyPanel` (layout 2): the key panel's graph pages one by one (page 0 idle and
-//   measuring, the zoom page with Move X on a zoomed spectrum, the control page), each key with
-//   its caption and state
+//   measuring, the zoom page with Move X on a zoomed spectrum, Control off for a single cursor,
+//   the control page of a sideband cursor with Delta X widening and narrowing its band), each
+//   key with its caption and state
 // - `JourneyAnalyserKeyPanel.TheBandPageOfATransientFrequencyResponse`: a frf with a transient
 //   window on both channels in its time view, measuring, Spectral Window on page 0 leads to the
 //   band page (Shift1, Length1, Shift2, Length2, Shift12, every half on, no module keys), Shift1
@@ -250,8 +251,9 @@ TEST_P(JourneyAnalyser, AChangedLineCountIsUsedByTheNextRun) {
 // The key panel's pages of the graphs (the key panel is layout 2's), page by page: every key a
 // page names for one spectrum shows its caption and is on (the graph's own predicates keep the
 // spectral window, max/min and the place among several graphs, the trend, the waterfall's zoom
-// and the moves of an unzoomed graph off); the module keys leave while measuring, and the zoom
-// page's Move X, on the panel's lower keys, moves a zoomed spectrum.
+// and the moves of an unzoomed graph off, and Control while its page has nothing to do); the
+// module keys leave while measuring, the zoom page's Move X, on the panel's lower keys, moves a
+// zoomed spectrum, and the control page's Delta X widens and narrows a sideband cursor's band.
 TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
     Journey j(JourneyOptions::ForLayout(2));
     ASSERT_TRUE(j.Start());
@@ -267,13 +269,15 @@ TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
         return out;
     };
     // Measuring: STOP in START's place; the module keys are off for the run.
-    EXPECT_EQ(missing({L"STOP", L"Zoom", L"Control", L"Graph Properties"}), "") << j.ScreenSummary();
+    EXPECT_EQ(missing({L"STOP", L"Zoom", L"Graph Properties"}), "") << j.ScreenSummary();
     for (const wchar_t* off : {L"Set", L"Meas", L"MENU", L"START"}) EXPECT_FALSE(j.ShowsKey(off)) << "while measuring";
     j.Step("page 0 measuring");
     ASSERT_TRUE(a.Stop());
-    const auto page0 = {L"START", L"Zoom", L"Control", L"Graph Properties", L"Set", L"Meas", L"MENU"};
+    const auto page0 = {L"START", L"Zoom", L"Graph Properties", L"Set", L"Meas", L"MENU"};
     EXPECT_EQ(missing(page0), "") << j.ScreenSummary();
-    for (const wchar_t* off : {L"Spectral Window", L"Graph Max/Min"}) EXPECT_FALSE(j.ShowsKey(off)) << "one spectrum";
+    // One spectrum with a single cursor: no window, no second graph, nothing on the control page.
+    for (const wchar_t* off : {L"Spectral Window", L"Graph Max/Min", L"Control"})
+        EXPECT_FALSE(j.ShowsKey(off)) << off << " on one spectrum";
     j.Step("page 0");
 
     // Each page key leads to its page; the panel's page-0 key (Backspace on a PC) back.
@@ -295,11 +299,31 @@ TEST(JourneyAnalyserKeyPanel, EachGraphPageShowsItsKeys) {
     EXPECT_TRUE(j.WaitFor([&] { return !j.Shows(L"0"); }, kStep, "the zoomed axis moved off 0 Hz")) << j.ScreenSummary();
     j.Step("moved along X");
     ASSERT_TRUE(back_to_page0());
+
+    // A sideband cursor, chosen in the graph's properties, has a band: Control leads to its page,
+    // where Delta X's second key (the panel's fourth, F5 on a PC) widens the band the read-out's
+    // "d=" gives and its first (F4) narrows it again.
+    ASSERT_TRUE(j.PressKey(L"Graph Properties"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"Save") && j.Shows(L"Cursor Type"); }, kStep, "the graph's properties"));
+    ASSERT_TRUE(j.DoubleTouch(L"Cursor Type") && j.WaitForText(L"sideband"));
+    ASSERT_TRUE(j.DoubleTouch(L"sideband"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"harmonic"); }, kStep, "the sideband cursor chosen"));
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return a.Idle() && j.NumberAfter(L"d=").has_value(); }, kStep, "the sideband read-out"));
+    const double d0 = *j.NumberAfter(L"d=");
     ASSERT_TRUE(j.PressKey(L"Control"));
     EXPECT_TRUE(j.WaitFor([&] { return missing({L"Delta X"}).empty(); }, kStep, "the control page"));
     for (const wchar_t* off : {L"Position", L"Trend", L"Zoom Z"})
         EXPECT_FALSE(j.Shows(off)) << "one graph of the actual view, no waterfall";
     j.Step("page of Control");
+    j.Key(VK_F5);
+    EXPECT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"d=").value_or(0) > d0; }, kStep, "a wider band by Delta X"))
+        << "d=" << d0 << "; " << j.ScreenSummary();
+    const double f = j.NumberAfter(L"f=").value_or(-1);
+    j.Step("band widened");
+    j.Key(VK_F4);
+    EXPECT_TRUE(j.WaitFor([&] { return j.NumberAfter(L"d=") == d0; }, kStep, "the band narrowed again"));
+    EXPECT_EQ(j.NumberAfter(L"f=").value_or(-2), f) << "the cursor moved by Delta X";
     ASSERT_TRUE(back_to_page0());
 
     j.CloseWindow();

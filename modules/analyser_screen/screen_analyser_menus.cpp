@@ -232,8 +232,8 @@ void ScreenModulAnalyser::FillSoftButtons() {
 }
 
 // The graph window's commands on the key panel's graph pages: the arrows' cursor steps and graph
-// choice, "Zoom", "Control" and "Spectral Window" opening the zoom-and-move, the cursor-and-trend
-// and the band pages, the pairs acting on the active graph. Every command ends with the keys
+// choice, "Zoom", "Control" and "Spectral Window" opening the zoom-and-move, the place, cursor
+// band and trend, and the band pages, the pairs acting on the active graph. Every command ends with the keys
 // rebuilt, since what the graph can do next changes with it.
 class ScreenModulAnalyser::GraphKeys : public GraphKeySource {
 public:
@@ -277,8 +277,10 @@ public:
         graph(kMoveYUp, [](CGraph& g, int n) { g.CmdShiftYUp(n); }, [](CGraph& g) { return g.CanShiftYUp(); });
         graph(kMoveXDown, [](CGraph& g, int n) { g.CmdScrollLeft(n); }, [](CGraph& g) { return g.CanScrollLeft(); });
         graph(kMoveXUp, [](CGraph& g, int n) { g.CmdScrollRight(n); }, [](CGraph& g) { return g.CanScrollRight(); });
-        graph(kDeltaXDown, [](CGraph& g, int n) { g.CmdCursorLeft(n); }, [](CGraph& g) { return g.CanCursorLeft(); });
-        graph(kDeltaXUp, [](CGraph& g, int n) { g.CmdCursorRight(n); }, [](CGraph& g) { return g.CanCursorRight(); });
+        // Delta X is the band of a sideband or delta cursor, as on the soft keys; the cursor itself
+        // is on the fixed keys 12 and 13.
+        graph(kDeltaXDown, [](CGraph& g, int n) { g.CmdBandNarrow(n); }, [](CGraph& g) { return g.CanBandNarrow(); });
+        graph(kDeltaXUp, [](CGraph& g, int n) { g.CmdBandWiden(n); }, [](CGraph& g) { return g.CanBandWiden(); });
         graph(kZoomZDown, [](CGraph& g, int) { g.CmdSecondZoomOut(); }, [](CGraph& g) { return g.CanSecondZoomOut(); });
         graph(kZoomZUp, [](CGraph& g, int) { g.CmdSecondZoomIn(); }, [](CGraph& g) { return g.CanSecondZoomIn(); });
         // The active graph's place among the graphs, and the stored readings' time.
@@ -317,7 +319,10 @@ public:
         CGraph* g = Active();
         switch (key) {
             case kZoom: return g != nullptr && (g->CanZoomX() || g->CanZoomY() || g->CanScroll() || g->CanShiftY());
-            case kControl: return (g != nullptr && (g->CanPickCursor() || g->CanZoomSecond())) || CanTrend(-1) || CanTrend(1);
+            // On when one of its page's pairs can act: Position, Delta X, Trend, Zoom Z.
+            case kControl:
+                return Shown() >= 2 || (g != nullptr && (g->CanChangeBand() || g->CanZoomSecond())) || CanTrend(-1) ||
+                       CanTrend(1);
             case kSpectralWindow:
                 return g != nullptr && (g->CanMoveBand2Edge(0) || g->CanMoveBand2Edge(1) || g->CanMoveBandEdge(0) ||
                                         g->CanMoveBandEdge(1));
