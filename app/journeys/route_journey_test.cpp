@@ -10,6 +10,8 @@
 //   strongest line at the speed, the spectrum's and the overall measurement's values within 0.5
 //   %), the back key going on to the next point without a question (the run saved it), from the
 //   last point back to the first (the chosen row read off the drawn list)
+// - the first point's spectrum moved below its overall value by the keys of the graphs' places
+//   (the soft keys' arrows with Position chosen, the key panel's Position pair)
 // - the preview beside the list showing each point's value
 #include <gtest/gtest.h>
 
@@ -166,6 +168,29 @@ TEST_P(JourneyRoute, WalksTwoPointsAndPreviewsTheirLastValues) {
     ASSERT_TRUE(j.PressKey(L"START"));
     ASSERT_TRUE(MeasuredPoint(j, L"Motor DE", kFirstMilliVolts));
     j.Step("first point measured");
+    // The active spectrum moved below the overall value by the keys of its place: on the soft
+    // keys the arrows once their mode's option is Position (F10), on the key panel the Control
+    // page's Position pair (its second key, F3 on a PC).
+    const auto spectrum_below = [&] {
+        const auto title = [&](const wchar_t* kind) {
+            return j.FindText([&](const ScreenText& t) { return contains(t, kind); });
+        };
+        const std::optional<ScreenText> spectrum = title(L"spectrum T:"), overall = title(L"overall T:");
+        return spectrum && overall && spectrum->rect.top > overall->rect.top;
+    };
+    ASSERT_FALSE(spectrum_below()) << j.ScreenSummary();
+    if (Layout() == 2) {
+        ASSERT_TRUE(j.PressKey(L"Control"));
+        ASSERT_TRUE(j.WaitForText(L"Position"));
+        j.Key(VK_F3);
+    } else {
+        j.Key(VK_F10);
+        ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Position") && !j.Shows(L"Select"); }, kStep, "the Position keys"));
+        j.Key(VK_DOWN);
+    }
+    EXPECT_TRUE(j.WaitFor(spectrum_below, kStep, "the spectrum below the overall value")) << j.ScreenSummary();
+    j.Step("spectrum moved down");
+    if (Layout() == 2) j.Key(VK_BACK);  // the panel's page 0 again
     // The run saved the point: the back key asks nothing and goes on to the next point, whose
     // preview has no value yet.
     j.Key(VK_ESCAPE);
