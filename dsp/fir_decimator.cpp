@@ -184,7 +184,8 @@ K2_INLINE void split8(const double* x, double* p0, double* p1) {
     store(p1, _mm512_permutex2var_pd(a, odd, b));
 }
 
-// The 2:1 phases of four lanes filled from their interleaved blocks just
+// The 2:1 phases of NL lanes (four, or two where the ring holds two
+// lanes' sums) filled from their interleaved blocks just
 // ahead of the chunk that reads them, so the samples are still in the
 // first-level cache when the ring loads them: a pass over the whole block
 // would write more than that cache holds before the ring read it back. The
@@ -192,11 +193,12 @@ K2_INLINE void split8(const double* x, double* p0, double* p1) {
 // loads), as a window of kWindow samples that slides back to its start when
 // full. Nothing in here calls a function: a call would make the ring spill
 // its sums.
+template <int NL>
 struct SplitWindow {
     static constexpr std::size_t kStride = kWindow + 4 * W;  // room to read past the end
     static_assert(kWindow >= 12 * W, "a slide moves samples at least a vector back");
     double* buf;                // lane l's phase r at (2 l + r) kStride
-    const double* x[kLanes];    // the blocks' samples not yet split, as pairs
+    const double* x[NL];    // the blocks' samples not yet split, as pairs
     std::size_t pairs = 0;      // pairs left in x
     std::size_t q = 0;          // samples in each phase (phase 0 one more once `last` is in)
     std::ptrdiff_t o = 0;       // phase index of output 0 (below 0 once slid past it)
@@ -226,14 +228,14 @@ struct SplitWindow {
             if (q + W > kWindow) [[unlikely]]
                 slide();
             if (pairs >= static_cast<std::size_t>(W)) {
-                for (int l = 0; l < kLanes; ++l) {
+                for (int l = 0; l < NL; ++l) {
                     split8(x[l], phase(l, 0) + q, phase(l, 1) + q);
                     x[l] += 2 * W;
                 }
                 q += W;
                 pairs -= W;
             } else {
-                for (int l = 0; l < kLanes; ++l) {
+                for (int l = 0; l < NL; ++l) {
                     for (std::size_t i = 0; i < pairs; ++i) {
                         phase(l, 0)[q + i] = x[l][2 * i];
                         phase(l, 1)[q + i] = x[l][2 * i + 1];
@@ -252,19 +254,19 @@ struct SplitWindow {
     K2_INLINE void finish() {
         if (last) {
             if (q + 1 > kWindow) slide();
-            for (int l = 0; l < kLanes; ++l) phase(l, 0)[q] = *x[l];
+            for (int l = 0; l < NL; ++l) phase(l, 0)[q] = *x[l];
             last = false;
-            for (int l = 0; l < kLanes; ++l) {
+            for (int l = 0; l < NL; ++l) {
                 store(phase(l, 0) + q + 1, zero());
                 store(phase(l, 0) + q + 1 + W, zero());
             }
         } else {
-            for (int l = 0; l < kLanes; ++l) {
+            for (int l = 0; l < NL; ++l) {
                 store(phase(l, 0) + q, zero());
                 store(phase(l, 0) + q + W, zero());
             }
         }
-        for (int l = 0; l < kLanes; ++l) {
+        for (int l = 0; l < NL; ++l) {
             store(phase(l, 1) + q, zero());
             store(phase(l, 1) + q + W, zero());
         }
@@ -277,7 +279,7 @@ struct SplitWindow {
         const std::size_t from =
             static_cast<std::size_t>(o + static_cast<std::ptrdiff_t>(keepGroup * W)) / W * W;
         const std::size_t n = q - from + 1;  // the odd last sample too
-        for (int p = 0; p < 2 * kLanes; ++p) {
+        for (int p = 0; p < 2 * NL; ++p) {
             double* d = buf + static_cast<std::size_t>(p) * kStride;
             for (std::size_t i = 0; i < n; i += W) store(d + i, load(d + from + i));
         }
@@ -310,17 +312,13 @@ bool lanes(const double* const* const* ph, std::size_t count, const double* rev,
     return false;
 }
 
-// Four 2:1 decimators in the same state on their interleaved blocks: the
-// blocks are split into the phases chunk by chunk as the ring goes (see
-// SplitWindow). False, with nothing touched, when the ring does not fit the
-// filter or the blocks.
-bool split_lanes(SplitJob& j) {
-    const int perPhase = (j.taps + 1) / 2;
-    const int blocks = (perPhase + W - 1) / W;
-    if (blocks < 3 || blocks > 6 || j.count / W < static_cast<std::size_t>(2 * blocks)) return false;
-    if (j.held[0] > kWindow / 2) return false;
-    alignas(64) double buf[2 * kLanes * SplitWindow::kStride];
-    SplitWindow s;
+// Lanes first .. first + NL - 1 of four 2:1 decimators in the same state
+// on their interleaved blocks: the blocks are split into the phases chunk by
+// chunk as the ring goes (see SplitWindow).
+template <int NL, int B>
+__attribute__((noinline)) void split_run(SplitJob& j, int first) {
+    alignas(64) double buf[2 * NL * SplitWindow<NL>::kStride];
+    SplitWindow<NL> s;
     s.buf = buf;
     std::size_t n = j.n;
     // The samples from the first output's on, placed so that the split
@@ -328,13 +326,13 @@ bool split_lanes(SplitJob& j) {
     // more, and the blocks' first sample goes to phase 1.
     const std::size_t h0 = j.held[0] - j.first, h1 = j.held[1] - j.first;
     const std::size_t pad = (W - h0 % W) % W;
-    for (int l = 0; l < kLanes; ++l) {
-        std::memcpy(s.phase(l, 0) + pad, j.phase[l][0] + j.first, sizeof(double) * h0);
-        std::memcpy(s.phase(l, 1) + pad, j.phase[l][1] + j.first, sizeof(double) * h1);
-        s.x[l] = j.src[l];
+    for (int l = 0; l < NL; ++l) {
+        std::memcpy(s.phase(l, 0) + pad, j.phase[first + l][0] + j.first, sizeof(double) * h0);
+        std::memcpy(s.phase(l, 1) + pad, j.phase[first + l][1] + j.first, sizeof(double) * h1);
+        s.x[l] = j.src[first + l];
     }
     if (h1 < h0) {
-        for (int l = 0; l < kLanes; ++l) s.phase(l, 1)[pad + h1] = *s.x[l]++;
+        for (int l = 0; l < NL; ++l) s.phase(l, 1)[pad + h1] = *s.x[l]++;
         --n;
     }
     s.o = static_cast<std::ptrdiff_t>(pad);
@@ -344,12 +342,7 @@ bool split_lanes(SplitJob& j) {
     const bool odd = s.last;
     s.groups = j.count / W;
     if (s.pairs == 0) s.finish();
-    switch (blocks) {
-        case 3: ring_over<3, 2>(s, j.count, j.rev, j.taps, j.dst); break;
-        case 4: ring_over<4, 2>(s, j.count, j.rev, j.taps, j.dst); break;
-        case 5: ring_over<5, 2>(s, j.count, j.rev, j.taps, j.dst); break;
-        default: ring_over<6, 2>(s, j.count, j.rev, j.taps, j.dst); break;
-    }
+    ring_over<B, 2, SplitWindow<NL>, NL>(s, j.count, j.rev, j.taps, j.dst + first);
     // The rest of the blocks waits in the decimators' phases for the next
     // outputs: the samples from output `count`'s on.
     s.keepGroup = s.groups;
@@ -357,9 +350,35 @@ bool split_lanes(SplitJob& j) {
     const std::ptrdiff_t from = s.o + static_cast<std::ptrdiff_t>(j.count);
     j.kept[0] = s.q + (odd ? 1 : 0) - static_cast<std::size_t>(from);
     j.kept[1] = s.q - static_cast<std::size_t>(from);
-    for (int l = 0; l < kLanes; ++l)
+    for (int l = 0; l < NL; ++l)
         for (int r = 0; r < 2; ++r)
-            std::memcpy(j.phase[l][r], s.phase(l, r) + from, sizeof(double) * j.kept[r]);
+            std::memcpy(j.phase[first + l][r], s.phase(l, r) + from, sizeof(double) * j.kept[r]);
+}
+
+// Four 2:1 decimators in the same state on their interleaved blocks, split
+// as the ring goes: four lanes at a time, or lanes 0 and 1 and then 2 and 3
+// (each pair with its own window) for filters of seven or eight vectors a
+// phase. False, with nothing touched, when the ring does not fit the filter
+// or the blocks.
+bool split_lanes(SplitJob& j) {
+    const int perPhase = (j.taps + 1) / 2;
+    const int blocks = (perPhase + W - 1) / W;
+    if (blocks < 3 || blocks > 8 || j.count / W < static_cast<std::size_t>(2 * blocks)) return false;
+    if (j.held[0] > kWindow / 2) return false;
+    switch (blocks) {
+        case 3: split_run<4, 3>(j, 0); break;
+        case 4: split_run<4, 4>(j, 0); break;
+        case 5: split_run<4, 5>(j, 0); break;
+        case 6: split_run<4, 6>(j, 0); break;
+        case 7:
+            split_run<2, 7>(j, 0);
+            split_run<2, 7>(j, 2);
+            break;
+        default:
+            split_run<2, 8>(j, 0);
+            split_run<2, 8>(j, 2);
+            break;
+    }
     return true;
 }
 }  // namespace fir_avx512

@@ -224,14 +224,15 @@ TEST(FirDecimator, LanesGiveEachDecimatorsOwnSamples) {
 
 // Four 2:1 decimators in step split their blocks inside the lanes' kernel,
 // a short window at a time. Every ring size (3 to 6 blocks of eight taps per
-// phase) with every count of taps in its last block, and the lengths just
+// phase four lanes at a time, 7 and 8 two lanes at a time, each pair with its
+// own window) with every count of taps in its last block, and the lengths just
 // outside (no ring), after histories of odd and even length; blocks ending
 // on an odd sample, shorter than a chunk, long enough for the window to
 // slide many times; between them one block through Process on each
 // decimator alone. Each lane against its decimator alone on the plain kernels.
 TEST(FirDecimator, SplitLanesGiveEachDecimatorsOwnSamples) {
     const std::vector<int> blocks = {1, 15, 300, 1201, 777, 160, 1, 1500};
-    for (int taps = 31; taps <= 97; ++taps) {
+    for (int taps = 31; taps <= 129; ++taps) {
         const int lead = (taps % 3) * 19;
         std::mt19937 random(static_cast<unsigned>(taps));
         std::uniform_real_distribution<double> tap(-1.0, 1.0);

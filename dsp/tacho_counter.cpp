@@ -110,15 +110,32 @@ void TachoCounter::Quiet(std::size_t m, double* rates) {
     samplesSincePulse_ = static_cast<int>(after % (t + 1));
 }
 
+namespace {
+// The first k in [from, n) whose level is low (zero), or high (not zero) when
+// `low` is false; n if none. Eight samples at a time: a silent input is one
+// long stretch.
+std::size_t first_where(const std::uint8_t* level, std::size_t from, std::size_t n, bool low) {
+    std::size_t k = from;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, level + k, sizeof w);
+        // Bytes that are not zero: their high bit set in `nz`.
+        const std::uint64_t nz = (((w & 0x7f7f7f7f7f7f7f7fULL) + 0x7f7f7f7f7f7f7f7fULL) | w) & 0x8080808080808080ULL;
+        if (nz != (low ? 0x8080808080808080ULL : 0)) break;
+    }
+    for (; k < n; ++k)
+        if ((level[k] == 0) == low) return k;
+    return n;
+}
+}  // namespace
+
 void TachoCounter::StepBlock(const std::uint8_t* level, std::size_t n, double* rates) {
     std::size_t k = 0;
     while (k < n) {
         // The next rising edge: past the high stretch the level is in, then the first high.
         std::size_t j = k;
-        if (level_) {
-            while (j < n && level[j] != 0) ++j;
-        }
-        while (j < n && level[j] == 0) ++j;
+        if (level_) j = first_where(level, j, n, true);
+        j = first_where(level, j, n, false);
         if (j > k) {
             Quiet(j - k, rates ? rates + k : nullptr);
             level_ = level[j - 1] != 0;

@@ -75,6 +75,7 @@ TEST(TachoCounter, AStepBlockIsTheSamplesSteppedOneByOne) {
         double ppr, fMin;
         std::vector<int> gaps;  // samples between rising edges; 0 ends the pattern
         int highFor;            // samples each pulse stays high
+        std::uint8_t high = 1;  // the byte a high sample has (any but 0 is high)
     };
     const Case cases[] = {
         {"steady", 1, 1, {100, 100, 100, 90, 110}, 10},
@@ -83,12 +84,14 @@ TEST(TachoCounter, AStepBlockIsTheSamplesSteppedOneByOne) {
         {"glitches", 1, 1, {100, 100, 10, 12, 11, 90, 100}, 2},
         {"divider", 3, 2, {40, 40, 40, 40, 40, 40, 300, 40}, 20},
         {"held high", 1, 5, {60, 60}, 500},
+        {"high bytes other than 1", 1, 20, {30, 9, 400, 17, 30}, 12, 0x80},
+        {"high bytes of all ones", 1, 1, {100, 8, 16, 90}, 3, 0xff},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> level;
         for (int gap : c.gaps)
-            for (int i = 0; i < gap; ++i) level.push_back(i < c.highFor ? 1 : 0);
-        level.insert(level.begin(), 7, 1);  // high at the start: no edge
+            for (int i = 0; i < gap; ++i) level.push_back(i < c.highFor ? c.high : 0);
+        level.insert(level.begin(), 7, c.high);  // high at the start: no edge
         for (std::size_t split : {std::size_t{1}, std::size_t{37}, std::size_t{256}, level.size()}) {
             TachoCounter one, block;
             one.Configure(1000, c.ppr, c.fMin, 4, 3);

@@ -523,10 +523,13 @@ void HwModul::FillStepState() {
     RawFrameDecoder& d = assembler_.Decoder();
     if (const std::uint8_t* level = assembler_.ModulePulses(); level != nullptr) {
         const std::size_t n = std::min<std::size_t>(pulseEdges_.size(), assembler_.BlockLength());
-        for (std::size_t k = 0; k < n; ++k) {
-            const bool high = level[k] != 0;
-            pulseEdges_[k] = high && !pulseLevel_ ? 1 : 0;
-            pulseLevel_ = high;
+        // Each edge from the sample and the one before it (no value carried from
+        // sample to sample), so that the loop runs in vector lanes.
+        if (n > 0) {
+            std::uint8_t* edge = pulseEdges_.data();
+            edge[0] = level[0] != 0 && !pulseLevel_ ? 1 : 0;
+            for (std::size_t k = 1; k < n; ++k) edge[k] = static_cast<std::uint8_t>((level[k] != 0) & (level[k - 1] == 0));
+            pulseLevel_ = level[n - 1] != 0;
         }
     }
     for (int c = 0; c < 4; ++c) {
