@@ -475,6 +475,11 @@ public:
     // top row to the lower one's in the bottom row (alpha is ignored). Only the clip is painted.
     // FALSE for another mode or a vertex index out of range (nothing drawn).
     BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, ULONG mode);
+    // The GRADIENT_FILL_RECT_V bands inside a polygon: the pixels and records of selecting the
+    // polygon's region (CreatePolygonRgn with `fillMode`) as the clip, filling and putting the
+    // clip back. FALSE for fewer than three points or a vertex index out of range.
+    BOOL GradientFillInPolygon(const POINT* pts, int count, int fillMode, const TRIVERTEX* vertices, ULONG vertexCount,
+                               const GRADIENT_RECT* bands, ULONG bandCount);
     // A border inside the region's edges, `w` pixels wide at its sides and `h`
     // high at its top and bottom, in the brush; FALSE (nothing drawn) without a
     // region or brush or for a width or height below 1.
