@@ -151,21 +151,26 @@ void Region::polygon_rects(const POINT* pts, int count, bool winding, std::vecto
     std::vector<Active> active;
     std::size_t next = 0;
     for (int y = ylo; y < yhi; ++y) {
-        // Edges that end above this row leave; the order of the rest stays.
+        // Edges that end above this row leave (the order of the rest stays), and the others'
+        // crossings move to this row's centre line in the same pass.
+        const double yc = y + 0.5;
         std::size_t kept = 0;
-        for (std::size_t k = 0; k < active.size(); ++k)
-            if (active[k].ymax > y) active[kept++] = active[k];
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            Active& a = active[k];
+            if (a.ymax <= y) continue;
+            a.x = a.x0 + (yc - a.y0) * a.dxdy;
+            if (kept != k) active[kept] = a;
+            ++kept;
+        }
         active.resize(kept);
         while (next < order.size() && edges[static_cast<std::size_t>(order[next])].ymin <= y) {
             const Edge* e = &edges[static_cast<std::size_t>(order[next++])];
-            active.push_back(Active{0.0, e->dir, e->ymax, e->x0, e->y0, e->dxdy});
+            active.push_back(Active{e->x0 + (yc - e->y0) * e->dxdy, e->dir, e->ymax, e->x0, e->y0, e->dxdy});
         }
         if (active.empty()) {
             previous.clear();
             continue;
         }
-        const double yc = y + 0.5;
-        for (Active& a : active) a.x = a.x0 + (yc - a.y0) * a.dxdy;
         for (std::size_t k = 1; k < active.size(); ++k) {
             if (!before(active[k], active[k - 1])) continue;
             const Active moving = active[k];
