@@ -20,8 +20,9 @@
 // pixels Cairo's stroke covers (axis-aligned runs of a 1-pixel pen, the slanted
 // ones as the pen's band; LineSegments also wider pens). The vertical runs of
 // one call (a polyline, or a PolyPolyline of two-point lines) are joined per
-// column and written in bands of 32 rows, so neighbouring columns share cache
-// lines. Solid and vertical-gradient fills in copy mode are written into the
+// column, kept to the end of the call and written in bands of 32 rows, so
+// neighbouring columns share cache lines. GradientFillInPolygon hands the
+// polygon's rows to the fill as its clip when nothing is recorded. Solid and vertical-gradient fills in copy mode are written into the
 // spans of the clip's rectangles (a gradient's row colours are Cairo's own,
 // drawn into one scratch column per band). set_direct_lines(false) and
 // set_direct_fills(false) send everything through Cairo; tests compare both.
@@ -590,7 +591,7 @@ namespace host::ui {
 // cover it on the screen do not show, and a hidden window renders too. The records of what was
 // drawn (window coordinates) come along when asked.
 Image render_window(CWnd* w, std::vector<DrawRecord>* records = nullptr);
-// Solid 1-pixel lines (horizontal and vertical ones, in copy mode) are written straight into
+// Solid 1-pixel lines in copy mode (axis-aligned and slanted ones) are written straight into
 // the pixels; on by default. Off, Cairo strokes them: tests compare the two.
 void set_direct_lines(bool on);
 // Opaque solid and vertical-gradient fills in copy mode are written straight into the pixels
