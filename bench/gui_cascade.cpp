@@ -32,7 +32,12 @@
 // cascade is the scan conversion of 129 overlapping silhouettes (`Region::polygon`) and their
 // gradient fill, pixels that nearer silhouettes cover again; a floating horizon (front to back,
 // each silhouette only above the ones before it) would draw each pixel once: the cascade of 128
-// stays near or above its 16 ms on a loaded machine
+// stays near or above its 16 ms on a loaded machine. On 30 December 2026 (Release, pinned, three
+// interleaved pairs at load 3–4): cascade 17.2–18.7 → 14.9–17.0 ms, spectrograph 7.8–9.5 ms either
+// way: a silhouette's rows now go straight to the gradient fill as its clip
+// (`CDC::GradientFillInPolygon`) instead of a region built, selected and read back per line; with
+// the scan conversion's edges moved to each row in one pass, at load 4.3–4.6: 14.9–18.4 → 13.5–13.7
+// ms; left: the scan conversion (about 28 %), the fills (19 %), Cairo's dotted grid and the texts
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -14,7 +14,10 @@
 // build before, load 5–8 on 16 cores: 21.6–23.8 → 11.1–13.7 ms (recorded 15.8–23.5 → 10.0–13.0 ms);
 // at load 23: 21.5–22.2 → 9.9–10.1 ms. The X-Y view and the polar curve now stroke their points in
 // one `Polyline` instead of a `LineTo` per segment, each of which made, stroked and destroyed a
-// Cairo context; what is left is Cairo's stroke of the 8 000 slanted segments
+// Cairo context; what is left is Cairo's stroke of the 8 000 slanted segments. Since then slanted
+// 1-pixel segments are written straight into the pixels, and now a polyline's columns are written
+// together at its end: on 30 December 2026 (Release, pinned, two interleaved pairs at load 3–4)
+// 12.1–14.8 → 10.3–10.6 ms (recorded 12.3–16.4 → 9.5–11.6 ms)
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -19,7 +19,11 @@
 // 120 bytes); the direct path now joins a column's runs, writes the columns of a polyline together
 // in bands of 32 rows, the band finds its columns from the linear x map and takes the extremes in
 // SSE2 lanes, and polylines go out in pieces of 256 points. What is left of the curve's time is
-// mostly those column writes and the read of the 8 MB of samples (`perf record` on the benchmark)
+// mostly those column writes and the read of the 8 MB of samples (`perf record` on the benchmark).
+// The column writes had never been banded for a curve: each column was written as soon as the
+// next began. A polyline's columns are now kept to its end and written together (a few tall ones
+// row by row): on 30 December 2026 (Release, pinned, interleaved pairs at load 3–5) the
+// 1 000 000-sample curve 4.4–5.3 → 1.6–2.3 ms, within its 4 ms; the band 1.4–2.5 ms either way
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -33,14 +33,10 @@ TRIVERTEX vertex(LONG x, LONG y, COLORREF c) {
 }
 
 // Six vertical gradient bands (band k from colours[k] at y[k] to colours[k + 1] at y[k + 1])
-// filled inside `box` and only inside the polygon, taken as a winding-fill clip region.
+// filled inside `box` and only inside the polygon, taken by the winding rule.
 void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box, const int* y,
                               const COLORREF* colours) {
     if (box.Width() <= 0 || box.Height() <= 0 || n < 3) return;
-    CRgn silhouette;
-    if (!silhouette.CreatePolygonRgn(pts, n, WINDING)) return;
-    const int saved = dc.SaveDC();
-    dc.SelectClipRgn(&silhouette);
     std::array<TRIVERTEX, 12> vertices;
     std::array<GRADIENT_RECT, 6> bands;
     for (int k = 0; k < 6; ++k) {
@@ -49,9 +45,8 @@ void gradient_fill_in_polygon(CDC& dc, const POINT* pts, int n, const CRect& box
         bands[k].UpperLeft = static_cast<ULONG>(2 * k);
         bands[k].LowerRight = static_cast<ULONG>(2 * k + 1);
     }
-    dc.GradientFill(vertices.data(), static_cast<ULONG>(vertices.size()), bands.data(),
-                    static_cast<ULONG>(bands.size()), GRADIENT_FILL_RECT_V);
-    dc.RestoreDC(saved);
+    dc.GradientFillInPolygon(pts, n, WINDING, vertices.data(), static_cast<ULONG>(vertices.size()), bands.data(),
+                             static_cast<ULONG>(bands.size()));
 }
 
 // The slice's wash: a quarter of the cursor colour over what lies behind it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -113,6 +114,39 @@ TEST_F(CascadePainterTest, LineColumnsBuiltOnceGiveTheSameSilhouettes) {
         }
         w.EndDepthDrawing(canvas.dc);
     }
+}
+
+// A cascade of spiky lines, back to front inside the plot's clip, drawn without the drawing
+// recorded (the fills then write the silhouettes' rows straight into the pixels) and recorded
+// (each silhouette selected as a clip region): the same picture.
+TEST_F(CascadePainterTest, ACascadeDrawnUnrecordedIsThePictureDrawnRecorded) {
+    std::vector<double> v(100);
+    std::vector<std::uint32_t> picture[2];
+    for (int way = 0; way < 2; ++way) {
+        canvas.Clear();
+        host::ui::set_draw_recording(way == 1);
+        SignalWindow3D w;
+        LayoutBox(w);
+        w.SelectClip(canvas.dc);
+        for (int line = 0; line < 24; ++line) {
+            for (int i = 0; i < 100; ++i)
+                v[static_cast<std::size_t>(i)] = 5.0 + 6.0 * std::sin(i * 0.9 + line) * std::cos(i * 0.13 - line * 0.5);
+            w.DrawCascadeLine(canvas.dc, line == 23 ? RGB(10, 200, 30) : 0, v.data(), 0, 99, 10.0 - line * 0.45);
+        }
+        w.EndDepthDrawing(canvas.dc);
+        host::ui::set_draw_recording(true);
+        for (int y = 0; y < 800; ++y) {
+            const std::uint32_t* row = canvas.dc.target()->row(y);
+            picture[way].insert(picture[way].end(), row, row + 1280);
+        }
+    }
+    ASSERT_EQ(picture[0].size(), picture[1].size());
+    EXPECT_TRUE(picture[0] == picture[1]);
+    const COLORREF bg = graph_colors().background;
+    const auto painted = std::count_if(picture[0].begin(), picture[0].end(), [&](std::uint32_t p) {
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) != bg;
+    });
+    EXPECT_GT(painted, 20000);
 }
 
 // The slice is a light wash of the cursor colour with an outline, not a block of colour: the

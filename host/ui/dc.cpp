@@ -544,6 +544,11 @@ struct DirectLines {
     std::vector<CRect> clip;
     std::uint32_t word;
     POINT org;
+    // The surface's first row and its pitch in words, looked up once (a row's address from the
+    // surface asks Cairo twice).
+    std::uint32_t* row0 = nullptr;
+    std::ptrdiff_t pitch = 0;
+    std::uint32_t* row(int y) const { return row0 + static_cast<std::ptrdiff_t>(y) * pitch; }
     // Columns (surface coordinates, clipped) kept until write_columns: written one after the
     // other, each pixel of a tall column is a cache line of its own, and these lines share
     // few cache sets (the row stride is a multiple of a large power of two), so a curve of
@@ -552,7 +557,7 @@ struct DirectLines {
     struct ColumnSpan {
         int x, top, bottom;
     };
-    std::vector<ColumnSpan> columns;
+    std::vector<ColumnSpan> columns, inBand;
     void span(int x0, int y0, int x1, int y1) {  // one row or one column
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
@@ -562,31 +567,52 @@ struct DirectLines {
             const int t = std::max<int>(y0, c.top), b = std::min<int>(y1, c.bottom - 1);
             if (l > r || t > b) continue;
             if (t == b)
-                std::fill(surface->row(t) + l, surface->row(t) + r + 1, word);
+                std::fill(row(t) + l, row(t) + r + 1, word);
             else
                 columns.push_back(ColumnSpan{l, t, b});
         }
     }
     // Every kept column in bands of 32 rows (all pixels have the same colour, so the order
-    // of the writes does not change the picture).
+    // of the writes does not change the picture). Many columns (a dense band's) are written
+    // column after column: each row's lines then come one after the other, which the processor
+    // fetches ahead. A few tall ones (a dense curve's piece of a polyline) give each row too
+    // short a stretch for that, and are written row by row within the band instead; a row
+    // checks every column of its band, which costs more than it saves once the columns are
+    // many or short.
     void write_columns() {
         if (columns.empty()) return;
         int top = columns.front().top, bottom = columns.front().bottom;
+        long long pixels = 0;
         for (const ColumnSpan& c : columns) {
             top = std::min(top, c.top);
             bottom = std::max(bottom, c.bottom);
+            pixels += c.bottom - c.top + 1;
         }
-        const std::ptrdiff_t stride = surface->row(top + 1) - surface->row(top);
         const std::uint32_t w = word;
         constexpr int kBand = 32;
+        constexpr std::size_t kRowByRow = 256;
+        const auto count = static_cast<long long>(columns.size());
+        const bool rowByRow = columns.size() <= kRowByRow && pixels >= count * kBand;
         for (int band = top; band <= bottom; band += kBand) {
             const int bandEnd = std::min(bottom, band + kBand - 1);
-            std::uint32_t* const rowStart = surface->row(band);
+            std::uint32_t* const rowStart = row(band);
+            if (rowByRow) {
+                inBand.clear();
+                for (const ColumnSpan& c : columns)
+                    if (c.top <= bandEnd && c.bottom >= band)
+                        inBand.push_back(ColumnSpan{c.x, std::max(c.top, band), std::min(c.bottom, bandEnd)});
+                for (int y = band; y <= bandEnd; ++y) {
+                    std::uint32_t* const px = row(y);
+                    for (const ColumnSpan& c : inBand)
+                        if (c.top <= y && y <= c.bottom) px[c.x] = w;
+                }
+                continue;
+            }
             for (const ColumnSpan& c : columns) {
                 const int t = std::max(c.top, band), b = std::min(c.bottom, bandEnd);
                 if (t > b) continue;
-                std::uint32_t* px = rowStart + (t - band) * stride + c.x;
-                for (int y = t; y <= b; ++y, px += stride) *px = w;
+                std::uint32_t* px = rowStart + (t - band) * pitch + c.x;
+                for (int y = t; y <= b; ++y, px += pitch) *px = w;
             }
         }
         columns.clear();
@@ -602,7 +628,8 @@ struct DirectLines {
             py1 = std::max(py1, y1);
             return;
         }
-        flush();
+        // The column left behind joins the kept ones; they are written together at the flush.
+        if (pending) span(px, py0, px, py1);
         pending = true;
         px = x, py0 = y0, py1 = y1;
     }
@@ -757,6 +784,8 @@ struct DcImpl {
             if (x.eM11 != 1 || x.eM12 != 0 || x.eM21 != 0 || x.eM22 != 1 || x.eDx != 0 || x.eDy != 0) return false;
         }
         out.surface = dc.surface_.get();
+        out.row0 = out.surface->row(0);
+        out.pitch = out.surface->row(1) - out.row0;
         out.clip = dc.effective_clip().rects();
         out.org = to_surface(dc);
         out.word = 0xFF000000u | (GetRValue(p->color) << 16) | (GetGValue(p->color) << 8) | GetBValue(p->color);
@@ -775,6 +804,8 @@ struct DcImpl {
         dc.surface_->flush();
         return true;
     }
+    static BOOL gradient_fill_direct(CDC& dc, const TRIVERTEX* v, const GRADIENT_RECT* rects, ULONG nmesh,
+                                     const std::vector<CRect>& clip);
     // The batches of host/ui/dc_batch.h.
     static BOOL line_segments(CDC& dc, const POINT* ends, int segments);
     static BOOL ellipses(CDC& dc, const RECT* boxes, int count);
@@ -1775,111 +1806,125 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
     for (const CRect& r : rgn->region()->rects()) FillRect(&r, brush);
     return TRUE;
 }
+namespace gradient_bands {
+COLORREF colour(const TRIVERTEX& t) { return RGB(t.Red >> 8, t.Green >> 8, t.Blue >> 8); }
+// Stops at the centres of the first and the last row: those rows get the vertex colours.
+cairo_pattern_t* gradient(COLORREF top, COLORREF bottom, int y0, int y1) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0 + 0.5, 0, y1 - 0.5);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0, GetBValue(top) / 255.0);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
+                                     GetBValue(bottom) / 255.0);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    return pattern;
+}
+}  // namespace gradient_bands
+
+// The direct path of GradientFill: each band's row colours come from Cairo drawing the same
+// gradient into one column of a scratch picture of the target's format (a vertical gradient is
+// one colour per row), and are then written into the clip's rectangles (surface coordinates,
+// disjoint) within the band.
+BOOL DcImpl::gradient_fill_direct(CDC& dc, const TRIVERTEX* v, const GRADIENT_RECT* rects, ULONG nmesh,
+                                  const std::vector<CRect>& clip) {
+    using namespace gradient_bands;
+    if (clip.empty()) return TRUE;
+    Surface* const surface_ = dc.surface_.get();
+    std::uint32_t* const row0 = surface_->row(0);
+    const std::ptrdiff_t pitch = surface_->row(1) - row0;
+    const POINT o = DcImpl::to_surface(dc);
+    int ymin = INT32_MAX, ymax = INT32_MIN;
+    for (ULONG i = 0; i < nmesh; ++i) {
+        const int a = v[rects[i].UpperLeft].y + o.y, b = v[rects[i].LowerRight].y + o.y;
+        if (a == b) continue;
+        ymin = std::min({ymin, a, b});
+        ymax = std::max({ymax, a, b});
+    }
+    const CRect cext = [&] {
+        CRect e = clip.front();
+        for (const CRect& k : clip) e.UnionRect(&e, &k);
+        return e;
+    }();
+    ymin = std::max<int>(ymin, cext.top);
+    ymax = std::min<int>(ymax, cext.bottom);
+    cairo_surface_t* column = nullptr;
+    if (ymax > ymin) {
+        column = cairo_image_surface_create(cairo_image_surface_get_format(surface_->cairo()), static_cast<int>(nmesh),
+                                            ymax - ymin);
+        if (cairo_surface_status(column) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(column);
+            return FALSE;
+        }
+        cairo_t* cr = cairo_create(column);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(cr, 0, -ymin);
+        for (ULONG i = 0; i < nmesh; ++i) {
+            const TRIVERTEX& a = v[rects[i].UpperLeft];
+            const TRIVERTEX& b = v[rects[i].LowerRight];
+            CRect rc(a.x, a.y + o.y, b.x, b.y + o.y);
+            const bool flipped = rc.top > rc.bottom;
+            const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
+            rc.NormalizeRect();
+            if (rc.Height() == 0) continue;
+            cairo_pattern_t* pattern = nullptr;
+            if (rc.Height() == 1) {
+                set_color(cr, top);
+            } else {
+                pattern = gradient(top, bottom, rc.top, rc.bottom);
+                cairo_set_source(cr, pattern);
+            }
+            cairo_rectangle(cr, static_cast<double>(i), rc.top, 1, rc.Height());
+            cairo_fill(cr);
+            if (pattern) cairo_pattern_destroy(pattern);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(column);
+    }
+    const unsigned char* base = column ? cairo_image_surface_get_data(column) : nullptr;
+    const int stride = column ? cairo_image_surface_get_stride(column) : 0;
+    for (ULONG i = 0; i < nmesh; ++i) {
+        const TRIVERTEX& a = v[rects[i].UpperLeft];
+        const TRIVERTEX& b = v[rects[i].LowerRight];
+        CRect rc(a.x, a.y, b.x, b.y);
+        const bool flipped = rc.top > rc.bottom;
+        const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
+        rc.NormalizeRect();
+        if (rc.IsRectEmpty()) continue;
+        const CRect sr = DcImpl::surface_rect(dc, rc);
+        for (const CRect& k : clip) {
+            const int l = std::max<int>(k.left, sr.left), r = std::min<int>(k.right, sr.right);
+            const int t = std::max<int>(k.top, sr.top), btm = std::min<int>(k.bottom, sr.bottom);
+            if (l >= r || !base) continue;
+            for (int y = t; y < btm; ++y) {
+                const std::uint32_t word =
+                    reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y - ymin) * stride)[i];
+                std::uint32_t* const px = row0 + static_cast<std::ptrdiff_t>(y) * pitch;
+                std::fill(px + l, px + r, word);
+            }
+        }
+        surface_->mark_dirty();
+        DcImpl::cover(dc, sr);
+        DrawRecord rec;
+        rec.kind = DrawRecord::Gradient;
+        rec.rect = sr;
+        rec.color = top;
+        rec.fill = bottom;
+        rec.filled = true;
+        DcImpl::record(dc, std::move(rec));
+        DcImpl::mark(dc);
+    }
+    if (column) cairo_surface_destroy(column);
+    return TRUE;
+}
+
 BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nmesh, ULONG mode) {
     if (!v || !mesh || mode != GRADIENT_FILL_RECT_V) return FALSE;
     const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
     for (ULONG i = 0; i < nmesh; ++i)
         if (rects[i].UpperLeft >= nv || rects[i].LowerRight >= nv) return FALSE;
-    auto colour = [](const TRIVERTEX& t) { return RGB(t.Red >> 8, t.Green >> 8, t.Blue >> 8); };
-    auto gradient = [](COLORREF top, COLORREF bottom, int y0, int y1) {
-        cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0 + 0.5, 0, y1 - 0.5);
-        cairo_pattern_add_color_stop_rgb(pattern, 0, GetRValue(top) / 255.0, GetGValue(top) / 255.0,
-                                         GetBValue(top) / 255.0);
-        cairo_pattern_add_color_stop_rgb(pattern, 1, GetRValue(bottom) / 255.0, GetGValue(bottom) / 255.0,
-                                         GetBValue(bottom) / 255.0);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        return pattern;
-    };
-    // The direct path: each band's row colours come from Cairo drawing the same gradient into one
-    // column of a scratch picture of the target's format (a vertical gradient is one colour per
-    // row), and are then written into the clip's spans of the band.
+    using namespace gradient_bands;
+    // The direct path: see gradient_fill_direct.
     std::vector<CRect> clip;
-    if (DcImpl::begin_direct_fill(*this, clip)) {
-        if (clip.empty()) return TRUE;
-        const POINT o = DcImpl::to_surface(*this);
-        int ymin = INT32_MAX, ymax = INT32_MIN;
-        for (ULONG i = 0; i < nmesh; ++i) {
-            const int a = v[rects[i].UpperLeft].y + o.y, b = v[rects[i].LowerRight].y + o.y;
-            if (a == b) continue;
-            ymin = std::min({ymin, a, b});
-            ymax = std::max({ymax, a, b});
-        }
-        const CRect cext = [&] {
-            CRect e = clip.front();
-            for (const CRect& k : clip) e.UnionRect(&e, &k);
-            return e;
-        }();
-        ymin = std::max<int>(ymin, cext.top);
-        ymax = std::min<int>(ymax, cext.bottom);
-        cairo_surface_t* column = nullptr;
-        if (ymax > ymin) {
-            column = cairo_image_surface_create(cairo_image_surface_get_format(surface_->cairo()), static_cast<int>(nmesh),
-                                                ymax - ymin);
-            if (cairo_surface_status(column) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(column);
-                return FALSE;
-            }
-            cairo_t* cr = cairo_create(column);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            cairo_translate(cr, 0, -ymin);
-            for (ULONG i = 0; i < nmesh; ++i) {
-                const TRIVERTEX& a = v[rects[i].UpperLeft];
-                const TRIVERTEX& b = v[rects[i].LowerRight];
-                CRect rc(a.x, a.y + o.y, b.x, b.y + o.y);
-                const bool flipped = rc.top > rc.bottom;
-                const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
-                rc.NormalizeRect();
-                if (rc.Height() == 0) continue;
-                cairo_pattern_t* pattern = nullptr;
-                if (rc.Height() == 1) {
-                    set_color(cr, top);
-                } else {
-                    pattern = gradient(top, bottom, rc.top, rc.bottom);
-                    cairo_set_source(cr, pattern);
-                }
-                cairo_rectangle(cr, static_cast<double>(i), rc.top, 1, rc.Height());
-                cairo_fill(cr);
-                if (pattern) cairo_pattern_destroy(pattern);
-            }
-            cairo_destroy(cr);
-            cairo_surface_flush(column);
-        }
-        const unsigned char* base = column ? cairo_image_surface_get_data(column) : nullptr;
-        const int stride = column ? cairo_image_surface_get_stride(column) : 0;
-        for (ULONG i = 0; i < nmesh; ++i) {
-            const TRIVERTEX& a = v[rects[i].UpperLeft];
-            const TRIVERTEX& b = v[rects[i].LowerRight];
-            CRect rc(a.x, a.y, b.x, b.y);
-            const bool flipped = rc.top > rc.bottom;
-            const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
-            rc.NormalizeRect();
-            if (rc.IsRectEmpty()) continue;
-            const CRect sr = DcImpl::surface_rect(*this, rc);
-            for (const CRect& k : clip) {
-                const int l = std::max<int>(k.left, sr.left), r = std::min<int>(k.right, sr.right);
-                const int t = std::max<int>(k.top, sr.top), btm = std::min<int>(k.bottom, sr.bottom);
-                if (l >= r || !base) continue;
-                for (int y = t; y < btm; ++y) {
-                    const std::uint32_t word =
-                        reinterpret_cast<const std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y - ymin) * stride)[i];
-                    std::fill(surface_->row(y) + l, surface_->row(y) + r, word);
-                }
-            }
-            surface_->mark_dirty();
-            DcImpl::cover(*this, sr);
-            DrawRecord rec;
-            rec.kind = DrawRecord::Gradient;
-            rec.rect = sr;
-            rec.color = top;
-            rec.fill = bottom;
-            rec.filled = true;
-            DcImpl::record(*this, std::move(rec));
-            DcImpl::mark(*this);
-        }
-        if (column) cairo_surface_destroy(column);
-        return TRUE;
-    }
+    if (DcImpl::begin_direct_fill(*this, clip)) return DcImpl::gradient_fill_direct(*this, v, rects, nmesh, clip);
     for (ULONG i = 0; i < nmesh; ++i) {
         const TRIVERTEX& a = v[rects[i].UpperLeft];
         const TRIVERTEX& b = v[rects[i].LowerRight];
@@ -1916,6 +1961,40 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
         DcImpl::mark(*this);
     }
     return TRUE;
+}
+BOOL CDC::GradientFillInPolygon(const POINT* pts, int count, int fillMode, const TRIVERTEX* v, ULONG nv,
+                                const GRADIENT_RECT* bands, ULONG nbands) {
+    if (!pts || count < 3 || !v || !bands) return FALSE;
+    for (ULONG i = 0; i < nbands; ++i)
+        if (bands[i].UpperLeft >= nv || bands[i].LowerRight >= nv) return FALSE;
+    // Without records to keep, the polygon's rows go straight to the fill as its clip: building
+    // the region, selecting it and reading it back took most of a cascade's redraw.
+    if (!host::ui::draw_recording() && g_direct_fills && surface_ && st_.rop2 != R2_XORPEN && st_.rop2 != R2_NOT &&
+        DcImpl::untransformed(*this)) {
+        // A selected region replaces the DC's own clip and keeps only the base clip's pixels.
+        Region base = base_clip_;
+        base.intersect(CRect(0, 0, surface_->width(), surface_->height()));
+        const std::vector<CRect> baseRects = base.rects();
+        std::vector<CRect> rows, clip;
+        Region::polygon_rects(pts, count, fillMode == WINDING, rows);
+        clip.reserve(rows.size());
+        for (CRect r : rows) {
+            r.OffsetRect(origin_.x, origin_.y);
+            for (const CRect& b : baseRects) {
+                CRect k;
+                if (k.IntersectRect(&r, &b)) clip.push_back(k);
+            }
+        }
+        surface_->flush();
+        return DcImpl::gradient_fill_direct(*this, v, bands, nbands, clip);
+    }
+    CRgn polygon;
+    if (!polygon.CreatePolygonRgn(pts, count, fillMode)) return FALSE;
+    const int saved = SaveDC();
+    SelectClipRgn(&polygon);
+    const BOOL done = GradientFill(v, nv, bands, nbands, GRADIENT_FILL_RECT_V);
+    RestoreDC(saved);
+    return done;
 }
 BOOL CDC::FrameRgn(CRgn* rgn, CBrush* brush, int w, int h) {
     auto b = brush ? as<BrushData>(brush->data()) : nullptr;

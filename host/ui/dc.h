@@ -20,8 +20,9 @@
 // pixels Cairo's stroke covers (axis-aligned runs of a 1-pixel pen, the slanted
 // ones as the pen's band; LineSegments also wider pens). The vertical runs of
 // one call (a polyline, or a PolyPolyline of two-point lines) are joined per
-// column and written in bands of 32 rows, so neighbouring columns share cache
-// lines. Solid and vertical-gradient fills in copy mode are written into the
+// column, kept to the end of the call and written in bands of 32 rows, so
+// neighbouring columns share cache lines. GradientFillInPolygon hands the
+// polygon's rows to the fill as its clip when nothing is recorded. Solid and vertical-gradient fills in copy mode are written into the
 // spans of the clip's rectangles (a gradient's row colours are Cairo's own,
 // drawn into one scratch column per band). set_direct_lines(false) and
 // set_direct_fills(false) send everything through Cairo; tests compare both.
@@ -475,6 +476,11 @@ public:
     // top row to the lower one's in the bottom row (alpha is ignored). Only the clip is painted.
     // FALSE for another mode or a vertex index out of range (nothing drawn).
     BOOL GradientFill(const TRIVERTEX* vertices, ULONG vertexCount, const void* mesh, ULONG meshCount, ULONG mode);
+    // The GRADIENT_FILL_RECT_V bands inside a polygon: the pixels and records of selecting the
+    // polygon's region (CreatePolygonRgn with `fillMode`) as the clip, filling and putting the
+    // clip back. FALSE for fewer than three points or a vertex index out of range.
+    BOOL GradientFillInPolygon(const POINT* pts, int count, int fillMode, const TRIVERTEX* vertices, ULONG vertexCount,
+                               const GRADIENT_RECT* bands, ULONG bandCount);
     // A border inside the region's edges, `w` pixels wide at its sides and `h`
     // high at its top and bottom, in the brush; FALSE (nothing drawn) without a
     // region or brush or for a width or height below 1.
@@ -585,7 +591,7 @@ namespace host::ui {
 // cover it on the screen do not show, and a hidden window renders too. The records of what was
 // drawn (window coordinates) come along when asked.
 Image render_window(CWnd* w, std::vector<DrawRecord>* records = nullptr);
-// Solid 1-pixel lines (horizontal and vertical ones, in copy mode) are written straight into
+// Solid 1-pixel lines in copy mode (axis-aligned and slanted ones) are written straight into
 // the pixels; on by default. Off, Cairo strokes them: tests compare the two.
 void set_direct_lines(bool on);
 // Opaque solid and vertical-gradient fills in copy mode are written straight into the pixels

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/codepage.h"
 #include "host/ui/image.h"
 #include "host/ui/testing.h"
@@ -609,21 +611,21 @@ TEST_F(RasterOps, DottedPensLeaveTheirGapsUnpainted) {
 struct LinePair {
     std::vector<COLORREF> direct, stroked;
     template <class Draw>
-    LinePair(bool alpha, Draw draw) {
+    LinePair(bool alpha, Draw draw, int w = 64, int h = 48) {
         for (bool on : {true, false}) {
             host::ui::set_direct_lines(on);
             CDC dc;
             dc.CreateCompatibleDC(nullptr);
             CBitmap bmp;
             if (alpha)
-                bmp.CreateBitmap(64, 48, 1, 32, nullptr);
+                bmp.CreateBitmap(w, h, 1, 32, nullptr);
             else
-                bmp.CreateCompatibleBitmap(&dc, 64, 48);
+                bmp.CreateCompatibleBitmap(&dc, w, h);
             dc.SelectObject(&bmp);
-            CRect all(0, 0, 64, 48);
+            CRect all(0, 0, w, h);
             dc.FillSolidRect(&all, RGB(20, 30, 40));
             dc.SetViewportOrg(3, 2);
-            dc.IntersectClipRect(2, 1, 55, 40);
+            dc.IntersectClipRect(2, 1, w - 9, h - 8);
             dc.ExcludeClipRect(20, 10, 26, 16);
             CPen pen(PS_SOLID, 1, RGB(250, 120, 9));
             CPen* old = dc.SelectObject(&pen);
@@ -631,11 +633,42 @@ struct LinePair {
             dc.SelectObject(old);
             dc.SetViewportOrg(0, 0);
             dc.SelectClipRgn(nullptr);
-            (on ? direct : stroked) = pixels_of(dc, 64, 48);
+            (on ? direct : stroked) = pixels_of(dc, w, h);
         }
         host::ui::set_direct_lines(true);
     }
 };
+
+// A column-reduced curve: every column up to its largest sample, down to its smallest, back to
+// its last, then a step to the next column (axis-aligned, where the direct path and Cairo's
+// stroke agree at every join). Its columns are kept and written together at the end of the
+// polyline, in two orders (a few tall columns row by row, many or short ones column by column):
+// the pixels Cairo's stroke covers either way.
+TEST_F(RasterOps, ADenseCurvesColumnsCoverWhatCairosStrokeCovers) {
+    auto curve = [](int columns, int height) {
+        std::vector<POINT> p;
+        for (int x = 0; x < columns; ++x) {
+            const int mid = 150 + static_cast<int>(60 * std::sin(x * 0.05));
+            const int half = height / 2 + (x * 7) % 9;
+            if (p.empty()) p.push_back(POINT{x, mid});
+            p.push_back(POINT{x, mid - half});
+            p.push_back(POINT{x, mid + half});
+            p.push_back(POINT{x, mid + (x % 5) - 2});
+            p.push_back(POINT{x + 1, mid + (x % 5) - 2});
+        }
+        return p;
+    };
+    struct Case {
+        int columns, height;
+    };
+    for (const Case& k : {Case{60, 120}, Case{60, 6}, Case{380, 120}}) {
+        const std::vector<POINT> p = curve(k.columns, k.height);
+        LinePair lines(false, [&](CDC& dc) { dc.Polyline(p.data(), static_cast<int>(p.size())); }, 400, 320);
+        EXPECT_EQ(lines.direct, lines.stroked) << k.columns << " columns " << k.height << " high";
+        EXPECT_GT(std::count(lines.direct.begin(), lines.direct.end(), RGB(250, 120, 9)), k.columns * (k.height / 2))
+            << k.columns << " columns " << k.height << " high";
+    }
+}
 
 TEST_F(RasterOps, DirectOnePixelLinesCoverWhatCairosStrokeCovers) {
     // Lines in all four directions, two-point polylines, runs with right angles, reversals,
@@ -918,6 +951,67 @@ TEST_F(Regions, APolygonClipLimitsAGradientFillToTheSilhouette) {
     v[0].y = 20, v[1].y = 21;  // one row: the upper colour
     ASSERT_TRUE(d.dc.GradientFill(v, 2, &g, 1, GRADIENT_FILL_RECT_V));
     EXPECT_EQ(d.dc.GetPixel(50, 20), RGB(0, 0, 255));
+}
+
+// The polygon's bands written without records against the region it stands for selected as the
+// clip: the same pixels, for a cascade's spiky silhouette, a star by both fill rules, through a
+// viewport origin (a region ignores it), with a clip of the caller's that the polygon replaces
+// and that is back afterwards.
+TEST_F(Regions, AGradientInAPolygonPaintsWhatItsRegionAsTheClipPaints) {
+    const POINT spiky[] = {{2, 58}, {2, 40}, {9, 12}, {10, 44}, {11, 3}, {30, 41}, {31, 39}, {55, 20}, {56, 47},
+                           {80, 30}, {99, 58}};
+    const POINT star[] = {{50, 0}, {79, 59}, {2, 22}, {98, 22}, {21, 59}};
+    struct Case {
+        const char* name;
+        const POINT* pts;
+        int n, mode;
+    };
+    const Case cases[] = {{"spiky", spiky, 11, WINDING}, {"star winding", star, 5, WINDING}, {"star alternate", star, 5, ALTERNATE}};
+    TRIVERTEX v[4];
+    const COLORREF cs[4] = {RGB(255, 250, 0), RGB(0, 128, 255), RGB(0, 128, 255), RGB(9, 0, 30)};
+    const int ys[4] = {5, 30, 30, 57};
+    for (int k = 0; k < 4; ++k) {
+        v[k].x = k % 2 == 0 ? 0 : 100;
+        v[k].y = ys[k];
+        v[k].Red = static_cast<COLOR16>(GetRValue(cs[k]) << 8);
+        v[k].Green = static_cast<COLOR16>(GetGValue(cs[k]) << 8);
+        v[k].Blue = static_cast<COLOR16>(GetBValue(cs[k]) << 8);
+    }
+    GRADIENT_RECT bands[2] = {{0, 1}, {2, 3}};
+    for (const Case& t : cases) {
+        std::vector<COLORREF> got[2];
+        for (int way = 0; way < 2; ++way) {
+            host::ui::set_draw_recording(false);
+            Canvas c;
+            c.dc.SetViewportOrg(3, -2);
+            c.dc.IntersectClipRect(0, 0, 40, 60);
+            if (way == 0) {
+                EXPECT_TRUE(c.dc.GradientFillInPolygon(t.pts, t.n, t.mode, v, 4, bands, 2)) << t.name;
+            } else {
+                CRgn r;
+                r.CreatePolygonRgn(t.pts, t.n, t.mode);
+                const int saved = c.dc.SaveDC();
+                c.dc.SelectClipRgn(&r);
+                EXPECT_TRUE(c.dc.GradientFill(v, 4, bands, 2, GRADIENT_FILL_RECT_V));
+                c.dc.RestoreDC(saved);
+            }
+            // The caller's clip is back: this fill stops at its right edge.
+            CRect all(-10, -10, 200, 200);
+            c.dc.FillSolidRect(&all, RGB(1, 2, 3));
+            c.dc.SetViewportOrg(0, 0);
+            got[way] = pixels_of(c.dc, 100, 60);
+            host::ui::set_draw_recording(true);
+        }
+        EXPECT_EQ(got[0], got[1]) << t.name;
+        EXPECT_EQ(got[0][30 * 100 + 20], RGB(1, 2, 3)) << t.name;
+        EXPECT_NE(got[0][30 * 100 + 60], RGB(1, 2, 3)) << t.name;
+    }
+    // Too few points or a vertex out of range: nothing drawn.
+    Canvas c;
+    EXPECT_FALSE(c.dc.GradientFillInPolygon(spiky, 2, WINDING, v, 4, bands, 2));
+    GRADIENT_RECT bad{0, 4};
+    EXPECT_FALSE(c.dc.GradientFillInPolygon(spiky, 11, WINDING, v, 4, &bad, 1));
+    EXPECT_EQ(pixels_of(c.dc, 100, 60), std::vector<COLORREF>(100 * 60, RGB(255, 255, 255)));
 }
 
 TEST_F(RasterOps, AnXorPolygonDrawnTwiceLeavesNeitherPixelsNorRecords) {

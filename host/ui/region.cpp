@@ -91,7 +91,14 @@ Region Region::from_rects(const std::vector<CRect>& rects) {
 }
 
 Region Region::polygon(const POINT* pts, int count, bool winding) {
-    if (!pts || count < 3) return Region();
+    std::vector<CRect> rects;
+    polygon_rects(pts, count, winding, rects);
+    return rects.empty() ? Region() : from_rects(rects);
+}
+
+void Region::polygon_rects(const POINT* pts, int count, bool winding, std::vector<CRect>& rects) {
+    rects.clear();
+    if (!pts || count < 3) return;
     // Scan conversion with an edge table and an active edge list: each row is sampled at its
     // pixel centres. The list is kept in crossing order from row to row: edges seldom swap
     // between two rows, so an insertion pass orders it again in about one step per edge.
@@ -114,7 +121,7 @@ Region Region::polygon(const POINT* pts, int count, bool winding) {
         ylo = std::min(ylo, e.ymin);
         yhi = std::max(yhi, e.ymax);
     }
-    if (edges.empty()) return Region();
+    if (edges.empty()) return;
     // The edge table: edges by their first row (a counting sort over the rows).
     const std::size_t rowsSpanned = static_cast<std::size_t>(static_cast<long long>(yhi) - ylo) + 1;
     std::vector<int> order(edges.size());
@@ -131,33 +138,39 @@ Region Region::polygon(const POINT* pts, int count, bool winding) {
         });
     }
 
+    // The edge's terms are copied in: the row loop reads nothing else.
     struct Active {
         double x;  // the crossing with this row's centre line
         int dir;
-        const Edge* e;
+        int ymax;
+        double x0, y0, dxdy;
     };
     auto before = [](const Active& l, const Active& r) { return l.x < r.x || (l.x == r.x && l.dir < r.dir); };
-    std::vector<CRect> rects;
     std::vector<std::pair<int, int>> spans, previous;  // [left, right) of the row, and of the row above
     std::size_t open = 0;                               // rects of the previous row's spans start here
     std::vector<Active> active;
     std::size_t next = 0;
     for (int y = ylo; y < yhi; ++y) {
-        // Edges that end above this row leave; the order of the rest stays.
+        // Edges that end above this row leave (the order of the rest stays), and the others'
+        // crossings move to this row's centre line in the same pass.
+        const double yc = y + 0.5;
         std::size_t kept = 0;
-        for (std::size_t k = 0; k < active.size(); ++k)
-            if (active[k].e->ymax > y) active[kept++] = active[k];
+        for (std::size_t k = 0; k < active.size(); ++k) {
+            Active& a = active[k];
+            if (a.ymax <= y) continue;
+            a.x = a.x0 + (yc - a.y0) * a.dxdy;
+            if (kept != k) active[kept] = a;
+            ++kept;
+        }
         active.resize(kept);
         while (next < order.size() && edges[static_cast<std::size_t>(order[next])].ymin <= y) {
             const Edge* e = &edges[static_cast<std::size_t>(order[next++])];
-            active.push_back(Active{0.0, e->dir, e});
+            active.push_back(Active{e->x0 + (yc - e->y0) * e->dxdy, e->dir, e->ymax, e->x0, e->y0, e->dxdy});
         }
         if (active.empty()) {
             previous.clear();
             continue;
         }
-        const double yc = y + 0.5;
-        for (Active& a : active) a.x = a.e->x0 + (yc - a.e->y0) * a.e->dxdy;
         for (std::size_t k = 1; k < active.size(); ++k) {
             if (!before(active[k], active[k - 1])) continue;
             const Active moving = active[k];
@@ -191,7 +204,6 @@ Region Region::polygon(const POINT* pts, int count, bool winding) {
         }
         if (spans.empty()) previous.clear();
     }
-    return from_rects(rects);
 }
 
 bool Region::operator==(const Region& o) const { return cairo_region_equal(r_, o.r_); }

@@ -46,6 +46,9 @@ public:
     // when its centre lies inside, by the winding rule (non-zero winding number) or, with
     // `winding` false, the alternate rule (odd crossings). Fewer than three points: empty.
     static Region polygon(const POINT* pts, int count, bool winding);
+    // The same pixels as disjoint rectangles, row by row from the top (`rects` is replaced):
+    // for a caller that only paints them, without building the region.
+    static void polygon_rects(const POINT* pts, int count, bool winding, std::vector<CRect>& rects);
     // The union of the rectangles, built in one pass.
     static Region from_rects(const std::vector<CRect>& rects);
 
