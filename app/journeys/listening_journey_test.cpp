@@ -15,6 +15,10 @@
 //   on (within 1.2°), back down after STOP, non-silent sound written to the output after its
 //   pre-buffering (its "Buffering" box leaving the delay warning and the status line readable),
 //   STOP, out to the launcher
+// - the stethoscope's channel key making the headphones carry channel 2 (its sine's three times
+//   the peak in the written sound), the volume keys one step up (1.4 times) and down; on the soft
+//   keys Up captioned "Mute", and the volume hint hidden while the playback settings (listening)
+//   or the sensors' list (idle) has the arrows, back after
 // - the ultrasound module (start setting) on a 40 kHz sine: from the first reading shown, the
 //   level (dB over 1 mPa), the shock factor (√2) and the band signal's totRMS and tot0P at the
 //   played values through the sensor's 200 mV/Pa and tot0P/totRMS at the shock factor shown, sound
@@ -91,6 +95,36 @@ protected:
             << "only silence after byte " << from << " of " << sound_;
         const std::uintmax_t now = SoundBytes();
         EXPECT_TRUE(j.WaitFor([&] { return SoundBytes() > now + 4096; }, 20s, "the output's file to grow"));
+    }
+
+    // The largest sample magnitude among the sound card's last `bytes` bytes (16-bit samples):
+    // the level the headphones get now, the output's delay behind the input.
+    int RecentPeak(std::uintmax_t bytes = 8192) const {
+        const std::string all = read_text(sound_);
+        const std::size_t from = all.size() > bytes ? (all.size() - bytes) & ~std::size_t{1} : 0;
+        int peak = 0;
+        for (std::size_t i = from; i + 1 < all.size(); i += 2) {
+            std::int16_t s = 0;
+            std::memcpy(&s, all.data() + i, 2);
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        return peak;
+    }
+    // Waits until the headphones' peak is `ratio` times `reference` (within 8 %), the bytes of
+    // at least two readings' windows written since it was first seen there (a level passing by
+    // on its way is not taken).
+    bool PeakComesTo(Journey& j, int reference, double ratio, const std::string& what) {
+        std::optional<std::uintmax_t> since;
+        const bool ok = j.WaitFor(
+            [&] {
+                const bool there = std::fabs(RecentPeak() - ratio * reference) <= 0.08 * ratio * reference;
+                if (!there) since.reset();
+                else if (!since) since = SoundBytes();
+                return since && SoundBytes() > *since + 16384;
+            },
+            20s, what);
+        EXPECT_TRUE(ok) << what << ": peak " << RecentPeak() << ", expected " << ratio << " x " << reference;
+        return ok;
     }
 
     fs::path sound_;
@@ -229,6 +263,80 @@ TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSou
     if (fromMenu) j.Key(VK_ESCAPE);
     else ASSERT_TRUE(j.PressKey(L"Main Screen"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Bump Test"); }, 20s, "the launcher"));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The stethoscope's keys against the sound it writes: channel 1 plays a sine, channel 2 the same
+// sine three times as strong. Its channel key (Tab on the soft keys, "AC 2" on the key panel)
+// makes the headphones carry channel 2 (three times the peak), the volume keys (Left up and
+// Right down on the soft keys, the panel's up and down keys) change it by the output's 1.4 a
+// step. On the soft keys Up wears "Mute", and the volume hint beside the arrows leaves with them
+// while the playback settings' dialog has the keys, and comes back after it.
+TEST_P(JourneyListening, StethoscopeChannelAndVolumeKeysChangeWhatTheHeadphonesGet) {
+    const bool panel = Layout() == 2;
+    Journey j(Options(L"stethoscope"));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher(L"START"));
+    write_text(signal_file(j), "[unit]\nsine0 = 200 100\nsine1 = 200 300\n");
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 20s, "the stethoscope playing"));
+    const auto volumeHint = [&] { return j.ShowsPart(L"\u266A"); };
+    if (!panel) {
+        EXPECT_TRUE(j.ShowsKey(L"Mute")) << "Up, the mute key, without its caption: " << j.ScreenSummary();
+        EXPECT_TRUE(volumeHint()) << j.ScreenSummary();
+    }
+    // Channel 1's peak once the pre-buffering is over and the level holds.
+    ASSERT_TRUE(j.WaitFor([&] { return SoundHasSignalAfter(0) && RecentPeak() > 100; }, 20s, "channel 1 in the headphones"));
+    int ac1 = 0;
+    std::uintmax_t seenAt = 0;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const int now = RecentPeak();
+            if (std::abs(now - ac1) > 0.03 * now) {
+                ac1 = now;
+                seenAt = SoundBytes();
+                return false;
+            }
+            return SoundBytes() > seenAt + 16384;
+        },
+        30s, "channel 1's level steady"));
+    j.Step("channel 1");
+
+    if (panel) ASSERT_TRUE(j.PressKey(L"AC 2"));
+    else j.Key(VK_TAB);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0, "channel 2 in the headphones after its key"));
+    j.Step("channel 2");
+    j.Key(panel ? VK_UP : VK_LEFT);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0 * 1.4, "the volume one step up"));
+    j.Key(panel ? VK_DOWN : VK_RIGHT);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0, "the volume one step down again"));
+
+    if (!panel) {
+        // The dialog's arrows move in the dialog: no volume hint beside them, while the sound goes on.
+        j.Key(VK_F7);
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Stereo"); }, 20s, "the playback settings"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("playback settings while playing");
+        EXPECT_FALSE(volumeHint()) << "the volume hint beside the dialog's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Stereo") && j.ShowsKey(L"STOP"); }, 20s, "the dialog closed"));
+        EXPECT_TRUE(j.WaitFor(volumeHint, 20s, "the volume hint back"));
+    }
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the stethoscope stopped"));
+    if (!panel) {
+        // Idle, the sensors' list has the arrows: no volume hint beside them either.
+        ASSERT_TRUE(j.PressKey(L"Sensors"));
+        ASSERT_TRUE(j.WaitForText(L"Tacho / External"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("sensors list");
+        EXPECT_FALSE(volumeHint()) << "the volume hint beside the list's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Tacho / External") && j.ShowsKey(L"START"); }, 20s, "the list closed"));
+        EXPECT_TRUE(j.WaitFor(volumeHint, 20s, "the volume hint back after the list"));
+    }
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
