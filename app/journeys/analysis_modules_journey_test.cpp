@@ -9,7 +9,8 @@
 //   order line within 3 % of the played tone, its phase against the tacho within 3°, the verdict's
 //   sentences), the window closed while that speed is chosen, a recording of the machine as
 //   Pelto's source (its preview and "Record" key: the preview's keys on the key panel, the active
-//   preview on the soft keys, both stepping through the recording's channels), the greasing level
+//   preview on the soft keys, both stepping through the recording's channels, its arrow hints gone
+//   while the sensors' list over it has the arrows), the greasing level
 //   (at the spectrum's total of the same second while the ring is strong) falling from its 100 %
 //   reference through "Grease" to "Greased" (after the Right key a new reading within 6 s, and the
 //   next one too, so a held picture fails), and the motor-current module opened by its start
@@ -341,6 +342,18 @@ TEST_P(JourneyAnalysisModules, PeltoRecordKeyStepsThroughTheRecordingsChannels) 
         EXPECT_TRUE(j.ShowsPart(L"PELTO")) << j.ScreenSummary();
     } else {
         ASSERT_TRUE(j.Settled(20s));
+        // The active preview names its arrows; the sensors' list over it takes them, and the
+        // preview's hints go while it is open and come back after.
+        const auto previewHints = [&] { return j.Shows(L"Select Ch.") || j.Shows(L"Cursor"); };
+        EXPECT_TRUE(previewHints()) << j.ScreenSummary();
+        ASSERT_TRUE(j.PressKey(L"Sensors"));
+        ASSERT_TRUE(j.WaitForText(L"Tacho / External"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("sensors over the active preview");
+        EXPECT_FALSE(previewHints()) << "the preview's hints beside the list's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Tacho / External") && previewHints(); }, 20s,
+                              "the list closed, the preview's hints back"));
         j.Key(VK_UP);
         ASSERT_TRUE(j.WaitFor(on_another_channel, 20s, "the previous channel by Up in the active preview"));
         j.Step("another channel");
