@@ -18,7 +18,8 @@
 // - the stethoscope's channel key making the headphones carry channel 2 (its sine's three times
 //   the peak in the written sound), the volume keys one step up (1.4 times) and down; on the soft
 //   keys Up captioned "Mute", and the volume hint hidden while the playback settings (listening)
-//   or the sensors' list (idle) has the arrows, back after
+//   or the sensors' list (idle) has the arrows, back after; stereo chosen in the playback settings
+//   (AC 1 and AC 2 in the two ears), the ear key and AC 4 setting the right ear ("L: AC 1, R: AC 4")
 // - the ultrasound module (start setting) on a 40 kHz sine: from the first reading shown, the
 //   level (dB over 1 mPa), the shock factor (√2) and the band signal's totRMS and tot0P at the
 //   played values through the sensor's 200 mV/Pa and tot0P/totRMS at the shock factor shown, sound
@@ -109,6 +110,36 @@ protected:
             peak = std::max(peak, std::abs(int(s)));
         }
         return peak;
+    }
+    // The two ears' peaks of a stereo output (its samples interleaved), the smaller first: which
+    // parity is the left ear depends on where in the file the stereo blocks began.
+    std::pair<int, int> RecentEarPeaks(std::uintmax_t bytes = 8192) const {
+        const std::string all = read_text(sound_);
+        const std::size_t from = all.size() > bytes ? (all.size() - bytes) & ~std::size_t{3} : 0;
+        int peak[2] = {0, 0};
+        for (std::size_t i = from; i + 1 < all.size(); i += 2) {
+            std::int16_t s = 0;
+            std::memcpy(&s, all.data() + i, 2);
+            int& p = peak[(i / 2) % 2];
+            p = std::max(p, std::abs(int(s)));
+        }
+        return {std::min(peak[0], peak[1]), std::max(peak[0], peak[1])};
+    }
+    bool EarsComeTo(Journey& j, int reference, double low, double high, const std::string& what) {
+        const auto near = [&](int v, double r) { return std::fabs(v - r * reference) <= 0.08 * reference * std::max(r, 1.0); };
+        std::optional<std::uintmax_t> since;
+        const bool ok = j.WaitFor(
+            [&] {
+                const auto [a, b] = RecentEarPeaks();
+                if (!(near(a, low) && near(b, high))) since.reset();
+                else if (!since) since = SoundBytes();
+                return since && SoundBytes() > *since + 16384;
+            },
+            20s, what);
+        const auto [a, b] = RecentEarPeaks();
+        EXPECT_TRUE(ok) << what << ": ears " << a << " and " << b << ", expected " << low << " and " << high << " x "
+                        << reference;
+        return ok;
     }
     // Waits until the headphones' peak is `ratio` times `reference` (within 8 %), the bytes of
     // at least two readings' windows written since it was first seen there (a level passing by
@@ -324,6 +355,34 @@ TEST_P(JourneyListening, StethoscopeChannelAndVolumeKeysChangeWhatTheHeadphonesG
         ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Stereo") && j.ShowsKey(L"STOP"); }, 20s, "the dialog closed"));
         EXPECT_TRUE(j.WaitFor(volumeHint, 20s, "the volume hint back"));
     }
+    // Stereo chosen in the playback settings: the left ear plays AC 1, the right one AC 2; the
+    // ear key turns the channel keys to the right ear, whose AC 4 (silent) then leaves AC 1 alone.
+    if (panel) ASSERT_TRUE(j.PressKey(L"Playback Settings"));
+    else j.Key(VK_F7);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"yes") && j.ShowsPart(L"Stereo"); }, 20s, "the stereo row's list"));
+    ASSERT_TRUE(j.Settled(20s));
+    j.Key(VK_UP);
+    j.Key(VK_RETURN);
+    const std::wstring stereoRow = panel ? L"Stereo" : L"Stereo:";
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, stereoRow) == L"yes"; }, 20s, "stereo yes in its row"));
+    if (j.ShowsKey(L"Save")) {
+        ASSERT_TRUE(j.PressKey(L"Save"));
+    } else {
+        j.Key(VK_DOWN);
+        j.Key(VK_RETURN);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"L: AC 1, R: AC 2") && j.ShowsKey(L"STOP"); }, 20s, "stereo on AC 1 and AC 2"));
+    ASSERT_TRUE(EarsComeTo(j, ac1, 1.0, 3.0, "AC 1 and AC 2 in the two ears"));
+    j.Step("stereo");
+    if (panel) ASSERT_TRUE(j.PressKey(L"Left / Right"));
+    else j.Key(VK_F5);
+    ASSERT_TRUE(j.WaitForText(L"Right")) << "the display names the ear the keys set";
+    if (panel) ASSERT_TRUE(j.PressKey(L"AC 4"));
+    else j.Key(VK_F2);
+    ASSERT_TRUE(j.WaitForText(L"L: AC 1, R: AC 4"));
+    ASSERT_TRUE(EarsComeTo(j, ac1, 0.0, 1.0, "AC 1 in one ear, the silent AC 4 in the other"));
+    j.Step("right ear on AC 4");
+
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the stethoscope stopped"));
     if (!panel) {

@@ -199,8 +199,8 @@ void ScreenModulListening::FillVolumeButtons() {
     bar.SetButtonText(11, nullptr, CString(), CanVolumeUp());
     bar.SetButtonText(13, nullptr, CString(), false);
     update_arrow_buttons();
-    // Up keeps its arrow and says what it does.
-    bar.SetButton(14, bar.record(14).picture, &mute_caption(), true);
+    // Up mutes: it says so, in place of the arrow its caption would stand over.
+    bar.SetButton(14, nullptr, &mute_caption(), true);
     volumeText_ = VolumeText();
     set_left_right_hint(volumeText_);
     set_up_down_hint(GetCaption());
