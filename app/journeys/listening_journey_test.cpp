@@ -24,6 +24,7 @@
 //   level (dB over 1 mPa), the shock factor (√2) and the band signal's totRMS and tot0P at the
 //   played values through the sensor's 200 mV/Pa and tot0P/totRMS at the shock factor shown, sound
 //   written, STOP
+// - "Auto Scale" on the stopped screen giving the band signal's axis three times the block's peak
 // - a 4.5 mPa sine read in millipascals
 // - out
 #include <gtest/gtest.h>
@@ -418,6 +419,26 @@ UltrasoundReadout ultrasound_readout(Journey& j) {
     return {number(L"Level:"), number(L"Shock Factor:"), j.NumberAfter(L"totRMS="), j.NumberAfter(L"tot0P=")};
 }
 
+// The largest value labelled on the band signal's axis: the numbers left of its unit ("Pa" at
+// the plot's top left) below the graph's title ("1 time ...").
+std::optional<double> TimeAxisTop(Journey& j) {
+    const std::vector<ScreenText> texts = j.Texts();
+    const auto title = std::find_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text.rfind(L"1 time", 0) == 0; });
+    const auto unit = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) {
+        return t.text == L"Pa" && title != texts.end() && t.rect.top >= title->rect.top;
+    });
+    if (unit == texts.end()) return std::nullopt;
+    std::optional<double> top;
+    for (const ScreenText& t : texts) {
+        if (t.rect.right > unit->rect.left + 2 || t.rect.top < title->rect.bottom) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str() || *end != 0) continue;
+        if (!top || v > *top) top = v;
+    }
+    return top;
+}
+
 // From the first reading shown on, for a few seconds of band signal: the level (dB over 1 mPa)
 // at the sine's peak, the shock factor at a sine's peak over RMS (sqrt 2, shown as 1.4), the
 // totals at the played RMS (within 0.5 %) and peak (within 1 %) in the axis' unit (`scale` to
@@ -469,6 +490,19 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelShockFactorAndBandTotals) 
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped"));
     j.Step("stopped");
+    // The band signal's axis: shown to the block's own peak (0.707 Pa); "Auto Scale" gives the
+    // block three times its peak as headroom, as the first block of a run gets. (The top label
+    // read is the highest one drawn: the axis' end or the tick below it.)
+    const double peakPa = kRmsMv / 200.0 * std::sqrt(2.0);
+    const auto axisTopWithin = [&](double range) {
+        const std::optional<double> top = TimeAxisTop(j);
+        return top && *top <= range + 0.01 && *top >= 0.75 * range;
+    };
+    EXPECT_TRUE(axisTopWithin(peakPa)) << j.ScreenSummary();
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"Auto Scale"));
+    else j.Key(VK_F2);
+    EXPECT_TRUE(j.WaitFor([&] { return axisTopWithin(3.0 * peakPa); }, 20s, "the axis scaled out by Auto Scale"));
+    j.Step("auto scale");
 
     write_text(signal_file(j), sine_on_first_channel(kHz, kWeakRmsMv));
     ASSERT_TRUE(j.PressKey(L"START"));
