@@ -26,6 +26,7 @@
 //   written, STOP
 // - "Auto Scale" on the stopped screen giving the band signal's axis three times the block's peak
 // - a 4.5 mPa sine read in millipascals
+// - a maximum of 100 dB typed in the ultrasound settings ending the level's scale there
 // - out
 #include <gtest/gtest.h>
 
@@ -419,6 +420,22 @@ UltrasoundReadout ultrasound_readout(Journey& j) {
     return {number(L"Level:"), number(L"Shock Factor:"), j.NumberAfter(L"totRMS="), j.NumberAfter(L"tot0P=")};
 }
 
+// The largest number on the level bar's scale: the numbers between "Level:" and "Shock Factor:".
+std::optional<double> LevelScaleTop(Journey& j) {
+    const std::optional<ScreenText> level = j.FindText([](const ScreenText& t) { return t.text == L"Level:"; });
+    const std::optional<ScreenText> shock = j.FindText([](const ScreenText& t) { return t.text == L"Shock Factor:"; });
+    if (!level || !shock) return std::nullopt;
+    std::optional<double> top;
+    for (const ScreenText& t : j.Texts()) {
+        if (t.rect.top < level->rect.bottom || t.rect.bottom > shock->rect.top) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str() || *end != 0) continue;
+        if (!top || v > *top) top = v;
+    }
+    return top;
+}
+
 // The largest value labelled on the band signal's axis: the numbers left of its unit ("Pa" at
 // the plot's top left) below the graph's title ("1 time ...").
 std::optional<double> TimeAxisTop(Journey& j) {
@@ -513,6 +530,25 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelShockFactorAndBandTotals) 
     EXPECT_TRUE(weak.empty()) << ::testing::PrintToString(weak) << "\n" << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped again"));
+
+    // The settings: a maximum of 100 dB typed on its row ends the level's scale there.
+    EXPECT_EQ(LevelScaleTop(j).value_or(-1.0), 120.0) << j.ScreenSummary();
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"Ultrasound Settings"));
+    else j.Key(VK_F7);
+    const std::wstring maxRow = Layout() == 2 ? L"Scale - maximum" : L"Scale - maximum:";
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, maxRow) == L"120"; }, 20s, "the ultrasound settings"));
+    ASSERT_TRUE(j.Settled(20s));
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.Settled(20s));
+    j.Type(L"100");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, maxRow) == L"100"; }, 20s, "the typed maximum in its row"));
+    j.Step("scale maximum typed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(maxRow) && j.ShowsKey(L"START"); }, 20s, "the settings saved"));
+    EXPECT_TRUE(j.WaitFor([&] { return LevelScaleTop(j) == 100.0; }, 20s, "the level's scale to 100 dB")) << j.ScreenSummary();
+    j.Step("scale to 100 dB");
 
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Bump Test"); }, 20s, "the launcher"));
