@@ -9,10 +9,12 @@
 //   order line within 3 % of the played tone, its phase against the tacho within 3°, the verdict's
 //   sentences), the window closed while that speed is chosen, a recording of the machine as
 //   Pelto's source (its preview and "Record" key: the preview's keys on the key panel, the active
-//   preview on the soft keys, both stepping through the recording's channels), the greasing level
+//   preview on the soft keys, both stepping through the recording's channels, its arrow hints gone
+//   while the sensors' list over it has the arrows), the greasing level
 //   (at the spectrum's total of the same second while the ring is strong) falling from its 100 %
 //   reference through "Grease" to "Greased" (after the Right key a new reading within 6 s, and the
-//   next one too, so a held picture fails), and the motor-current module opened by its start
+//   next one too, so a held picture fails), channel 2 chosen by the greasing settings key and the
+//   run then reading the ring played on channel 2 alone, and the motor-current module opened by its start
 //   setting (the line frequency among the current's peaks, the rotor's speed measured on the tacho
 //   within 0.5 %, the results, F2 with "Ecc." off on the soft keys, 600 rotor bars typed and
 //   refused with the limits' 500 (the row keeping "undef"), a typed rotor-bar count saved and
@@ -35,6 +37,7 @@
 #include <optional>
 #include <string>
 
+#include "app/journeys/journey_files_test_util.h"
 #include "app/journeys/journey_test_util.h"
 #include "app/journeys/module_journey_steps.h"
 #include "host/codepage.h"
@@ -341,6 +344,18 @@ TEST_P(JourneyAnalysisModules, PeltoRecordKeyStepsThroughTheRecordingsChannels) 
         EXPECT_TRUE(j.ShowsPart(L"PELTO")) << j.ScreenSummary();
     } else {
         ASSERT_TRUE(j.Settled(20s));
+        // The active preview names its arrows; the sensors' list over it takes them, and the
+        // preview's hints go while it is open and come back after.
+        const auto previewHints = [&] { return j.Shows(L"Select Ch.") || j.Shows(L"Cursor"); };
+        EXPECT_TRUE(previewHints()) << j.ScreenSummary();
+        ASSERT_TRUE(j.PressKey(L"Sensors"));
+        ASSERT_TRUE(j.WaitForText(L"Tacho / External"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("sensors over the active preview");
+        EXPECT_FALSE(previewHints()) << "the preview's hints beside the list's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Tacho / External") && previewHints(); }, 20s,
+                              "the list closed, the preview's hints back"));
         j.Key(VK_UP);
         ASSERT_TRUE(j.WaitFor(on_another_channel, 20s, "the previous channel by Up in the active preview"));
         j.Step("another channel");
@@ -479,6 +494,52 @@ TEST_P(JourneyAnalysisModules, GreasingFollowsTheFallingLevelToGreased) {
     EXPECT_TRUE(greased.percent <= 34 || greased.current < 0.24) << j.ScreenSummary();
 
     ASSERT_TRUE(CommonKeys(j, L"% of", true));
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// The greasing settings key (F7 on the soft keys, the key panel's settings key) with channel 2
+// chosen in its dialog: the status line names AC 2, and the run measures the ring played on
+// channel 2 alone (channel 1 plays only the machine's 0.1 g at 30 Hz, far under the ring).
+TEST_P(JourneyAnalysisModules, GreasingSettingsKeyMovesTheMeasurementToTheChosenChannel) {
+    Journey j(Options());
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher());
+    Machine m;
+    m.extra = "burst1 = 5000 200 2 1000\n";
+    m.Write(j.DataFolder());
+    ASSERT_TRUE(OpenModule(j, L"Mavel", L"Mavel Settings"));
+    EXPECT_TRUE(j.Shows(L"AC 1")) << j.ScreenSummary();
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"Mavel Settings"));
+    else j.Key(VK_F7);
+    const std::wstring row = Layout() == 2 ? L"Channel" : L"Channel:";
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(row) && j.Shows(L"4"); }, 20s, "the channel's list"));
+    ASSERT_TRUE(j.Settled(20s));
+    // The dialog opens on its row's list: Down to 2, Enter takes it, then Save.
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, row) == L"2"; }, 20s, "channel 2 in its row"));
+    j.Step("channel 2 chosen");
+    if (j.ShowsKey(L"Save")) {
+        ASSERT_TRUE(j.PressKey(L"Save"));
+    } else {
+        j.Key(VK_DOWN);
+        j.Key(VK_RETURN);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(row) && j.Shows(L"AC 2") && Idle(j); }, 20s, "the screen on AC 2"));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return Measuring(j) && level_line(j).has_value(); }, 30s, "the first level"));
+    j.Step("greasing on channel 2");
+    const LevelLine first = *level_line(j);
+    // The ring's one-second RMS (see the falling level's journey), not channel 1's machine.
+    EXPECT_GT(first.reference, 0.24) << j.ScreenSummary();
+    EXPECT_LT(first.reference, 1.12 * 1.03) << j.ScreenSummary();
+    const std::optional<double> cursorHz = j.NumberAfter(L"f=");
+    ASSERT_TRUE(cursorHz.has_value()) << j.ScreenSummary();
+    EXPECT_NEAR(*cursorHz, 5000.0, 100.0) << "the ring's line: " << j.ScreenSummary();
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return Idle(j); }, 30s, "the run stopped"));
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);

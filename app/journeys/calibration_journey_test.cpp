@@ -16,6 +16,7 @@
 //   count set, a run, the series read back (each RMS and frequency at the played ones, the four
 //   readings on the screen), its CSV line
 // - back to the launcher
+// - an earlier report at the entry: "Delete old data?" answered No keeps it, Yes empties it
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -177,6 +178,44 @@ TEST_P(JourneyCalibration, TheModuleMeasuresAloneAndForTheStationAndReportsEachR
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
     EXPECT_EQ(j.ExitCode(), 0);
+}
+
+// A report with an earlier line in it: entering the module asks "Delete old data?" before its
+// settings; `answer` is pressed, and the report's bytes afterwards are returned (none when the
+// box or the settings did not come).
+std::optional<std::string> answer_old_report_box(JourneyOptions o, const std::wstring& answer) {
+    const auto prepare = o.prepare;
+    o.prepare = [prepare](const fs::path& work) {
+        prepare(work);
+        std::ofstream(work / "data" / "report.csv", std::ios::binary) << "79.9;50.1;50.2;50.0;\n";
+    };
+    Journey j(o);
+    if (!j.Start()) return std::nullopt;
+    const bool asked = j.AnswerStartBoxes([&] { return j.ShowsPart(L"Delete old data?"); }, "the old report's box");
+    EXPECT_TRUE(asked);
+    if (!asked) return std::nullopt;
+    j.Step("delete old data");
+    EXPECT_TRUE(j.PressKey(answer));
+    const bool settings = j.WaitFor([&] { return !j.ShowsPart(L"Delete old data?") && j.ShowsPart(L"Export to csv"); },
+                                    20s, "the settings after the box");
+    EXPECT_TRUE(settings);
+    const std::string report = file_text(j.DataFolder() / "report.csv");
+    j.CloseWindow();
+    EXPECT_TRUE(j.WaitForEnd());
+    if (!settings) return std::nullopt;
+    return report;
+}
+
+TEST_P(JourneyCalibration, NoToDeleteOldDataKeepsTheReport) {
+    const std::optional<std::string> report = answer_old_report_box(Options(), L"No");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, "79.9;50.1;50.2;50.0;\n");
+}
+
+TEST_P(JourneyCalibration, YesToDeleteOldDataEmptiesTheReport) {
+    const std::optional<std::string> report = answer_old_report_box(Options(), L"Yes");
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(, JourneyCalibration, ::testing::Values(0, 1, 2), layout_name);

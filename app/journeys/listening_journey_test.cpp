@@ -15,11 +15,18 @@
 //   on (within 1.2°), back down after STOP, non-silent sound written to the output after its
 //   pre-buffering (its "Buffering" box leaving the delay warning and the status line readable),
 //   STOP, out to the launcher
+// - the stethoscope's channel key making the headphones carry channel 2 (its sine's three times
+//   the peak in the written sound), the volume keys one step up (1.4 times) and down; on the soft
+//   keys Up captioned "Mute", and the volume hint hidden while the playback settings (listening)
+//   or the sensors' list (idle) has the arrows, back after; stereo chosen in the playback settings
+//   (AC 1 and AC 2 in the two ears), the ear key and AC 4 setting the right ear ("L: AC 1, R: AC 4")
 // - the ultrasound module (start setting) on a 40 kHz sine: from the first reading shown, the
 //   level (dB over 1 mPa), the shock factor (√2) and the band signal's totRMS and tot0P at the
 //   played values through the sensor's 200 mV/Pa and tot0P/totRMS at the shock factor shown, sound
 //   written, STOP
+// - "Auto Scale" on the stopped screen giving the band signal's axis three times the block's peak
 // - a 4.5 mPa sine read in millipascals
+// - a maximum of 100 dB typed in the ultrasound settings ending the level's scale there
 // - out
 #include <gtest/gtest.h>
 
@@ -91,6 +98,66 @@ protected:
             << "only silence after byte " << from << " of " << sound_;
         const std::uintmax_t now = SoundBytes();
         EXPECT_TRUE(j.WaitFor([&] { return SoundBytes() > now + 4096; }, 20s, "the output's file to grow"));
+    }
+
+    // The largest sample magnitude among the sound card's last `bytes` bytes (16-bit samples):
+    // the level the headphones get now, the output's delay behind the input.
+    int RecentPeak(std::uintmax_t bytes = 8192) const {
+        const std::string all = read_text(sound_);
+        const std::size_t from = all.size() > bytes ? (all.size() - bytes) & ~std::size_t{1} : 0;
+        int peak = 0;
+        for (std::size_t i = from; i + 1 < all.size(); i += 2) {
+            std::int16_t s = 0;
+            std::memcpy(&s, all.data() + i, 2);
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        return peak;
+    }
+    // The two ears' peaks of a stereo output (its samples interleaved), the smaller first: which
+    // parity is the left ear depends on where in the file the stereo blocks began.
+    std::pair<int, int> RecentEarPeaks(std::uintmax_t bytes = 8192) const {
+        const std::string all = read_text(sound_);
+        const std::size_t from = all.size() > bytes ? (all.size() - bytes) & ~std::size_t{3} : 0;
+        int peak[2] = {0, 0};
+        for (std::size_t i = from; i + 1 < all.size(); i += 2) {
+            std::int16_t s = 0;
+            std::memcpy(&s, all.data() + i, 2);
+            int& p = peak[(i / 2) % 2];
+            p = std::max(p, std::abs(int(s)));
+        }
+        return {std::min(peak[0], peak[1]), std::max(peak[0], peak[1])};
+    }
+    bool EarsComeTo(Journey& j, int reference, double low, double high, const std::string& what) {
+        const auto near = [&](int v, double r) { return std::fabs(v - r * reference) <= 0.08 * reference * std::max(r, 1.0); };
+        std::optional<std::uintmax_t> since;
+        const bool ok = j.WaitFor(
+            [&] {
+                const auto [a, b] = RecentEarPeaks();
+                if (!(near(a, low) && near(b, high))) since.reset();
+                else if (!since) since = SoundBytes();
+                return since && SoundBytes() > *since + 16384;
+            },
+            20s, what);
+        const auto [a, b] = RecentEarPeaks();
+        EXPECT_TRUE(ok) << what << ": ears " << a << " and " << b << ", expected " << low << " and " << high << " x "
+                        << reference;
+        return ok;
+    }
+    // Waits until the headphones' peak is `ratio` times `reference` (within 8 %), the bytes of
+    // at least two readings' windows written since it was first seen there (a level passing by
+    // on its way is not taken).
+    bool PeakComesTo(Journey& j, int reference, double ratio, const std::string& what) {
+        std::optional<std::uintmax_t> since;
+        const bool ok = j.WaitFor(
+            [&] {
+                const bool there = std::fabs(RecentPeak() - ratio * reference) <= 0.08 * ratio * reference;
+                if (!there) since.reset();
+                else if (!since) since = SoundBytes();
+                return since && SoundBytes() > *since + 16384;
+            },
+            20s, what);
+        EXPECT_TRUE(ok) << what << ": peak " << RecentPeak() << ", expected " << ratio << " x " << reference;
+        return ok;
     }
 
     fs::path sound_;
@@ -234,6 +301,108 @@ TEST_P(JourneyListening, StethoscopeMeterFollowsThePlayedAmplitudeAndPlaysTheSou
     EXPECT_EQ(j.ExitCode(), 0);
 }
 
+// The stethoscope's keys against the sound it writes: channel 1 plays a sine, channel 2 the same
+// sine three times as strong. Its channel key (Tab on the soft keys, "AC 2" on the key panel)
+// makes the headphones carry channel 2 (three times the peak), the volume keys (Left up and
+// Right down on the soft keys, the panel's up and down keys) change it by the output's 1.4 a
+// step. On the soft keys Up wears "Mute", and the volume hint beside the arrows leaves with them
+// while the playback settings' dialog has the keys, and comes back after it.
+TEST_P(JourneyListening, StethoscopeChannelAndVolumeKeysChangeWhatTheHeadphonesGet) {
+    const bool panel = Layout() == 2;
+    Journey j(Options(L"stethoscope"));
+    ASSERT_TRUE(j.Start());
+    ASSERT_TRUE(j.ReachLauncher(L"START"));
+    write_text(signal_file(j), "[unit]\nsine0 = 200 100\nsine1 = 200 300\n");
+    ASSERT_TRUE(j.PressKey(L"START"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"STOP"); }, 20s, "the stethoscope playing"));
+    const auto volumeHint = [&] { return j.ShowsPart(L"\u266A"); };
+    if (!panel) {
+        EXPECT_TRUE(j.ShowsKey(L"Mute")) << "Up, the mute key, without its caption: " << j.ScreenSummary();
+        EXPECT_TRUE(volumeHint()) << j.ScreenSummary();
+    }
+    // Channel 1's peak once the pre-buffering is over and the level holds.
+    ASSERT_TRUE(j.WaitFor([&] { return SoundHasSignalAfter(0) && RecentPeak() > 100; }, 20s, "channel 1 in the headphones"));
+    int ac1 = 0;
+    std::uintmax_t seenAt = 0;
+    ASSERT_TRUE(j.WaitFor(
+        [&] {
+            const int now = RecentPeak();
+            if (std::abs(now - ac1) > 0.03 * now) {
+                ac1 = now;
+                seenAt = SoundBytes();
+                return false;
+            }
+            return SoundBytes() > seenAt + 16384;
+        },
+        30s, "channel 1's level steady"));
+    j.Step("channel 1");
+
+    if (panel) ASSERT_TRUE(j.PressKey(L"AC 2"));
+    else j.Key(VK_TAB);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0, "channel 2 in the headphones after its key"));
+    j.Step("channel 2");
+    j.Key(panel ? VK_UP : VK_LEFT);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0 * 1.4, "the volume one step up"));
+    j.Key(panel ? VK_DOWN : VK_RIGHT);
+    ASSERT_TRUE(PeakComesTo(j, ac1, 3.0, "the volume one step down again"));
+
+    if (!panel) {
+        // The dialog's arrows move in the dialog: no volume hint beside them, while the sound goes on.
+        j.Key(VK_F7);
+        ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Stereo"); }, 20s, "the playback settings"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("playback settings while playing");
+        EXPECT_FALSE(volumeHint()) << "the volume hint beside the dialog's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.ShowsPart(L"Stereo") && j.ShowsKey(L"STOP"); }, 20s, "the dialog closed"));
+        EXPECT_TRUE(j.WaitFor(volumeHint, 20s, "the volume hint back"));
+    }
+    // Stereo chosen in the playback settings: the left ear plays AC 1, the right one AC 2; the
+    // ear key turns the channel keys to the right ear, whose AC 4 (silent) then leaves AC 1 alone.
+    if (panel) ASSERT_TRUE(j.PressKey(L"Playback Settings"));
+    else j.Key(VK_F7);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"yes") && j.ShowsPart(L"Stereo"); }, 20s, "the stereo row's list"));
+    ASSERT_TRUE(j.Settled(20s));
+    j.Key(VK_UP);
+    j.Key(VK_RETURN);
+    const std::wstring stereoRow = panel ? L"Stereo" : L"Stereo:";
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, stereoRow) == L"yes"; }, 20s, "stereo yes in its row"));
+    if (j.ShowsKey(L"Save")) {
+        ASSERT_TRUE(j.PressKey(L"Save"));
+    } else {
+        j.Key(VK_DOWN);
+        j.Key(VK_RETURN);
+    }
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"L: AC 1, R: AC 2") && j.ShowsKey(L"STOP"); }, 20s, "stereo on AC 1 and AC 2"));
+    ASSERT_TRUE(EarsComeTo(j, ac1, 1.0, 3.0, "AC 1 and AC 2 in the two ears"));
+    j.Step("stereo");
+    if (panel) ASSERT_TRUE(j.PressKey(L"Left / Right"));
+    else j.Key(VK_F5);
+    ASSERT_TRUE(j.WaitForText(L"Right")) << "the display names the ear the keys set";
+    if (panel) ASSERT_TRUE(j.PressKey(L"AC 4"));
+    else j.Key(VK_F2);
+    ASSERT_TRUE(j.WaitForText(L"L: AC 1, R: AC 4"));
+    ASSERT_TRUE(EarsComeTo(j, ac1, 0.0, 1.0, "AC 1 in one ear, the silent AC 4 in the other"));
+    j.Step("right ear on AC 4");
+
+    ASSERT_TRUE(j.PressKey(L"STOP"));
+    ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the stethoscope stopped"));
+    if (!panel) {
+        // Idle, the sensors' list has the arrows: no volume hint beside them either.
+        ASSERT_TRUE(j.PressKey(L"Sensors"));
+        ASSERT_TRUE(j.WaitForText(L"Tacho / External"));
+        ASSERT_TRUE(j.Settled(20s));
+        j.Step("sensors list");
+        EXPECT_FALSE(volumeHint()) << "the volume hint beside the list's arrows: " << j.ScreenSummary();
+        j.Key(VK_ESCAPE);
+        ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(L"Tacho / External") && j.ShowsKey(L"START"); }, 20s, "the list closed"));
+        EXPECT_TRUE(j.WaitFor(volumeHint, 20s, "the volume hint back after the list"));
+    }
+    j.CloseWindow();
+    ASSERT_TRUE(j.WaitForEnd());
+    EXPECT_EQ(j.ExitCode(), 0);
+}
+
 // What the ultrasound screen shows of the band signal: the level in whole decibels and the
 // shock factor beside their captions ("-" before the first reading), the time graph's totals
 // (three decimals in the unit of its axis).
@@ -249,6 +418,42 @@ UltrasoundReadout ultrasound_readout(Journey& j) {
         return end != text->c_str() ? std::optional<double>(v) : std::nullopt;
     };
     return {number(L"Level:"), number(L"Shock Factor:"), j.NumberAfter(L"totRMS="), j.NumberAfter(L"tot0P=")};
+}
+
+// The largest number on the level bar's scale: the numbers between "Level:" and "Shock Factor:".
+std::optional<double> LevelScaleTop(Journey& j) {
+    const std::optional<ScreenText> level = j.FindText([](const ScreenText& t) { return t.text == L"Level:"; });
+    const std::optional<ScreenText> shock = j.FindText([](const ScreenText& t) { return t.text == L"Shock Factor:"; });
+    if (!level || !shock) return std::nullopt;
+    std::optional<double> top;
+    for (const ScreenText& t : j.Texts()) {
+        if (t.rect.top < level->rect.bottom || t.rect.bottom > shock->rect.top) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str() || *end != 0) continue;
+        if (!top || v > *top) top = v;
+    }
+    return top;
+}
+
+// The largest value labelled on the band signal's axis: the numbers left of its unit ("Pa" at
+// the plot's top left) below the graph's title ("1 time ...").
+std::optional<double> TimeAxisTop(Journey& j) {
+    const std::vector<ScreenText> texts = j.Texts();
+    const auto title = std::find_if(texts.begin(), texts.end(), [](const ScreenText& t) { return t.text.rfind(L"1 time", 0) == 0; });
+    const auto unit = std::find_if(texts.begin(), texts.end(), [&](const ScreenText& t) {
+        return t.text == L"Pa" && title != texts.end() && t.rect.top >= title->rect.top;
+    });
+    if (unit == texts.end()) return std::nullopt;
+    std::optional<double> top;
+    for (const ScreenText& t : texts) {
+        if (t.rect.right > unit->rect.left + 2 || t.rect.top < title->rect.bottom) continue;
+        wchar_t* end = nullptr;
+        const double v = std::wcstod(t.text.c_str(), &end);
+        if (end == t.text.c_str() || *end != 0) continue;
+        if (!top || v > *top) top = v;
+    }
+    return top;
 }
 
 // From the first reading shown on, for a few seconds of band signal: the level (dB over 1 mPa)
@@ -302,6 +507,19 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelShockFactorAndBandTotals) 
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped"));
     j.Step("stopped");
+    // The band signal's axis: shown to the block's own peak (0.707 Pa); "Auto Scale" gives the
+    // block three times its peak as headroom, as the first block of a run gets. (The top label
+    // read is the highest one drawn: the axis' end or the tick below it.)
+    const double peakPa = kRmsMv / 200.0 * std::sqrt(2.0);
+    const auto axisTopWithin = [&](double range) {
+        const std::optional<double> top = TimeAxisTop(j);
+        return top && *top <= range + 0.01 && *top >= 0.75 * range;
+    };
+    EXPECT_TRUE(axisTopWithin(peakPa)) << j.ScreenSummary();
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"Auto Scale"));
+    else j.Key(VK_F2);
+    EXPECT_TRUE(j.WaitFor([&] { return axisTopWithin(3.0 * peakPa); }, 20s, "the axis scaled out by Auto Scale"));
+    j.Step("auto scale");
 
     write_text(signal_file(j), sine_on_first_channel(kHz, kWeakRmsMv));
     ASSERT_TRUE(j.PressKey(L"START"));
@@ -312,6 +530,25 @@ TEST_P(JourneyListening, UltrasoundReadsThePlayedLevelShockFactorAndBandTotals) 
     EXPECT_TRUE(weak.empty()) << ::testing::PrintToString(weak) << "\n" << j.ScreenSummary();
     ASSERT_TRUE(j.PressKey(L"STOP"));
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsKey(L"START"); }, 20s, "the ultrasound module stopped again"));
+
+    // The settings: a maximum of 100 dB typed on its row ends the level's scale there.
+    EXPECT_EQ(LevelScaleTop(j).value_or(-1.0), 120.0) << j.ScreenSummary();
+    if (Layout() == 2) ASSERT_TRUE(j.PressKey(L"Ultrasound Settings"));
+    else j.Key(VK_F7);
+    const std::wstring maxRow = Layout() == 2 ? L"Scale - maximum" : L"Scale - maximum:";
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, maxRow) == L"120"; }, 20s, "the ultrasound settings"));
+    ASSERT_TRUE(j.Settled(20s));
+    j.Key(VK_DOWN);
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.Settled(20s));
+    j.Type(L"100");
+    j.Key(VK_RETURN);
+    ASSERT_TRUE(j.WaitFor([&] { return text_beside(j, maxRow) == L"100"; }, 20s, "the typed maximum in its row"));
+    j.Step("scale maximum typed");
+    ASSERT_TRUE(j.PressKey(L"Save"));
+    ASSERT_TRUE(j.WaitFor([&] { return !j.Shows(maxRow) && j.ShowsKey(L"START"); }, 20s, "the settings saved"));
+    EXPECT_TRUE(j.WaitFor([&] { return LevelScaleTop(j) == 100.0; }, 20s, "the level's scale to 100 dB")) << j.ScreenSummary();
+    j.Step("scale to 100 dB");
 
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return j.ShowsPart(L"Bump Test"); }, 20s, "the launcher"));

@@ -172,7 +172,12 @@ void ScreenModulAnalysis::FillSoftButtons() {
         bar.SetButton(8, nullptr, &menu.Global, true);
         bar.SetButton(9, nullptr, &menu.MainScreen, true);
     }
-    if (sideDialog || listPanel || secondListPanel) return;  // the panel's own bar follows
+    if (sideDialog || listPanel || secondListPanel) {
+        // The panel's arrows move in the panel: the preview's hints ("Cursor", "Select Ch.")
+        // beside them would name what the keys no longer do. Its keys show them again after.
+        show_arrow_hints(false);
+        return;  // the panel's own bar follows
+    }
     update_arrow_buttons();
     const auto hide_arrows = [&bar] {
         show_arrow_hints(false);

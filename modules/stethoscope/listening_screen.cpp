@@ -101,7 +101,10 @@ void ScreenModulListening::StopMeasurement() {
 void ScreenModulListening::OnTimer(UINT_PTR) {
     OnRefresh();
     RefreshRecordPreview();
-    if (!recordPreview || !recordPreview->IsActive()) {
+    // The hint follows the level beside the screen's own arrows only: a panel or a dialog over
+    // the screen (the playback settings stay open while listening) moves in its own with them.
+    const bool keysLent = sideDialog || listPanel || secondListPanel || dialog_bar_active();
+    if ((!recordPreview || !recordPreview->IsActive()) && !keysLent) {
         volumeText_ = VolumeText();
         set_left_right_hint(volumeText_);
     }
@@ -195,8 +198,9 @@ void ScreenModulListening::FillVolumeButtons() {
     bar.SetButtonText(10, nullptr, CString(), CanVolumeDown());
     bar.SetButtonText(11, nullptr, CString(), CanVolumeUp());
     bar.SetButtonText(13, nullptr, CString(), false);
-    bar.SetButton(14, nullptr, &mute_caption(), true);
     update_arrow_buttons();
+    // Up mutes: it says so, in place of the arrow its caption would stand over.
+    bar.SetButton(14, nullptr, &mute_caption(), true);
     volumeText_ = VolumeText();
     set_left_right_hint(volumeText_);
     set_up_down_hint(GetCaption());

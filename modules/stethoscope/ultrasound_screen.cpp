@@ -344,6 +344,9 @@ void ScreenModulUltrasound::FillSoftButtons() {
         bar.SetButton(8, nullptr, &menu.Global, true);
         bar.SetButton(9, nullptr, &menu.MainScreen, true);
     }
+    // A panel's arrows move in the panel: the volume hint beside them would name what they no
+    // longer do. The screen's own keys show it again when the panel closes.
+    if (sideDialog || listPanel || secondListPanel) show_arrow_hints(false);
     if (sideDialog) {
         FillSoftButtonsForSideDialog();
         return;
