@@ -228,6 +228,9 @@ void mca(shots::ShotContext& c, int view) {
         if (view == 1) s.ShowPowerQuality();
         else if (view == 2) s.ShowEccentricity();
         else s.ShowRotor();
+        // The run's timer ticks the result window once the spectrum is in: that puts the cursor the
+        // user has not moved on the supply line, as a run shows it (it stood at 0 Hz).
+        s.resultWnd->RefreshTick();
         s.resultWnd->Refresh();
     }
     finish(s, c);
