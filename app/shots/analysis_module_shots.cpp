@@ -155,6 +155,9 @@ void greasing(shots::ShotContext& c, double percent) {
             feed(2.5 * percent / 100.0, 2);
             s.resultWnd->RefreshTick();
         }
+        // The tick put the unmoved cursor on the strongest line; a run's spectrum, new at that
+        // tick, is drawn with it (here it was drawn before, at 0 Hz).
+        s.resultWnd->Refresh();
     }
     finish(s, c);
 }
