@@ -331,11 +331,11 @@ void DisplayIconIso::Draw(CDC* dc, const CString& label, const CString& valueTex
     CFont* old = dc->SelectObject(&theme::fontSmall);
     dc->SetBkMode(TRANSPARENT);
     const int h = text_height(*dc);
-    // The standard's number only over a zone it names: alone it means nothing to a user.
+    // The standard by its name ("20816" alone means nothing to a user), only over a zone it names.
     const bool anyZone = !label.IsEmpty() || !valueText.IsEmpty() || zone != 0;
     if (anyZone && inner_.Height() > 3 * h) {
         CRect r = work;
-        dc->DrawText(CString(L"20816"), &r, DT_SINGLELINE | DT_RIGHT);
+        dc->DrawText(CString(L"ISO 20816"), &r, DT_SINGLELINE | DT_RIGHT);
         work.top += h;
     }
     if (inner_.Height() > 2 * h || valueText.IsEmpty()) {

@@ -147,9 +147,9 @@ TEST_F(DisplayWidgetsTest, ZoneDiscsLettersAndColours) {
         for (const DrawRecord& r : canvas.Records())
             if (r.kind == DrawRecord::Ellipse && r.fill == colour(c.brush) && CRect(r.rect) == iso.DiscRect()) disc = true;
         EXPECT_TRUE(disc) << c.zone;
-        EXPECT_NE(Text(L"20816"), nullptr);
+        EXPECT_NE(Text(L"ISO 20816"), nullptr);
         // Every text keeps off the 3-pixel frame by a pixel at least.
-        for (const wchar_t* t : {L"20816", L"Group 2, rigid", L"Over 4.5mm/s"}) {
+        for (const wchar_t* t : {L"ISO 20816", L"Group 2, rigid", L"Over 4.5mm/s"}) {
             const DrawRecord* r = Text(t);
             ASSERT_NE(r, nullptr) << CString(t).GetString();
             EXPECT_GE(r->rect.top, 4);
