@@ -343,7 +343,9 @@ void save_motor_project() {
 void run_graphs(shots::ShotContext& c) {
     AnalyserShotHolder& h = prepare(c, "run");
     fs::create_directories(fs::path(demo_dir()));
-    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 1\n";
+    // 10 mV RMS at 25 Hz: with the 100 mV/g sensor 0.1 g, about 6 mm/s as a running machine
+    // gives (1 V read 623 mm/s, no machine's figure).
+    std::ofstream(fs::path(demo_dir()) / "demo.txt") << "1000 25 0.01\n";
     BoardEntry& board = instrument().boards[0];
     const BoardEntry saved = board;
     board.SetDemo(L"demo.txt");

@@ -155,6 +155,9 @@ void greasing(shots::ShotContext& c, double percent) {
             feed(2.5 * percent / 100.0, 2);
             s.resultWnd->RefreshTick();
         }
+        // The tick put the unmoved cursor on the strongest line; a run's spectrum, new at that
+        // tick, is drawn with it (here it was drawn before, at 0 Hz).
+        s.resultWnd->Refresh();
     }
     finish(s, c);
 }
@@ -228,6 +231,9 @@ void mca(shots::ShotContext& c, int view) {
         if (view == 1) s.ShowPowerQuality();
         else if (view == 2) s.ShowEccentricity();
         else s.ShowRotor();
+        // The run's timer ticks the result window once the spectrum is in: that puts the cursor the
+        // user has not moved on the supply line, as a run shows it (it stood at 0 Hz).
+        s.resultWnd->RefreshTick();
         s.resultWnd->Refresh();
     }
     finish(s, c);

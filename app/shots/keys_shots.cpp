@@ -133,6 +133,12 @@ protected:
         const CRect w(content_rect());
         MoveWindow(w.left + 20, w.top + 20, w.Width() - 40, w.Height() - 40);
         title_.CreateLabel(L"Settings", this, font, textColour, backgroundBrush, 10, 10, 300, 30, SS_LEFT, true);
+        // A few of its rows, changed: what the question is about shows behind it.
+        static const wchar_t* const kRows[3][2] = {{L"Unit", L"mm/s"}, {L"Averages", L"8"}, {L"Window", L"Hanning"}};
+        for (int i = 0; i < 3; ++i) {
+            rows_[i][0].CreateLabel(kRows[i][0], this, font, textColour, backgroundBrush, 10, 50 + 36 * i, 200, 30, SS_LEFT, true);
+            rows_[i][1].CreateLabel(kRows[i][1], this, font, textColour, backgroundBrush, 220, 50 + 36 * i, 200, 30, SS_LEFT, true);
+        }
         if (key_panel_shown()) {
             keyboard_panel_keys().SetKeyPair(0, L"Value", true, &no_command(), true, &no_command());
             keyboard_panel_keys().SetKey(15, nullptr, true, nullptr, nullptr);
@@ -155,6 +161,7 @@ protected:
 private:
     shots::ShotContext& context_;
     MyStaticDisplay title_;
+    MyStaticDisplay rows_[3][2];
 };
 
 void dialog_over_dialog(shots::ShotContext& c) {

@@ -259,6 +259,13 @@ std::vector<Fault> check_texts(const Picture& p) {
     }
     for (const DrawRecord& t : p.cutTexts)
         if (has_letters(t.text) && !t.xored) add("cut", t.text, "box " + box(t.rect) + " past its window's edge");
+    // A window at the screen's edge does not cut what it draws past that edge: the screen does.
+    if (p.image)
+        for (const DrawRecord* t : texts) {
+            const CRect body = letter_body(t->rect);
+            if (body.left < 0 || body.top < 0 || body.right > p.image->width() || body.bottom > p.image->height())
+                add("cut", t->text, "box " + box(t->rect) + " past the screen's edge");
+        }
 
     // Lines, curves and frame edges through a text's letters (a grid line under a label, a cursor
     // through its own read-out, a frame's edge over a caption), as the picture shows them.

@@ -72,18 +72,22 @@ TEST(ShotCheck, TextsThatCrossOrAreCutAreFaultsAndLinesSetCloseAreNot) {
                             // a text drawn twice is one text
                             text(L"Speed", CRect(11, 27, 61, 45), 0),
                             // the same text at another box over it is a pile
-                            text(L"0.0°", CRect(120, 60, 160, 78), 0), text(L"0.0°", CRect(135, 64, 175, 82), 0)},
+                            text(L"0.0°", CRect(120, 60, 160, 78), 0), text(L"0.0°", CRect(135, 64, 175, 82), 0),
+                            // letters past the screen's top (a window at the edge clips nothing there)
+                            text(L"limits.txt", CRect(155, -10, 199, 12), 0)},
                            {text(L"Perm. Unbalance", CRect(150, 50, 230, 68), 0)}};
     const auto faults = shots::check_texts(p);
-    ASSERT_EQ(faults.size(), 3u);
+    ASSERT_EQ(faults.size(), 4u);
     EXPECT_EQ(faults[0].kind, "cut");
     EXPECT_EQ(faults[0].text, "Perm. Unbalance");
-    EXPECT_EQ(faults[1].kind, "overlap");
-    EXPECT_EQ(faults[1].text, "Trial mass:");
-    EXPECT_EQ(faults[1].other, "0.0023[g·mm]");
+    EXPECT_EQ(faults[1].kind, "cut");
+    EXPECT_EQ(faults[1].text, "limits.txt");
     EXPECT_EQ(faults[2].kind, "overlap");
-    EXPECT_EQ(faults[2].text, "0.0°");
-    EXPECT_EQ(faults[2].other, "0.0°");
+    EXPECT_EQ(faults[2].text, "Trial mass:");
+    EXPECT_EQ(faults[2].other, "0.0023[g·mm]");
+    EXPECT_EQ(faults[3].kind, "overlap");
+    EXPECT_EQ(faults[3].text, "0.0°");
+    EXPECT_EQ(faults[3].other, "0.0°");
 }
 
 DrawRecord line(std::vector<POINT> points, COLORREF colour, bool xored = false) {

@@ -75,15 +75,55 @@ void with_bearing(k2210::GraphProperties& p) {
     }
 }
 
+void sideband(shots::ShotContext& c) {
+    // A gear mesh at 500 Hz modulated by the 25 Hz shaft: the cursor on the mesh line, its
+    // sidebands 25 Hz apart (around the running speed they fell on its harmonics and looked like
+    // the harmonic cursor).
+    k2210::DataBuffer* b = spectrum_buffer([](k2210::GraphProperties& p) { p.spectrumCursorType = CGraphSpectrum::CursorSideband; });
+    {
+        std::lock_guard g(b->GetLock());
+        const double step = b->GetView().step;
+        double* v = b->GetData();
+        const int n = b->GetValueCount();
+        if (v != nullptr && step > 0.0) {
+            const auto line = [&](double f, double a) {
+                const int i = static_cast<int>(std::lround(f / step));
+                if (i > 0 && i + 1 < n) v[i] = std::max(v[i], a), v[i - 1] = std::max(v[i - 1], a / 3), v[i + 1] = std::max(v[i + 1], a / 3);
+            };
+            line(500.0, 0.62);
+            for (int k = 1; k <= 4; ++k) {
+                line(500.0 - 25.0 * k, 0.32 / k);
+                line(500.0 + 25.0 * k, 0.26 / k);
+            }
+        }
+    }
+    CGraphSpectrum& g = c.Keep(std::make_unique<CGraphSpectrum>());
+    // The user has moved the cursor: no first peak search.
+
+    g.AttachBuffer(&c.main, b);
+    CRect client;
+    c.main.GetClientRect(&client);
+    g.SetGraphNumber(0, client);
+    g.SetActiveSelected(true, true);
+    {
+        // As the user leaves it: on the mesh line, the sidebands widened to the shaft's 25 Hz.
+        std::lock_guard lock(b->GetLock());
+        const double step = b->GetView().step;
+        if (step > 0.0) {
+            b->GetView().cursor = static_cast<std::int32_t>(std::lround(500.0 / step));
+            b->GetView().spacing = static_cast<std::int32_t>(std::lround(25.0 / step));
+        }
+    }
+    g.Refresh();
+}
+
 }  // namespace
 
 K2_SHOT("spectrum_graph_single", pc_size(), [](shots::ShotContext& c) { show(c, [](k2210::GraphProperties&) {}); });
 K2_SHOT("spectrum_graph_harmonic", pc_size(), [](shots::ShotContext& c) {
     show(c, [](k2210::GraphProperties& p) { p.spectrumCursorType = CGraphSpectrum::CursorHarmonic; });
 });
-K2_SHOT("spectrum_graph_sideband", pc_size(), [](shots::ShotContext& c) {
-    show(c, [](k2210::GraphProperties& p) { p.spectrumCursorType = CGraphSpectrum::CursorSideband; });
-});
+K2_SHOT("spectrum_graph_sideband", pc_size(), sideband);
 K2_SHOT("spectrum_graph_delta", pc_size(), [](shots::ShotContext& c) {
     show(c, [](k2210::GraphProperties& p) { p.spectrumCursorType = CGraphSpectrum::CursorDelta; });
 });

@@ -138,7 +138,10 @@ void MyListBoxCell::Draw(CDC* dc, int left, int top, int right, int bottom, bool
     if (!value.IsEmpty()) {
         font(style->valueFont);
         const UINT h = large_display() ? DT_LEFT : DT_RIGHT;
-        const UINT v = hasRight || hasNote ? DT_TOP : DT_VCENTER;
+        // At the top only over a note under it; beside a right-hand text, on the row's middle as
+        // that text and the label are ("speed / 8" stood above "t = 8 revs").
+        const bool noteUnder = hasNote && large_display();
+        const UINT v = noteUnder || (!large_display() && (hasRight || hasNote)) ? DT_TOP : DT_VCENTER;
         dc->DrawText(value, &r, h | v | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (old) dc->SelectObject(old);

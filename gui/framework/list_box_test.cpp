@@ -118,6 +118,13 @@ TEST_F(ListBoxTest, ARightHandTextStaysWholeInsideTheRowOnTheLargeDisplay) {
     const auto* value = ht::find_text(recs, L"G 2.5");
     ASSERT_NE(value, nullptr);
     EXPECT_LT(value->rect.right, text->rect.left);
+    // On the row's middle as its label and the right-hand text (at the row's top it stood above
+    // both, as if a note were under it).
+    const auto* label = ht::find_text(recs, L"Quality Grade");
+    ASSERT_NE(label, nullptr);
+    const auto middle = [](const CRect& r) { return (r.top + r.bottom) / 2; };
+    EXPECT_NEAR(middle(value->rect), middle(label->rect), 2);
+    EXPECT_NEAR(middle(value->rect), middle(text->rect), 2);
 }
 
 // On the small display the value stands right-aligned before the right-hand text, a gap between

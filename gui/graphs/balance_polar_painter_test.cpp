@@ -10,6 +10,7 @@
 #include "core/units/angle_wrap.h"
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "platform/localisation/text_sections.h"
 #include "host/file_io.h"
 #include "host/ui/image.h"
@@ -319,3 +320,25 @@ TEST_F(BalancePolarPainterTest, TheDcGetsItsObjectsBack) {
 }
 
 }  // namespace
+
+// Every angle label stands a gap outside the ring, the slanted ones (±60°, ±120°) too, whose
+// corner reached back onto the circle; with and without a trial marker.
+TEST_F(BalancePolarPainterTest, TheAngleLabelsKeepClearOfTheRing) {
+    for (const bool trial : {false, true}) {
+        SCOPED_TRACE(trial);
+        canvas.Clear();
+        canvas.dc.target()->clear_records();
+        if (trial) painter.DrawTwoMasses(area, 30.0, -100.0, 0, false, 90.0);
+        else painter.DrawMasses(area, {0.0, 90.0}, 0, false);
+        const PolarGeometry& g = painter.Plot();
+        int angles = 0;
+        for (const DrawRecord& t : Records(DrawRecord::Text)) {
+            if (t.text.empty() || t.text.back() != L'\u00B0') continue;
+            ++angles;
+            const double nx = std::clamp<double>(g.centre.x, t.rect.left, t.rect.right);
+            const double ny = std::clamp<double>(g.centre.y, t.rect.top, t.rect.bottom);
+            EXPECT_GE(std::hypot(nx - g.centre.x, ny - g.centre.y), g.radius + 2.0) << host::to_utf8(t.text);
+        }
+        EXPECT_GE(angles, 11);
+    }
+}

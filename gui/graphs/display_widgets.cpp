@@ -331,11 +331,11 @@ void DisplayIconIso::Draw(CDC* dc, const CString& label, const CString& valueTex
     CFont* old = dc->SelectObject(&theme::fontSmall);
     dc->SetBkMode(TRANSPARENT);
     const int h = text_height(*dc);
-    // The standard's number only over a zone it names: alone it means nothing to a user.
+    // The standard by its name ("20816" alone means nothing to a user), only over a zone it names.
     const bool anyZone = !label.IsEmpty() || !valueText.IsEmpty() || zone != 0;
     if (anyZone && inner_.Height() > 3 * h) {
         CRect r = work;
-        dc->DrawText(CString(L"20816"), &r, DT_SINGLELINE | DT_RIGHT);
+        dc->DrawText(CString(L"ISO 20816"), &r, DT_SINGLELINE | DT_RIGHT);
         work.top += h;
     }
     if (inner_.Height() > 2 * h || valueText.IsEmpty()) {
@@ -416,6 +416,9 @@ void DisplayPhasorDiagram::DrawPhasor(CDC* dc, int i, float a, float v, bool aga
     text += againstRotation ? L"\u00B0\u1D2C\u1D3F" : L"\u00B0\u1D42\u1D3F";
     DrawApart(dc, text, pos);
 
+    // The arc runs between the two phasors, 10° short of each: a smaller angle has no room for it
+    // (it was drawn backwards, a stray tick under the arrows).
+    if (std::fabs(v) <= 20.0f) return;
     const int s = utils::angle_direction(a, a + v);
     const float start = a + 10.0f * static_cast<float>(s);
     const float sweep = v >= 0 ? v - 20.0f : v + 20.0f;
@@ -431,19 +434,25 @@ void DisplayPhasorDiagram::DrawApart(CDC* dc, const CString& text, POINT anchor)
         CRect common;
         return std::none_of(placed_.begin(), placed_.end(), [&](const CRect& r) { return ::IntersectRect(&common, &r, &b) != 0; });
     };
-    const auto inside = [this](const CRect& b) { return b.top >= inner_.top && b.bottom <= inner_.bottom; };
-    // Line by line above and below its place, first within the diagram, else anywhere clear.
+    const auto inside = [this](const CRect& b) {
+        return b.top >= inner_.top && b.bottom <= inner_.bottom && b.left >= inner_.left && b.right <= inner_.right;
+    };
+    // Line by line above and below its place, then in a column beside it, first within the
+    // diagram, else anywhere clear: on a low diagram six texts on one spot ran past its top edge
+    // and were cut there.
+    const int beside = box.Width() + 4;
     CRect chosen = box;
     bool found = false;
     for (int pass = 0; pass < 2 && !found; ++pass)
-        for (int k = 0; k < 13 && !found; ++k) {
-            CRect candidate = box;
-            candidate.OffsetRect(0, (k + 1) / 2 * step * (k % 2 != 0 ? -1 : 1));
-            if (clear(candidate) && (pass == 1 || inside(candidate))) {
-                chosen = candidate;
-                found = true;
+        for (const int dx : {0, beside, -beside})
+            for (int k = 0; k < 13 && !found; ++k) {
+                CRect candidate = box;
+                candidate.OffsetRect(dx, (k + 1) / 2 * step * (k % 2 != 0 ? -1 : 1));
+                if (clear(candidate) && (pass == 1 || inside(candidate))) {
+                    chosen = candidate;
+                    found = true;
+                }
             }
-        }
     box = chosen;
     placed_.push_back(box);
     dc->DrawText(text, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);

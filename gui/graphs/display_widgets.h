@@ -141,7 +141,7 @@ private:
     LevelBars bars_;
 };
 
-// Icon, "20816", label, value text and a disc with the zone letter A to D.
+// Icon, "ISO 20816", label, value text and a disc with the zone letter A to D.
 class DisplayIconIso : public DisplayIcon {
 public:
     void Place(const RECT& rect) override;

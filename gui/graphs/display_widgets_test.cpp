@@ -147,9 +147,9 @@ TEST_F(DisplayWidgetsTest, ZoneDiscsLettersAndColours) {
         for (const DrawRecord& r : canvas.Records())
             if (r.kind == DrawRecord::Ellipse && r.fill == colour(c.brush) && CRect(r.rect) == iso.DiscRect()) disc = true;
         EXPECT_TRUE(disc) << c.zone;
-        EXPECT_NE(Text(L"20816"), nullptr);
+        EXPECT_NE(Text(L"ISO 20816"), nullptr);
         // Every text keeps off the 3-pixel frame by a pixel at least.
-        for (const wchar_t* t : {L"20816", L"Group 2, rigid", L"Over 4.5mm/s"}) {
+        for (const wchar_t* t : {L"ISO 20816", L"Group 2, rigid", L"Over 4.5mm/s"}) {
             const DrawRecord* r = Text(t);
             ASSERT_NE(r, nullptr) << CString(t).GetString();
             EXPECT_GE(r->rect.top, 4);
@@ -273,10 +273,16 @@ TEST_F(DisplayWidgetsTest, PhasorLabelsSteadyAndSitOutsideTheCircle) {
 
 TEST_F(DisplayWidgetsTest, PhasorsInPhaseDrawTheirLabelsApart) {
     // Three currents of one phase: every phasor and every angle on one spot.
-    DisplayPhasorDiagram ph;
-    ph.SetFramed(true);
-    ph.SetRect(CRect(0, 0, 300, 160));  // as low as beside the motor-current read-out
+    // As low as beside the motor-current read-out; as small as on the 800 x 600 screen, where
+    // the texts ran past the top edge.
+    for (const CRect area : {CRect(0, 0, 300, 160), CRect(0, 0, 170, 100)})
     for (int pass = 0; pass < 2; ++pass) {  // the second pass with the steadied positions
+        SCOPED_TRACE(area.Height());
+        DisplayPhasorDiagram ph;
+        ph.SetFramed(true);
+        ph.SetRect(area);
+        canvas.Clear();
+        if (pass == 1) ph.Draw(&canvas.dc, 0.01f, 0.02f, -0.03f, false);
         canvas.Clear();
         ph.Draw(&canvas.dc, 0.01f, 0.02f, -0.03f, false);
         EXPECT_EQ(Text(L"-0.0\u00B0\u1D42\u1D3F"), nullptr) << "a zero angle with a sign";
@@ -289,10 +295,17 @@ TEST_F(DisplayWidgetsTest, PhasorsInPhaseDrawTheirLabelsApart) {
                 CRect common;
                 EXPECT_FALSE(::IntersectRect(&common, &boxes[i], &boxes[j])) << i << " over " << j;
             }
-        for (const CRect& b : boxes) {  // and within the diagram
-            EXPECT_GE(b.top, ph.OuterRect().top);
-            EXPECT_LE(b.bottom, ph.OuterRect().bottom);
+        CRect inner = ph.OuterRect();
+        inner.DeflateRect(3, 3);  // within the frame, where the diagram clips
+        for (const CRect& b : boxes) {
+            EXPECT_GE(b.top, inner.top);
+            EXPECT_LE(b.bottom, inner.bottom);
+            EXPECT_GE(b.left, inner.left);
+            EXPECT_LE(b.right, inner.right);
         }
+        // No arc between phasors on one spot.
+        for (const DrawRecord& r : canvas.Records())
+            EXPECT_NE(r.color, graph_colors().graphNotSelected) << "an arc for a zero angle";
     }
 }
 

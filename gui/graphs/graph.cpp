@@ -281,11 +281,20 @@ void CGraph::DrawTitle() {
     CRect message = titleRect_;
     if (message.Height() <= 0) message.bottom = message.top + titleHeight_;
     bool rightShown = !titleRight_.IsEmpty();
+    // The caption font where the row is high enough for it, else the row's own: centred in a
+    // lower row the large letters were cut at the graph's top edge.
+    CFont* messageFont = &theme::fontLarge;
+    if (!timedMessage_.IsEmpty()) {
+        CFont* titleFont = m_memDC.SelectObject(&theme::fontLarge);
+        const int high = m_memDC.GetTextExtent(timedMessage_).cy;
+        m_memDC.SelectObject(titleFont);
+        if (high > message.Height()) messageFont = titleFont;
+    }
     if (!timedMessage_.IsEmpty()) {
         const int gap = 8;
         const int left = titleLeft_.IsEmpty() ? 0 : m_memDC.GetTextExtent(titleLeft_).cx + gap;
         const int right = rightShown ? m_memDC.GetTextExtent(titleRight_).cx + gap : 0;
-        CFont* titleFont = m_memDC.SelectObject(&theme::fontLarge);
+        CFont* titleFont = m_memDC.SelectObject(messageFont);
         const int width = m_memDC.GetTextExtent(timedMessage_).cx;
         m_memDC.SelectObject(titleFont);
         if (rightShown && message.Width() - right - left >= width) message.right -= right;
@@ -299,7 +308,7 @@ void CGraph::DrawTitle() {
         const int oldMode = m_memDC.SetBkMode(OPAQUE);
         const COLORREF oldBk = m_memDC.SetBkColor(graph_colors().background);
         const COLORREF oldText = m_memDC.SetTextColor(warning_colour());
-        CFont* oldFont = m_memDC.SelectObject(&theme::fontLarge);
+        CFont* oldFont = m_memDC.SelectObject(messageFont);
         m_memDC.DrawText(timedMessage_, &message, 0x826);
         m_memDC.SelectObject(oldFont);
         m_memDC.SetTextColor(oldText);

@@ -206,3 +206,41 @@ TEST_F(OctaveGraphTest, TheUnitAndTheReadOutLineLieAboveTheBarsAndTheTickLabels)
     window_geometry().ApplyWindowPlacement();
     init_ui_theme();
 }
+
+// The cursor's lines keep clear of the bars they cross: the selected band's own column (a line
+// through its middle hid it) and the L total the level line runs across; above the band the
+// vertical line is drawn.
+TEST_F(OctaveGraphTest, TheCursorLinesLeaveTheBarsTheyCrossVisible) {
+    OctaveRun run(1, 0);
+    ASSERT_TRUE(run.ok);
+    CGraphOctave g;
+    Show(g, run.Buffer());
+    const int band = highest_band(run.Buffer());
+    g.MoveCursorTo(band);
+    g.Refresh();
+    host::ui::Image shot;
+    CBitmap* bits = g.BackBuffer().GetCurrentBitmap();
+    ASSERT_NE(bits, nullptr);
+    ASSERT_TRUE(bits->ToImage(shot));
+    const SignalWindowDynamic& w = *g.GetSignalWindow();
+    const COLORREF cursor = graph_colors().cursor;
+    const int left = w.XPixel(band), right = w.XPixel(band + 1.0) - 1;
+    const int top = w.YPixel(run.Buffer()->GetDisplayData()[band]), bottom = w.YBottomPixel();
+    ASSERT_GT(right - left, 6);
+    ASSERT_GT(bottom - top, 20);
+    int onBar = 0;
+    for (int x = left + 2; x <= right - 2; ++x)
+        for (int y = top + 2; y < bottom - 1; ++y) onBar += shot.pixel(x, y) == cursor;
+    EXPECT_EQ(onBar, 0) << "cursor pixels inside the selected bar";
+    int above = 0;
+    for (int y = w.plotRect.top + 2; y < top - 2; ++y)
+        for (int x = left; x <= right; ++x) above += shot.pixel(x, y) == cursor;
+    EXPECT_GT(above, (top - w.plotRect.top) / 2) << "no vertical line above the bar";
+    // The level line at the band's height across the L total, which stands higher.
+    const CRect& l = g.TotalBar(0);
+    ASSERT_LT(l.top, top - 2);
+    int onTotal = 0;
+    for (int x = l.left + 2; x < l.right - 2; ++x)
+        for (int y = top - 1; y <= top + 1; ++y) onTotal += shot.pixel(x, y) == cursor;
+    EXPECT_EQ(onTotal, 0) << "the level line through the L total";
+}

@@ -77,7 +77,7 @@ TEST_F(GraphPeltoTest, LevelBytesLightTheirBarsBesideTheirValues) {
     EXPECT_TRUE(Has(g, g.ValueTextA().GetString()));
     // The zone icon of the header: class, limit and the zone letter.
     EXPECT_TRUE(Has(g, L"C"));
-    EXPECT_TRUE(Has(g, L"20816"));
+    EXPECT_TRUE(Has(g, L"ISO 20816"));
     EXPECT_FALSE(g.View().ClassText().IsEmpty());
     EXPECT_TRUE(Has(g, g.View().ClassText().GetString()));
     EXPECT_TRUE(Has(g, g.View().LimitText().GetString()));
@@ -99,7 +99,7 @@ TEST_F(GraphPeltoTest, WithoutAMachineClassTheZoneIconStaysEmpty) {
     CGraphPelto g;
     Show(g);
     EXPECT_TRUE(g.View().ClassText().IsEmpty());
-    EXPECT_FALSE(Has(g, L"20816"));
+    EXPECT_FALSE(Has(g, L"ISO 20816"));
     EXPECT_FALSE(Has(g, L"not used"));
 }
 

@@ -1138,14 +1138,16 @@ TEST_F(GraphTest, BorderFilesNameErrorAndCrossing) {
     Place(g, b);
     EXPECT_EQ(g.TimedMessage(), CString(L"upper.txt"));
     {
-        // In the title row in the caption font, clear of every other text there (the right-hand
-        // progress and speed first of all).
+        // Whole in the title row (in the caption font where the row is high enough for it, in
+        // the row's own else: the large letters were cut at the graph's top edge), clear of
+        // every other text there (the right-hand progress and speed first of all).
+        const DrawRecord* right = FindText(g, g.TitleRight().GetString());
+        ASSERT_NE(right, nullptr);
+        const int rowHeight = right->rect.Height() + 4;
         const DrawRecord* shown = FindText(g, L"upper.txt");
         ASSERT_NE(shown, nullptr);
-        LOGFONTW caption{};
-        theme::fontLarge.GetLogFont(&caption);
-        EXPECT_EQ(shown->font_weight, caption.lfWeight);
-        EXPECT_EQ(shown->font_face, std::wstring(caption.lfFaceName));
+        EXPECT_GE(shown->rect.top, 0);
+        EXPECT_LE(shown->rect.Height(), rowHeight);
         int others = 0;
         for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
             const int middle = (r.rect.top + r.rect.bottom) / 2;

@@ -216,12 +216,27 @@ void PolarGeometry::DrawRingValues(CDC& dc) const {
     dc.SetTextAlign(oldAlign);
 }
 
+POINT PolarGeometry::LabelPointClearOfRing(CDC& dc, int r, int a, const CString& text) const {
+    // A box centred on its radius reaches back toward the ring with a corner on the slanted
+    // angles (±60°, ±120°): "-120°" touched the circle. It moves out until the box's point
+    // nearest the centre stands a gap beyond the ring's line.
+    constexpr int kGap = 3;
+    POINT p = PolarToPointDeg(r, a);
+    for (int out = r; out <= r + radius / 4 + 1; ++out) {
+        p = PolarToPointDeg(out, a);
+        const RECT b = CentredBox(dc, p, text);
+        const double nx = std::clamp<double>(centre.x, b.left, b.right), ny = std::clamp<double>(centre.y, b.top, b.bottom);
+        if (std::hypot(nx - centre.x, ny - centre.y) >= radius + kGap) break;
+    }
+    return p;
+}
+
 void PolarGeometry::DrawAngleLabels(CDC& dc, int r, int step, const std::vector<RECT>& occupied) const {
     if (step <= 0) return;
     PolarGeometry& self = const_cast<PolarGeometry&>(*this);
     for (int a = 0; a < 360; a += step) {
         const CString text = AngleText(a);
-        const POINT p = PolarToPointDeg(r, a);
+        const POINT p = LabelPointClearOfRing(dc, r, a, text);
         if (IntersectsAny(CentredBox(dc, p, text), occupied)) continue;
         self.DrawCentred(dc, p, text);
     }
@@ -245,7 +260,7 @@ void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, co
     };
     for (int a = 0; a < 360; a += step) {
         const CString text = AngleText(a);
-        POINT p = PolarToPointDeg(r, a);
+        POINT p = LabelPointClearOfRing(dc, r, a, text);
         RECT box = CentredBox(dc, p, text);
         if (IntersectsAny(box, markerOnly)) {
             // Beyond the marker where the room allows, else beside it on the label ring, else

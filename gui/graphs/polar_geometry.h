@@ -102,6 +102,8 @@ public:
 private:
     // The box of the text's extent centred on p.
     static RECT CentredBox(CDC& dc, POINT p, const CString& text);
+    // The centre of an angle label at radius r, moved outward until its box keeps clear of the ring.
+    POINT LabelPointClearOfRing(CDC& dc, int r, int a, const CString& text) const;
     void DrawCentred(CDC& dc, POINT p, const CString& text);
     void TextShifted(CDC& dc, int r, double angle, const CString& text, int direction);
     CString AngleText(int degrees) const;

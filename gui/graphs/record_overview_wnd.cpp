@@ -507,7 +507,18 @@ void LayerWndRecPreviewAll::RenderBase() {
         CPen pen(PS_SOLID, 1, colour);
         w.SelectClip(*dc);
         w.DrawMinMaxBand(*dc, &pen, d->shownMin.data(), d->shownMax.data(), 0, static_cast<int>(n - 1));
-        if (anyMark) w.DrawFlagTicks(*dc, &colours.triggerPen, marks.data(), 0, static_cast<int>(n - 1));
+        if (anyMark) {
+            // The overlay draws the caption over the row's top-left on a ground that lets this
+            // layer show through: the ticks keep off its box, or they ran through its letters.
+            CFont* f = dc->SelectObject(&theme::fontSmall);
+            const CSize size = dc->GetTextExtent(caption);
+            dc->SelectObject(f);
+            const CRect box(w.labelRect.left, w.labelRect.top, w.labelRect.left + size.cx + 2, w.labelRect.top + size.cy);
+            const int saved = dc->SaveDC();
+            dc->ExcludeClipRect(&box);
+            w.DrawFlagTicks(*dc, &colours.triggerPen, marks.data(), 0, static_cast<int>(n - 1));
+            dc->RestoreDC(saved);
+        }
         w.ClearClip(*dc);
         dc->SetTextColor(colours.textNotSelected);
         dc->SetBkMode(TRANSPARENT);

@@ -547,16 +547,22 @@ void SignalWindowProporcional::DrawBandCursor(CDC& dc, int band, double level, i
         dc.MoveTo(left, top);
         dc.LineTo(left, bottom);
     }
+    const int cx = left + static_cast<int>(w) / 2;
+    // As a spectrum's cursor on a peak: the bars its lines cross (the selected one's own column
+    // and outline included) stay as drawn, the lines run over the ground and the grid only.
+    const CRect lines(plotRect.left, plotRect.top, std::max<int>(plotRect.right, rightEnd), plotRect.bottom);
+    CurvePixelsKept keep(dc, lines, cx, top);
     PenScope p(dc, &graph_colors().cursorPen);
     dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift(), top);
     dc.LineTo(rightEnd, top);
-    const int cx = left + static_cast<int>(w) / 2;
     dc.MoveTo(cx, bottom);
     dc.LineTo(cx, yAxis.GetPixelEnd() + yAxis.GetPixelShift());
 }
 
 void SignalWindowProporcional::DrawBandLevelCursor(CDC& dc, int cursorX, double level, int rightEnd) const {
     const int y = YPixel(level);
+    const CRect lines(plotRect.left, plotRect.top, std::max<int>(plotRect.right, rightEnd), plotRect.bottom);
+    CurvePixelsKept keep(dc, lines, cursorX, y);
     dc.MoveTo(xAxis.GetPixelStart() + xAxis.GetPixelShift(), y);
     dc.LineTo(rightEnd, y);
     dc.MoveTo(cursorX, YBottomPixel() + 1);

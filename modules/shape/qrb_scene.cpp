@@ -269,6 +269,11 @@ ScenePainter::ScenePainter(CDC& dc, const RECT& client, const SceneModel& model,
     leaderPens_[0].CreatePen(PS_DOT, 1, colours_.dirs);
     leaderPens_[1].CreatePen(PS_DOT, 1, colours_.measuredDirs);
     leaderPens_[2].CreatePen(PS_DOT, 1, colours_.selectedDirs);
+    // Half-way to the ground: a web of leaders in the vertices' own white would read as edges.
+    vertexLeaderPen_.CreatePen(PS_DOT, 1,
+                               RGB((GetRValue(colours_.vertices) + GetRValue(colours_.background)) / 2,
+                                   (GetGValue(colours_.vertices) + GetGValue(colours_.background)) / 2,
+                                   (GetBValue(colours_.vertices) + GetBValue(colours_.background)) / 2));
 }
 
 ScenePainter::~ScenePainter() = default;
@@ -359,9 +364,12 @@ bool LabelBoxes::Clear(const RECT& box, bool ofLines) const {
         box.right <= box.left || box.bottom <= box.top)
         return false;
     return ForCells(box, [&](std::size_t cell) {
+        // Names side by side keep a gap: "F8" against "A4" reads as one name "F8A4".
+        constexpr int kGap = 3;
         for (std::uint32_t i : cells_[cell]) {
             const RECT& o = boxes_[i];
-            if (box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom) return false;
+            if (box.left < o.right + kGap && o.left < box.right + kGap && box.top < o.bottom && o.top < box.bottom)
+                return false;
         }
         if (ofLines)
             for (std::uint32_t i : lineCells_[cell])
@@ -534,21 +542,32 @@ void ScenePainter::DrawLabels(const std::vector<ArrowLabel>& arrows, const std::
             const int top = d.dy > 0 ? y + g : d.dy < 0 ? y - g - s.cy : y - s.cy / 2;
             places[k] = RECT{left, top, left + s.cx, top + s.cy};
         }
+        // Else set apart, away from the model's middle, with a dotted leader to its disc (the
+        // crowded small view, where the near places are all taken).
         RECT box;
-        if (boxes.TakeFirst(places, std::size(places), box)) dc_.DrawText(label, &box, format);
+        if (boxes.TakeFirst(places, std::size(places), box) ||
+            TakeApartFrom(boxes, POINT{x, y}, ox, oy, s, &vertexLeaderPen_, box))
+            dc_.DrawText(label, &box, format);
     }
 }
 
 bool ScenePainter::TakeApart(LabelBoxes& boxes, const ArrowLabel& l, CSize s, RECT& taken) {
-    constexpr int kSides = 16;
+    CPen* pen = l.colour == colours_.selectedDirs   ? &leaderPens_[2]
+                : l.colour == colours_.measuredDirs ? &leaderPens_[1]
+                                                    : &leaderPens_[0];
+    // The arrow's own direction first, so that the number stays on its side of the model.
+    return TakeApartFrom(boxes, l.to, l.to.x - l.from.x, l.to.y - l.from.y, s, pen, taken);
+}
+
+bool ScenePainter::TakeApartFrom(LabelBoxes& boxes, POINT tip, double ux, double uy, CSize s, CPen* pen,
+                                 RECT& taken) {
+    constexpr int kSides = 24;
     double sides[kSides][2];
     for (int k = 0; k < kSides; ++k) {
         const double a = k * 2.0 * 3.14159265358979323846 / kSides;
         sides[k][0] = std::cos(a);
         sides[k][1] = -std::sin(a);
     }
-    // The arrow's own direction first, so that the number stays on its side of the model.
-    double ux = l.to.x - l.from.x, uy = l.to.y - l.from.y;
     const double len = std::hypot(ux, uy);
     if (len > 0.0) ux /= len, uy /= len;
     int order[kSides];
@@ -556,23 +575,20 @@ bool ScenePainter::TakeApart(LabelBoxes& boxes, const ArrowLabel& l, CSize s, RE
     std::stable_sort(std::begin(order), std::end(order), [&](int a, int b) {
         return sides[a][0] * ux + sides[a][1] * uy > sides[b][0] * ux + sides[b][1] * uy;
     });
-    for (const double reach : {2.0, 3.0, 4.5, 6.0, 8.0}) {
+    for (const double reach : {2.0, 3.0, 4.5, 6.0, 8.0, 10.0, 12.5, 15.0}) {
         const double r = reach * static_cast<double>(std::max(s.cx, s.cy));
         for (const int k : order) {
-            const int cx = utils::clamp_round(l.to.x + r * sides[k][0]);
-            const int cy = utils::clamp_round(l.to.y + r * sides[k][1]);
+            const int cx = utils::clamp_round(tip.x + r * sides[k][0]);
+            const int cy = utils::clamp_round(tip.y + r * sides[k][1]);
             const RECT box{cx - s.cx / 2, cy - s.cy / 2, cx - s.cx / 2 + s.cx, cy - s.cy / 2 + s.cy};
             if (!boxes.Clear(box)) continue;
             // The leader ends at the box's edge nearest the tip, a pixel short of it.
-            const POINT end{std::clamp<LONG>(l.to.x, box.left - 1, box.right), std::clamp<LONG>(l.to.y, box.top - 1, box.bottom)};
-            if (!boxes.LineClearOfLabels(l.to, end)) continue;
+            const POINT end{std::clamp<LONG>(tip.x, box.left - 1, box.right), std::clamp<LONG>(tip.y, box.top - 1, box.bottom)};
+            if (!boxes.LineClearOfLabels(tip, end)) continue;
             boxes.Take(box);
-            boxes.AddLine(l.to, end);
-            CPen* pen = l.colour == colours_.selectedDirs ? &leaderPens_[2]
-                        : l.colour == colours_.measuredDirs ? &leaderPens_[1]
-                                                            : &leaderPens_[0];
+            boxes.AddLine(tip, end);
             dc_.SelectObject(pen);
-            dc_.MoveTo(l.to.x, l.to.y);
+            dc_.MoveTo(tip.x, tip.y);
             dc_.LineTo(end.x, end.y);
             taken = box;
             return true;

@@ -246,12 +246,15 @@ private:
     CBrush backgroundBrush_, verticesBrush_, selectedVerticesBrush_;
     CPen edgesPen_, dirsPen_, measuredDirsPen_, selectedDirsPen_, axesPen_, suggestedPen_;
     CPen leaderPens_[3];  // dotted: plain, measured, selected
+    CPen vertexLeaderPen_;  // dotted, from a disc to its name set apart
     const ScreenPt& Lookup(const std::string& id);
     std::unordered_map<std::string, ScreenPt> points_;  // by vertex id, the first one kept
     bool animating_ = false;
     LabelExtents* extents_ = nullptr;
     // A number's place set apart from its arrow, clear of lines and labels, with its leader drawn.
     bool TakeApart(LabelBoxes& boxes, const ArrowLabel& l, CSize extent, RECT& taken);
+    // A label's place set apart from `tip`, toward (ux, uy) first, with a dotted leader in `pen`.
+    bool TakeApartFrom(LabelBoxes& boxes, POINT tip, double ux, double uy, CSize extent, CPen* pen, RECT& taken);
     std::unordered_map<std::int32_t, RECT> directionBoxes_;  // the labels the last DrawModel drew
 };
 

@@ -162,9 +162,9 @@ TEST_F(QrbWindowTest, LabelsStayApartAndInsideTheWindow) {
 }
 
 // The small view above the result (the screen's mode 1): the model crowded into a strip, still
-// every direction's number shown, those with no free place beside their arrow set apart with a
-// dotted leader to its tip; and the axis letters stand beyond their lines' tips.
-TEST_F(QrbWindowTest, TheSmallViewShowsEveryDirectionNumber) {
+// every direction's number and every vertex name shown, those with no free place beside their
+// arrow or disc set apart with a dotted leader; and the axis letters stand beyond their lines' tips.
+TEST_F(QrbWindowTest, TheSmallViewShowsEveryDirectionNumberAndVertexName) {
     QrbWindow& w = Make(shape_fixture::MachineModel(), CRect(0, 0, 1020, 340));
     w.SetShowVertexLabels(true);
     ht::run_until_idle();
@@ -182,6 +182,22 @@ TEST_F(QrbWindowTest, TheSmallViewShowsEveryDirectionNumber) {
         ASSERT_NE(t, nullptr) << "direction " << d.id;
         for (const DrawRecord& e : edges)
             EXPECT_FALSE(qrb::LabelBoxes::LineCrosses(t->rect, e.points[0], e.points[1])) << "direction " << d.id;
+    }
+    // Every vertex name shown too, beside its disc or set apart on a leader, no edge through it.
+    for (const ModelVertex& v : w.Vertices()) {
+        const DrawRecord* t = ht::find_text(texts, host::from_utf8(v.id));
+        ASSERT_NE(t, nullptr) << "vertex " << v.id;
+        for (const DrawRecord& e : edges)
+            EXPECT_FALSE(qrb::LabelBoxes::LineCrosses(t->rect, e.points[0], e.points[1])) << "vertex " << v.id;
+        // Side by side two names keep a gap ("F8" against "A4" read "F8A4").
+        CRect wider = t->rect;
+        wider.InflateRect(2, 0);
+        for (const DrawRecord& o : texts) {
+            CRect both;
+            if (&o != t && o.text != L"x" && o.text != L"y" && o.text != L"z")
+                EXPECT_FALSE(both.IntersectRect(&wider, &o.rect))
+                    << "\"" << v.id << "\" against \"" << host::to_utf8(o.text) << "\"";
+        }
     }
     // Each axis letter's box clear of the triad's three lines (all from one origin).
     ASSERT_EQ(axes.size(), 3u);
