@@ -13,6 +13,8 @@
 // - the first point's spectrum moved below its overall value by the keys of the graphs' places
 //   (the soft keys' arrows with Position chosen, the key panel's Position pair)
 // - the preview beside the list showing each point's value
+// - the first point walked again against a louder tone: its preview showing the new value and,
+//   as its last, the first walk's (read back from the deviation drawn beside the new value)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,8 @@ namespace fs = std::filesystem;
 constexpr double kSpeed = 24.75;
 // Each point hears a tone of its own, so that a value shown at the wrong point is seen.
 constexpr double kFirstMilliVolts = 7.0, kSecondMilliVolts = 12.0;
+// The first point's second walk: half as loud again as its first.
+constexpr double kAgainMilliVolts = 10.5;
 
 std::string Signal(double milliVolts) {
     return "[unit]\nspeed = 24.75\ntacho = 1\norder0 = 1 " + std::to_string(milliVolts) + " 0\n";
@@ -128,19 +132,40 @@ bool SelectedRow(Journey& j, const std::wstring& row, const std::wstring& other)
     return Background(picture, chosen->rect) != list && Background(picture, rest->rect) == list;
 }
 
-// Whether the preview beside the point list shows the overall value of the tone.
-bool PreviewShows(Journey& j, double milliVolts) {
+// The overall value of the tone as the preview beside the point list shows it, if it does.
+std::optional<double> PreviewValue(Journey& j, double milliVolts) {
     const double expected = tone_velocity_mm_s(milliVolts, kSpeed);
-    return j.WaitFor(
-        [&] {
-            for (const ScreenText& t : j.Texts()) {
-                if (t.text.find(L"mm/s") == std::wstring::npos) continue;  // the list shows no unit
-                const double v = std::wcstod(t.text.c_str(), nullptr);
-                if (std::fabs(v - expected) <= 0.005 * expected + 0.005) return true;
-            }
-            return false;
-        },
-        kStep, "the preview's value " + std::to_string(expected) + " mm/s");
+    for (const ScreenText& t : j.Texts()) {
+        if (t.text.find(L"mm/s") == std::wstring::npos) continue;  // the list shows no unit
+        const double v = std::wcstod(t.text.c_str(), nullptr);
+        if (std::fabs(v - expected) <= 0.005 * expected + 0.005) return v;
+    }
+    return std::nullopt;
+}
+
+// Whether the preview shows the overall value of the tone; `shown` takes the value as drawn.
+bool PreviewShows(Journey& j, double milliVolts, double* shown = nullptr) {
+    std::optional<double> v;
+    const bool found = j.WaitFor([&] { return (v = PreviewValue(j, milliVolts)).has_value(); }, kStep,
+                                 "the preview's value " + std::to_string(tone_velocity_mm_s(milliVolts, kSpeed)) + " mm/s");
+    if (found && shown != nullptr) *shown = *v;
+    return found;
+}
+
+// The last value the preview shows beside a current one: the current value's deviation from it,
+// " [L+50%]", turned back into the value. The whole percent it is drawn in is within half a
+// percent point of the true one, which is how near the value comes back.
+std::optional<double> PreviewLastValue(Journey& j, double current) {
+    for (const ScreenText& t : j.Texts()) {
+        const std::size_t at = t.text.find(L"[L");
+        if (at == std::wstring::npos) continue;
+        wchar_t* end = nullptr;
+        const wchar_t* number = t.text.c_str() + at + 2;
+        const double percent = std::wcstod(number, &end);
+        if (end == number || *end != L'%') continue;
+        return current * 100.0 / (100.0 + percent);
+    }
+    return std::nullopt;
 }
 
 class JourneyRoute : public ::testing::TestWithParam<int> {
@@ -208,12 +233,44 @@ TEST_P(JourneyRoute, WalksTwoPointsAndPreviewsTheirLastValues) {
     j.Key(VK_ESCAPE);
     ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List") && SelectedRow(j, L"Motor DE", L"Motor NDE"); }, kStep,
                           "the point list at its first point"));
-    EXPECT_TRUE(PreviewShows(j, kFirstMilliVolts)) << j.ScreenSummary();
+    double firstWalk = 0.0;
+    EXPECT_TRUE(PreviewShows(j, kFirstMilliVolts, &firstWalk)) << j.ScreenSummary();
     j.Step("first point's preview");
     j.Key(VK_DOWN);
     ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor NDE", L"Motor DE"); }, kStep, "the second point chosen"));
     EXPECT_TRUE(PreviewShows(j, kSecondMilliVolts)) << j.ScreenSummary();
     j.Step("second point's preview");
+
+    // The route walked a second time from its first point, which hears a louder tone: its preview
+    // shows the new value and, as its last, the first walk's.
+    j.Key(VK_UP);
+    ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor DE", L"Motor NDE"); }, kStep, "the first point chosen"));
+    WriteSignalFile(j.DataFolder(), Signal(kAgainMilliVolts));
+    ASSERT_TRUE(j.PressKey(L"START"));
+    // The point holds the first walk's data: the unit asks, and Continue measures on.
+    ASSERT_TRUE(j.WaitForText(L"Meas point already contains data"));
+    j.Step("point already measured");
+    ASSERT_TRUE(j.PressKey(L"Continue"));
+    ASSERT_TRUE(MeasuredPoint(j, L"Motor DE", kAgainMilliVolts));
+    j.Step("first point measured again");
+    j.Key(VK_ESCAPE);
+    ASSERT_TRUE(j.WaitFor([&] { return j.Shows(L"Point List") && SelectedRow(j, L"Motor NDE", L"Motor DE"); }, kStep,
+                          "the point list at the next point"));
+    j.Key(VK_UP);
+    ASSERT_TRUE(j.WaitFor([&] { return SelectedRow(j, L"Motor DE", L"Motor NDE"); }, kStep, "the first point chosen"));
+    double again = 0.0;
+    EXPECT_TRUE(PreviewShows(j, kAgainMilliVolts, &again)) << j.ScreenSummary();
+    std::optional<double> last;
+    const bool lastShown = j.WaitFor(
+        [&] {
+            last = PreviewLastValue(j, again);
+            // The drawn values' own rounding, and half a percent point of the drawn deviation.
+            const double percent = (kAgainMilliVolts / kFirstMilliVolts - 1.0) * 100.0;
+            return last && std::fabs(*last - firstWalk) <= (0.005 + 0.5 / (100.0 + percent)) * firstWalk;
+        },
+        kStep, "the first walk's value as the last");
+    EXPECT_TRUE(lastShown) << "last " << last.value_or(-1) << " first walk " << firstWalk << "\n" << j.ScreenSummary();
+    j.Step("first point's preview again");
 
     j.CloseWindow();
     ASSERT_TRUE(j.WaitForEnd());
