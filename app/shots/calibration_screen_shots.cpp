@@ -11,6 +11,7 @@
 #include "app/shots/shot_main_window.h"
 #include "app/shots/shot_registry.h"
 #include "host/codepage.h"
+#include "modules/calibration/kp_engine.h"
 #include "modules/calibration/kp_wnd.h"
 #include "modules/calibration_screen/screen_modul_calib.h"
 #include "platform/paths/app_paths.h"
@@ -62,23 +63,25 @@ void with_results(shots::ShotContext& c, std::int32_t view) {
     // Four periods of the last block, as the engine keeps it.
     const double pi = std::acos(-1.0);
     for (int i = 0; i < 2621; ++i) r.view.push_back(100.0 * std::sin(2.0 * pi * 4.0 * i / 2621.0));
-    // The spectrum of the same sine, as a run that fills it gives: the line at 100 Hz, small
-    // harmonics and the converter's noise floor. (The order values stay empty, as the engine
-    // leaves them.)
+    // The spectrum of the same sine, as a run that fills it gives: the Hann window's three lines
+    // round 100 Hz (half the level on either side), small harmonics and the converter's noise
+    // floor; the order levels from it as the engine takes them.
     const double f0 = 100.0;
     if (s.resultWnd) {
         if (k2210::DataBuffer* b = s.resultWnd->Buffer(KpWnd::kSpectrumCell)) {
             const std::uint32_t lines = b->GetNode().payload.measurement.definition.params.spec.lines;
             const double step = b->GetAbscissaStep();
             for (std::uint32_t i = 0; i < lines && step > 0.0; ++i) {
-                const double f = i * step;
                 double v = 0.002 + 0.001 * std::fabs(std::sin(0.37 * i));
                 for (int k = 1; k <= 4; ++k) {
-                    const double d = (f - k * f0) / step;
-                    v += (k == 1 ? 70.71 : 0.08 / k) * std::exp(-d * d);
+                    const long d = static_cast<long>(i) - std::lround(k * f0 / step);
+                    const double level = k == 1 ? 70.71 : 0.08 / k;
+                    if (d == 0) v += level;
+                    else if (d == 1 || d == -1) v += level / 2.0;
                 }
                 r.series4.push_back(v);
             }
+            r.series5 = kp_order_levels(r.series4, step, f0, kKpOrders);
         }
     }
     s.results = r;

@@ -187,13 +187,18 @@ void CGraphValues::OnSizeChanged(int cx, int cy) {
     Draw(m_memDC);
 }
 
+int CGraphValues::MessageMargin() { return std::max(4, font_height(&theme::fontLarge) / 3); }
+
 std::vector<CRect> CGraphValues::ReadingRects() const {
     std::vector<CRect> out;
     // The fault text stands 5 pixels under the dial.
     const int fault = 5 + font_height(&theme::fontSmallBold) + 2;
     for (const ValueMeter& m : meters_)
         out.emplace_back(m.X(), m.Y(), m.X() + dialSize_.cx, m.Y() + dialSize_.cy + fault);
-    if (!message.IsEmpty()) out.emplace_back(0, m_height - font_height(&theme::fontLarge), m_width, m_height);
+    if (!message.IsEmpty()) {
+        const int margin = MessageMargin();
+        out.emplace_back(0, m_height - font_height(&theme::fontLarge) - margin, m_width, m_height);
+    }
     return out;
 }
 
@@ -224,6 +229,8 @@ void CGraphValues::Draw(CDC& dc) {
         const COLORREF colour = dc.SetTextColor(theme::paper);
         const int mode = dc.SetBkMode(TRANSPARENT);
         CRect all = client;
+        // Off the window's edges: flush in the corner it read as cut at the screen's edge.
+        all.DeflateRect(MessageMargin(), MessageMargin());
         dc.DrawText(message, &all, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
         dc.SetBkMode(mode);
         dc.SetTextColor(colour);

@@ -115,6 +115,9 @@ public:
     int Paints() const { return paints_; }
 
 private:
+    // The message's distance from the window's left and bottom edges.
+    static int MessageMargin();
+
     std::vector<ValueMeter> meters_;
     MemBitmap dialBitmap_;
     SIZE dialSize_{0, 0};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "gui/graphs/graph_test_util.h"
 #include "host/codepage.h"
@@ -227,6 +228,30 @@ TEST_F(GraphValuesTest, WithoutADialPictureOnlyTheErrorTextsShow) {
     Paint();
     EXPECT_TRUE(Has(k2210::ultrasound_texts().Warning.GetString()));
     instrument().SetAllDemo(L"demo.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The side's message stands in the bottom-left corner with room to the window's edges, and the
+// rectangle a notice must leave free holds it.
+TEST_F(GraphValuesTest, TheSidesMessageKeepsOffTheWindowsEdges) {
+    Create(6, CRect(0, 0, 1225, 800));
+    panel.message = k2210::stethoscope_texts().Left;
+    Paint();
+    std::optional<DrawRecord> left;
+    for (const DrawRecord& r : canvas.Records())
+        if (r.kind == DrawRecord::Text && r.text == panel.message.GetString()) left = r;
+    ASSERT_TRUE(left.has_value());
+    EXPECT_GE(left->rect.left, 4);
+    EXPECT_LE(left->rect.bottom, 800 - 4);
+    EXPECT_LT(left->rect.left, 40) << "still at the left";
+    EXPECT_GT(left->rect.bottom, 800 - 40) << "still at the bottom";
+    const std::vector<CRect> free = panel.ReadingRects();
+    ASSERT_FALSE(free.empty());
+    CRect inside;
+    EXPECT_TRUE(inside.IntersectRect(&free.back(), &left->rect) && inside == left->rect);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gui/framework/ui_theme.h"
 #include "modules/calculator/machine_page_test_util.h"
 
@@ -116,6 +119,36 @@ TEST_F(GearPageTest, TheOutputsShowAsManyDigitsAsTheTypedSpeedAndZeroTeethAreRef
                                            L"Error|Speed [RPM]: must be greater than 0"}));
     EXPECT_EQ(p.stages[0].teeth2.number.text, L"3");
     EXPECT_NEAR(Shown(p.stages[0].output.number), 117, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The second stage's wheel meshes with the pinion on the first wheel's shaft: along the line
+// through their centres the picture shows those two gears (and the paper edge between the
+// wheels), never the first wheel drawn across that mesh.
+TEST_F(GearPageTest, ThePictureShowsTheSecondStagesMeshInFrontOfTheFirstWheel) {
+    GearLayer& p = Gearbox(L"1500");
+    p.UpdateWindow();
+    const auto shot = host::ui::testing::screenshot(&p.pictureBox);
+    ASSERT_FALSE(shot.empty());
+    // Where the picture's design coordinates land in the box (it is centred at its largest size).
+    const CSize design = calculator::machine_picture_size(calculator::MachinePicture::kGearbox);
+    const double scale = std::min(static_cast<double>(shot.width()) / design.cx,
+                                  static_cast<double>(shot.height()) / design.cy);
+    const double x0 = (shot.width() - design.cx * scale) / 2.0, y0 = (shot.height() - design.cy * scale) / 2.0;
+    // The drawing's pinion on the first wheel's shaft at x 280, the second wheel's centre at 392.
+    const int y = static_cast<int>(std::lround(y0 + 114 * scale));
+    int stage1 = 0, stage2 = 0;
+    for (int x = static_cast<int>(std::lround(x0 + 300 * scale)); x <= static_cast<int>(std::lround(x0 + 370 * scale));
+         ++x) {
+        const COLORREF c = shot.pixel(x, y);
+        if (GetBValue(c) > GetRValue(c) + 40) ++stage1;
+        if (GetRValue(c) > GetBValue(c) + 60) ++stage2;
+    }
+    EXPECT_EQ(stage1, 0) << "pixels of the first wheel across the mesh";
+    EXPECT_GT(stage2, 0);
 }
 
 }  // namespace

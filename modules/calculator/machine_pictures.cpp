@@ -84,7 +84,8 @@ public:
     }
     // A gear of pitch radius r: the teeth stand out and cut in by the same height; a tooth's centre
     // at `phase` degrees.
-    void Gear(double x, double y, double r, int teeth, COLORREF c, double phase, double hub) {
+    // With `halo` a paper edge round the outline sets it apart from a gear it stands in front of.
+    void Gear(double x, double y, double r, int teeth, COLORREF c, double phase, double hub, bool halo = false) {
         const double h = 2.0 * kPi * r / teeth * 0.28;
         std::vector<POINT> outline;
         const int steps = teeth * 8;
@@ -97,10 +98,13 @@ public:
             const double rr = r - h + 2.0 * h * f;
             outline.push_back(P(x + rr * std::cos(a), y + rr * std::sin(a)));
         }
-        CPen pen(PS_SOLID, 1, shade(c, 0.75));
         CBrush brush(c);
-        CPen* oldPen = dc_.SelectObject(&pen);
         CBrush* oldBrush = dc_.SelectObject(&brush);
+        CPen edge(PS_SOLID, std::max(3, static_cast<int>(std::lround(W(5.0)))), kPaper);
+        CPen* oldPen = dc_.SelectObject(&edge);
+        if (halo) dc_.Polygon(outline.data(), static_cast<int>(outline.size()));
+        CPen pen(PS_SOLID, 1, shade(c, 0.75));
+        dc_.SelectObject(&pen);
         dc_.Polygon(outline.data(), static_cast<int>(outline.size()));
         dc_.SelectObject(oldBrush);
         dc_.SelectObject(oldPen);
@@ -206,16 +210,19 @@ void belt(Canvas& c) {
 }
 
 // A two-stage gear train: the second pinion on the first wheel's shaft, in front of it; each
-// stage's teeth numbers in its colour, all outside the gears, and the input speed n.
+// stage's teeth numbers in its colour, all outside the gears, and the input speed n. The second
+// stage's wheel meshes with that pinion, so it too stands in front of the first wheel (in one
+// plane the two wheels would overlap): both meshes show, and the first wheel's teeth pass behind
+// the second's edge instead of across its teeth.
 void gearbox(Canvas& c) {
     const double w = 640, h = 262, cy = 114;
     const double ra = 40, rb = 84, rc = 36, rd = 76;
     const int za = 12, zb = 24, zc = 10, zd = 20;
     const double xa = 156, xb = xa + ra + rb, xd = xb + rc + rd;
     c.Rect(0, 0, w, h, kPaper);
-    c.Gear(xd, cy, rd, zd, kStage2, 180.0 + 180.0 / zd, rd * 0.28);
     c.Gear(xb, cy, rb, zb, kStage1, 180.0 + 180.0 / zb, rc + 8.0);
     c.Gear(xa, cy, ra, za, kStage1, 0.0, ra * 0.28);
+    c.Gear(xd, cy, rd, zd, kStage2, 180.0 + 180.0 / zd, rd * 0.28, true);
     c.Gear(xb, cy, rc, zc, kStage2, 0.0, rc * 0.28);
     // Stage 1: z1 under its pinion, z2 above its wheel.
     c.Label(xa, cy + ra + 26, L"z1", kStage1Text);

@@ -323,6 +323,24 @@ void KpWnd::PlaceTimeCursor() {
     graph->Redraw();
 }
 
+void KpWnd::PlaceSpectrumCursor() {
+    // No cursor keys here either: the cursor reads the strongest line, the calibration tone, not
+    // the direct-current line at 0 Hz where a new block leaves it.
+    k2210::DataBuffer* b = Buffer(kSpectrumCell);
+    if (b == nullptr) return;
+    {
+        std::lock_guard g(b->GetLock());
+        const std::int32_t n = b->GetValueCount();
+        const double* y = b->GetArray(0);
+        if (!b->HasValue() || y == nullptr || n <= 1) return;
+        std::int32_t best = 1;
+        for (std::int32_t i = 2; i < n; ++i)
+            if (y[i] > y[best]) best = i;
+        b->GetView().cursor = best;
+    }
+    if (CGraph* graph = Graph(kSpectrumCell); graph != nullptr && graph->GetSafeHwnd()) graph->Redraw();
+}
+
 void KpWnd::ShowResults(const KpResult& result) {
     const std::size_t n = result.rms.size();
     if (n == 0) {
@@ -347,6 +365,7 @@ void KpWnd::ShowResults(const KpResult& result) {
         FillBuffer(kTimeCell, result.view, f, result.view.size());
         if (CGraph* time = Graph(kTimeCell); time != nullptr && time->GetSafeHwnd()) time->UpdateTextsFromData();
         FillBuffer(kSpectrumCell, result.series4, f, result.series4.size());
+        PlaceSpectrumCursor();
         // At most the first eleven order values.
         FillBuffer(kOrderCell, result.series5, f, 11);
     }

@@ -70,6 +70,7 @@ protected:
 private:
     void Layout(int w, int h);
     void PlaceTimeCursor();
+    void PlaceSpectrumCursor();
 
     const KpSettings* settings_;
     std::array<LabelValueUnitRow, kRows> rows_;

@@ -232,3 +232,39 @@ TEST_F(KpWndTest, TheTimeGraphsCursorStandsMidBlockAwayFromTheYLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KpWndTest, TheSpectrumsCursorReadsTheToneNotTheZeroLine) {
+    KpWnd& w = Make();
+    KpResult r;
+    r.rms = {70.7};
+    r.freq = {100.0};
+    k2210::DataBuffer* b = w.Buffer(KpWnd::kSpectrumCell);
+    ASSERT_NE(b, nullptr);
+    const double step = b->GetAbscissaStep();
+    ASSERT_GT(step, 0.0);
+    // A direct-current line larger than the tone's must not take the cursor either.
+    const int tone = static_cast<int>(std::lround(100.0 / step));
+    r.series4.assign(static_cast<std::size_t>(tone * 4), 0.002);
+    r.series4[0] = 200.0;
+    r.series4[static_cast<std::size_t>(tone)] = 70.7;
+    r.series4[static_cast<std::size_t>(2 * tone)] = 0.04;
+    w.ShowResults(r);
+    w.MoveWindow(0, 0, 1100, 650, TRUE);
+    ht::run_until_idle();
+    {
+        std::lock_guard g(b->GetLock());
+        EXPECT_EQ(b->GetView().cursor, tone);
+    }
+    bool readOut = false;
+    for (const auto& t : ht::texts(w.Graph(KpWnd::kSpectrumCell)))
+        if (t.text.rfind(L"f=", 0) == 0) {
+            readOut = true;
+            EXPECT_EQ(t.text.rfind(L"f=0;", 0), std::wstring::npos) << host::to_utf8(t.text);
+            EXPECT_NE(t.text.find(L"ord=1"), std::wstring::npos) << host::to_utf8(t.text);
+        }
+    EXPECT_TRUE(readOut);
+}
+
+}  // namespace
