@@ -1808,6 +1808,22 @@ BOOL CDC::FillRgn(CRgn* rgn, CBrush* brush) {
 }
 namespace gradient_bands {
 COLORREF colour(const TRIVERTEX& t) { return RGB(t.Red >> 8, t.Green >> 8, t.Blue >> 8); }
+// One band of a vertical gradient mesh, normalised: the colour belongs to its vertex's edge,
+// whichever corner is given first. `dy` moves the band down (the direct path's surface rows).
+struct Band {
+    CRect rc;
+    COLORREF top, bottom;
+};
+Band band(const TRIVERTEX* v, const GRADIENT_RECT& r, int dy = 0) {
+    const TRIVERTEX& a = v[r.UpperLeft];
+    const TRIVERTEX& b = v[r.LowerRight];
+    Band out{CRect(a.x, a.y + dy, b.x, b.y + dy), 0, 0};
+    const bool flipped = out.rc.top > out.rc.bottom;
+    out.top = colour(flipped ? b : a);
+    out.bottom = colour(flipped ? a : b);
+    out.rc.NormalizeRect();
+    return out;
+}
 // Stops at the centres of the first and the last row: those rows get the vertex colours.
 cairo_pattern_t* gradient(COLORREF top, COLORREF bottom, int y0, int y1) {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0 + 0.5, 0, y1 - 0.5);
@@ -1858,12 +1874,7 @@ BOOL DcImpl::gradient_fill_direct(CDC& dc, const TRIVERTEX* v, const GRADIENT_RE
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cr, 0, -ymin);
         for (ULONG i = 0; i < nmesh; ++i) {
-            const TRIVERTEX& a = v[rects[i].UpperLeft];
-            const TRIVERTEX& b = v[rects[i].LowerRight];
-            CRect rc(a.x, a.y + o.y, b.x, b.y + o.y);
-            const bool flipped = rc.top > rc.bottom;
-            const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
-            rc.NormalizeRect();
+            const auto [rc, top, bottom] = band(v, rects[i], o.y);
             if (rc.Height() == 0) continue;
             cairo_pattern_t* pattern = nullptr;
             if (rc.Height() == 1) {
@@ -1882,12 +1893,7 @@ BOOL DcImpl::gradient_fill_direct(CDC& dc, const TRIVERTEX* v, const GRADIENT_RE
     const unsigned char* base = column ? cairo_image_surface_get_data(column) : nullptr;
     const int stride = column ? cairo_image_surface_get_stride(column) : 0;
     for (ULONG i = 0; i < nmesh; ++i) {
-        const TRIVERTEX& a = v[rects[i].UpperLeft];
-        const TRIVERTEX& b = v[rects[i].LowerRight];
-        CRect rc(a.x, a.y, b.x, b.y);
-        const bool flipped = rc.top > rc.bottom;
-        const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
-        rc.NormalizeRect();
+        const auto [rc, top, bottom] = band(v, rects[i]);
         if (rc.IsRectEmpty()) continue;
         const CRect sr = DcImpl::surface_rect(dc, rc);
         for (const CRect& k : clip) {
@@ -1926,13 +1932,7 @@ BOOL CDC::GradientFill(const TRIVERTEX* v, ULONG nv, const void* mesh, ULONG nme
     std::vector<CRect> clip;
     if (DcImpl::begin_direct_fill(*this, clip)) return DcImpl::gradient_fill_direct(*this, v, rects, nmesh, clip);
     for (ULONG i = 0; i < nmesh; ++i) {
-        const TRIVERTEX& a = v[rects[i].UpperLeft];
-        const TRIVERTEX& b = v[rects[i].LowerRight];
-        CRect rc(a.x, a.y, b.x, b.y);
-        // The colour belongs to its vertex's edge, whichever corner is given first.
-        const bool flipped = rc.top > rc.bottom;
-        const COLORREF top = colour(flipped ? b : a), bottom = colour(flipped ? a : b);
-        rc.NormalizeRect();
+        const auto [rc, top, bottom] = band(v, rects[i]);
         if (rc.IsRectEmpty()) continue;
         cairo_t* cr = DcImpl::begin(*this);
         if (!cr) return TRUE;
