@@ -89,8 +89,8 @@ bool TachoCounter::Step(bool level, bool* pulse) {
     return false;
 }
 
-void TachoCounter::Quiet(std::size_t m, double* rates) {
-    if (m == 0) return;
+bool TachoCounter::Quiet(std::size_t m, double* rates) {
+    if (m == 0) return false;
     // Step counts up to INT_MAX and restarts on the first sample past the timeout; after a
     // restart the rate is 0 and the count restarts every timeout + 1 samples.
     const long long s = samplesSincePulse_;
@@ -99,15 +99,17 @@ void TachoCounter::Quiet(std::size_t m, double* rates) {
     if (t == INT_MAX || static_cast<long long>(m) <= untilRestart) {
         samplesSincePulse_ = static_cast<int>(std::min<long long>(s + static_cast<long long>(m), INT_MAX));
         if (rates) std::fill(rates, rates + m, Rate());
-        return;
+        return Rate() > 0.0;
     }
     const std::size_t before = static_cast<std::size_t>(untilRestart);
+    const bool above = before > 0 && Rate() > 0.0;
     if (rates) std::fill(rates, rates + before, Rate());
     Restart();
     changed_ = true;
     if (rates) std::fill(rates + before, rates + m, Rate());
     const long long after = static_cast<long long>(m - before - 1);
     samplesSincePulse_ = static_cast<int>(after % (t + 1));
+    return above || Rate() > 0.0;
 }
 
 namespace {
@@ -129,7 +131,8 @@ std::size_t first_where(const std::uint8_t* level, std::size_t from, std::size_t
 }
 }  // namespace
 
-void TachoCounter::StepBlock(const std::uint8_t* level, std::size_t n, double* rates) {
+bool TachoCounter::StepBlock(const std::uint8_t* level, std::size_t n, double* rates) {
+    bool above = false;
     std::size_t k = 0;
     while (k < n) {
         // The next rising edge: past the high stretch the level is in, then the first high.
@@ -137,12 +140,14 @@ void TachoCounter::StepBlock(const std::uint8_t* level, std::size_t n, double* r
         if (level_) j = first_where(level, j, n, true);
         j = first_where(level, j, n, false);
         if (j > k) {
-            Quiet(j - k, rates ? rates + k : nullptr);
+            if (Quiet(j - k, rates ? rates + k : nullptr)) above = true;
             level_ = level[j - 1] != 0;
         }
         if (j == n) break;
         Step(true, nullptr);
         if (rates) rates[j] = Rate();
+        if (Rate() > 0.0) above = true;
         k = j + 1;
     }
+    return above;
 }

@@ -30,8 +30,9 @@ public:
     bool Step(bool level, bool* pulse);
     // A block of levels (non-zero is high), as Step on each in turn; where rates is given it
     // gets Rate() after each sample. Stretches without a rising edge go in one step, so a
-    // silent tacho input costs next to nothing.
-    void StepBlock(const std::uint8_t* level, std::size_t n, double* rates);
+    // silent tacho input costs next to nothing. Answers whether Rate() was above 0 after
+    // any of the samples (a caller need not scan the rates for it).
+    bool StepBlock(const std::uint8_t* level, std::size_t n, double* rates);
     double Rate() const { return rate_ / pulsesPerRevolution_; }
     // A level already high at the reset is no edge: counting starts at the next rising one.
     void Reset();
@@ -41,8 +42,9 @@ public:
 
 private:
     void Restart();
-    // m samples without a rising edge, as m calls of Step; rates as in StepBlock.
-    void Quiet(std::size_t m, double* rates);
+    // m samples without a rising edge, as m calls of Step; rates as in StepBlock. True when
+    // Rate() was above 0 after one of them.
+    bool Quiet(std::size_t m, double* rates);
 
     bool started_ = false;
     bool level_ = true;

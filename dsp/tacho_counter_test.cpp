@@ -102,8 +102,15 @@ TEST(TachoCounter, AStepBlockIsTheSamplesSteppedOneByOne) {
                 one.Step(level[k] != 0, &pulse);
                 expected[k] = one.Rate();
             }
-            for (std::size_t k = 0; k < level.size(); k += split)
-                block.StepBlock(level.data() + k, std::min(split, level.size() - k), got.data() + k);
+            for (std::size_t k = 0; k < level.size(); k += split) {
+                const std::size_t m = std::min(split, level.size() - k);
+                const bool above = block.StepBlock(level.data() + k, m, got.data() + k);
+                // Its answer: whether one of the block's rates is above 0.
+                const bool scanned = std::any_of(got.begin() + static_cast<std::ptrdiff_t>(k),
+                                                 got.begin() + static_cast<std::ptrdiff_t>(k + m),
+                                                 [](double v) { return v > 0.0; });
+                ASSERT_EQ(above, scanned) << c.what << ", blocks of " << split << ", at " << k;
+            }
             ASSERT_EQ(got, expected) << c.what << ", blocks of " << split;
             EXPECT_EQ(block.Changed(), one.Changed()) << c.what;
             // The same state goes on: one more edge after a gap reads the same rate.

@@ -408,8 +408,11 @@ double Unit::AnalogueMv(int c, double t, double revolutions, std::normal_distrib
     for (const Tone& tone : s.sines)
         if (tone.rmsMv != 0.0) mv += tone.rmsMv * std::sqrt(2.0) * std::sin(2.0 * kPi * tone.hz * t);
     for (const OrderTone& tone : s.orders) {
-        // The turns' fraction keeps the angle small however long the stream runs.
-        const double turns = std::fmod(tone.order * revolutions, 1.0);
+        // The turns' fraction keeps the angle small however long the stream runs. Taking the
+        // whole turns off is exact, as fmod by 1 is, at a fraction of its cost (it ran per
+        // sample, tone and channel).
+        const double whole = tone.order * revolutions;
+        const double turns = whole - std::trunc(whole);
         mv += tone.rmsMv * std::sqrt(2.0) * std::cos(2.0 * kPi * turns + tone.phaseDeg * kPi / 180.0);
     }
     for (const Burst& b : s.bursts) {

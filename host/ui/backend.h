@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/ui/messages.h"
 #include "host/ui/surface.h"
@@ -27,9 +28,13 @@ public:
     virtual bool poll_input() { return false; }
     // True when input arrives only by polling (the queue then waits in short slices).
     virtual bool needs_polling() const { return false; }
-    // Shows the desktop picture.
-    virtual void present(const Surface&) {}
-    // What the display shows now, read back from it (false when the backend cannot).
+    // Shows the desktop picture where it changed: `changed` holds the areas drawn since the last
+    // call (surface coordinates, disjoint); the rest of the display still shows the picture.
+    virtual void present(const Surface&, const std::vector<CRect>& /*changed*/) {}
+    // The display's pace: the least time from one shown frame to the next (zero: no limit).
+    virtual std::chrono::microseconds frame_interval() const { return std::chrono::microseconds(0); }
+    // What the display shows now, read back from it, the whole picture shown first (false when
+    // the backend cannot).
     virtual bool read_back(const Surface&, Image&) { return false; }
     // Shows or hides the mouse pointer over the display.
     virtual void show_cursor(bool /*shown*/) {}
@@ -74,8 +79,9 @@ bool ui_running();
 // On the UI thread: the program rests, in its main loop or a modal loop waiting for the user (not
 // in a handler pumping on its own, as a busy wait does), and nothing waits to be handled (no
 // message, no call of another thread, no paint, no timer due): input given now is the next thing
-// handled.
-bool ui_idle();
+// handled. With `timers_only`, says whether due timers are all that keep it from rest (a
+// program whose repeating timers take longer than their period is never at rest otherwise).
+bool ui_idle(bool* timers_only = nullptr);
 // On the UI thread: a pump that throws input away (a busy wait's) runs while one lives, so the
 // program is not at rest (ui_idle) even where a handler's depth does not show it.
 class BusyScope {

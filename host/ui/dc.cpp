@@ -818,9 +818,19 @@ struct DcImpl {
         else
             set_color(cr, dc.st_.brush->color);
     }
+    // The display shows what changed: a drawing on the desktop notes the bounds of its clip,
+    // which hold all it can have touched.
     static void mark(const CDC& dc) {
         auto& s = host::ui::detail::sys();
-        if (s.surface && dc.surface_ == s.surface) s.dirty = true;
+        if (!s.surface || dc.surface_ != s.surface) return;
+        CRect area = dc.base_clip_.extents();
+        if (dc.st_.has_user_clip) {
+            CRect user = dc.st_.user_clip.extents();
+            user.OffsetRect(dc.origin_.x, dc.origin_.y);
+            if (!::IntersectRect(&area, &area, &user)) return;
+        }
+        s.surface->note_changed(area);
+        s.dirty = true;
     }
     // Records what was drawn within the clip: only what the clip lets through shows (a text only
     // partly inside it is not read as shown; Surface::record).

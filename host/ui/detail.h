@@ -73,7 +73,8 @@ struct System {
     COLORREF desktop_color = 0;
     std::unique_ptr<Backend> backend;
     SurfacePtr surface;
-    bool dirty = false;
+    bool dirty = false;  // the surface has changes the display does not show yet
+    std::chrono::steady_clock::time_point next_present{};  // the display's pace: no frame before this
     unsigned char keys[256] = {};
     POINT cursor{};
     DWORD msg_time = 0;

@@ -46,6 +46,76 @@ void Surface::flush() const { cairo_surface_flush(s_); }
 void Surface::mark_dirty() const { cairo_surface_mark_dirty(s_); }
 
 namespace {
+long long area_of(const CRect& r) { return static_cast<long long>(r.Width()) * r.Height(); }
+CRect joined(const CRect& a, const CRect& b) {
+    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom));
+}
+// Two areas are shown as one where they overlap, or where the rectangle round both adds little
+// to what they hold (one upload instead of two costs less than the few pixels more).
+bool worth_joining(const CRect& a, const CRect& b) {
+    CRect i;
+    if (::IntersectRect(&i, &a, &b)) return true;
+    const long long both = area_of(a) + area_of(b);
+    return area_of(joined(a, b)) <= both + both / 4 + 4096;
+}
+}  // namespace
+
+void Surface::note_changed(const RECT& area) {
+    CRect r;
+    const CRect bounds(0, 0, w_, h_);
+    if (!::IntersectRect(&r, &area, &bounds)) return;
+    if (!changed_.empty() && r == last_noted_) return;
+    last_noted_ = r;
+    for (const CRect& c : changed_)
+        if (r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom) return;
+    // Joins the new area with every one it is worth joining, again until none is (a join may reach others).
+    for (bool again = true; again;) {
+        again = false;
+        for (std::size_t k = 0; k < changed_.size(); ++k) {
+            if (!worth_joining(r, changed_[k])) continue;
+            r = joined(r, changed_[k]);
+            changed_[k] = changed_.back();
+            changed_.pop_back();
+            again = true;
+            break;
+        }
+    }
+    changed_.push_back(r);
+    // Too many: the two whose join grows least become one, until few enough are left.
+    while (changed_.size() > kMaxChangedAreas) {
+        std::size_t best_a = 0, best_b = 1;
+        long long best = -1;
+        for (std::size_t a = 0; a < changed_.size(); ++a)
+            for (std::size_t b = a + 1; b < changed_.size(); ++b) {
+                const long long growth = area_of(joined(changed_[a], changed_[b])) - area_of(changed_[a]) - area_of(changed_[b]);
+                if (best < 0 || growth < best) best = growth, best_a = a, best_b = b;
+            }
+        CRect j = joined(changed_[best_a], changed_[best_b]);
+        changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(best_b));
+        changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(best_a));
+        // The join may now overlap others: they go into it.
+        for (std::size_t k = 0; k < changed_.size();) {
+            CRect i;
+            if (::IntersectRect(&i, &j, &changed_[k])) {
+                j = joined(j, changed_[k]);
+                changed_.erase(changed_.begin() + static_cast<std::ptrdiff_t>(k));
+                k = 0;
+            } else {
+                ++k;
+            }
+        }
+        changed_.push_back(j);
+    }
+}
+
+std::vector<CRect> Surface::take_changes() {
+    std::vector<CRect> out;
+    out.swap(changed_);
+    last_noted_ = CRect();
+    return out;
+}
+
+namespace {
 constexpr int kTile = 64;
 
 bool within(const CRect& seen, const RECT& area) {

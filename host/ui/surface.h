@@ -66,6 +66,16 @@ public:
     void flush() const;
     void mark_dirty() const;
 
+    // --- what changed since the display last showed it (surface coordinates)
+    // Drawing on the desktop notes the area it may have touched; the display shows only those
+    // areas. Nearby or overlapping areas are joined, and a few are kept at most, so the list
+    // stays short however much small drawing a frame holds.
+    void note_changed(const RECT& area);
+    bool has_changes() const { return !changed_.empty(); }
+    // The areas noted since the last call (disjoint, within the surface), forgotten here.
+    std::vector<CRect> take_changes();
+    static constexpr std::size_t kMaxChangedAreas = 8;
+
     // --- drawing records
     // What a record shows is its rectangle within the surface and within the extents of the clip it
     // was drawn in (`drawn`, surface coordinates; none: all of the surface).
@@ -102,6 +112,8 @@ private:
     int w_, h_;
     bool alpha_;
     cairo_surface_t* s_;
+    std::vector<CRect> changed_;
+    CRect last_noted_;  // the area noted last: a drawing of many parts notes the same clip again and again
     enum State : unsigned char { kShown = 0, kHidden = 1, kPartlyCovered = 2 };
     // The records in drawing order with what each showed and its state; a hidden one is only
     // marked until the next compaction. An opaque paint looks only at the records in the 64-pixel

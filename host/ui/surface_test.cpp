@@ -239,3 +239,55 @@ TEST_F(CoverRule, AScrollCarriesTheTextsInsideItsAreaAndDropsThoseLeavingIt) {
     EXPECT_EQ(canvas.Count(L"inside"), 0);
     EXPECT_EQ(canvas.Count(L"beside"), 1);
 }
+
+// The areas the display is given: far ones stay apart, overlapping or near ones become one, one
+// inside another adds nothing, what lies beyond the surface is cut off, and taking them empties
+// the list.
+TEST(ChangedAreas, FarOnesStayApartNearOrOverlappingOnesJoinAndTheyAreCutToTheSurface) {
+    host::ui::Surface s(400, 300, false);
+    EXPECT_FALSE(s.has_changes());
+    s.note_changed(CRect(10, 10, 40, 40));
+    s.note_changed(CRect(300, 200, 330, 230));
+    s.note_changed(CRect(15, 15, 20, 20));   // inside the first
+    s.note_changed(CRect(35, 30, 60, 50));   // overlaps the first
+    s.note_changed(CRect(330, 200, 340, 230));  // touches the second
+    s.note_changed(CRect(390, 290, 500, 400));  // reaches past the surface
+    s.note_changed(CRect(500, 10, 600, 20));    // wholly beyond it
+    ASSERT_TRUE(s.has_changes());
+    auto areas = s.take_changes();
+    std::sort(areas.begin(), areas.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(areas[0], CRect(10, 10, 60, 50));
+    EXPECT_EQ(areas[1], CRect(300, 200, 340, 230));
+    EXPECT_EQ(areas[2], CRect(390, 290, 400, 300));
+    EXPECT_FALSE(s.has_changes());
+    EXPECT_TRUE(s.take_changes().empty());
+    // The same area again after a take is noted again.
+    s.note_changed(CRect(10, 10, 40, 40));
+    EXPECT_EQ(s.take_changes(), std::vector<CRect>{CRect(10, 10, 40, 40)});
+}
+
+// However many scattered areas a frame draws, the display gets a few disjoint ones holding all.
+TEST(ChangedAreas, ManyScatteredAreasBecomeAFewDisjointOnesThatHoldThemAll) {
+    host::ui::Surface s(1280, 800, false);
+    std::vector<CRect> noted;
+    for (int i = 0; i < 60; ++i) {
+        const int x = (i * 397) % 1200, y = (i * 211) % 760;
+        noted.emplace_back(x, y, x + 8 + i % 5, y + 6 + i % 7);
+        s.note_changed(noted.back());
+    }
+    const auto areas = s.take_changes();
+    ASSERT_FALSE(areas.empty());
+    EXPECT_LE(areas.size(), host::ui::Surface::kMaxChangedAreas);
+    for (std::size_t a = 0; a < areas.size(); ++a)
+        for (std::size_t b = a + 1; b < areas.size(); ++b) {
+            CRect both;
+            EXPECT_FALSE(::IntersectRect(&both, &areas[a], &areas[b])) << a << " and " << b << " overlap";
+        }
+    for (const CRect& r : noted) {
+        const bool held = std::any_of(areas.begin(), areas.end(), [&](const CRect& a) {
+            return r.left >= a.left && r.top >= a.top && r.right <= a.right && r.bottom <= a.bottom;
+        });
+        EXPECT_TRUE(held) << r.left << "," << r.top;
+    }
+}

@@ -958,6 +958,7 @@ BOOL CWnd::ScrollWindow(int dx, int dy, LPCRECT scroll, LPCRECT clip) {
     moved &= area;
     if (movable && !moved.IsRectEmpty()) {
         s.surface->scroll(screenArea, dx, dy);
+        s.surface->note_changed(screenArea);
         s.dirty = true;
         // The pending update moves with the pixels it belongs to.
         Region pending = update_;
@@ -1240,9 +1241,18 @@ bool get_one(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
                 return true;
             }
         }
+        // What changed is shown once nothing else waits, at most at the display's pace: frames
+        // drawn faster than it shows them would only cost the time of showing them.
+        bool present_waits = false;
         if (s.dirty && s.backend && s.surface) {
-            s.dirty = false;
-            s.backend->present(*s.surface);
+            const auto shown_at = clock::now();
+            if (shown_at >= s.next_present) {
+                s.dirty = false;
+                s.backend->present(*s.surface, s.surface->take_changes());
+                s.next_present = shown_at + s.backend->frame_interval();
+            } else {
+                present_waits = true;
+            }
         }
         if (!wait) return false;
 
@@ -1271,6 +1281,7 @@ bool get_one(MSG* out, HWND filter, UINT lo, UINT hi, bool remove, bool wait) {
             deadline = clock::now() + std::chrono::milliseconds(next_due > idle_now ? next_due - idle_now : 0);
         if (s.backend && s.backend->needs_polling())
             deadline = std::min(deadline, clock::now() + std::chrono::milliseconds(5));
+        if (present_waits) deadline = std::min(deadline, s.next_present);
         s.cv.wait_until(lk, deadline);
     }
 }
@@ -1682,18 +1693,23 @@ CWnd* click_target(POINT screen) {
     return s.capture ? s.capture : click_receiver(s, screen);
 }
 
-bool ui_idle() {
+bool ui_idle(bool* timers_only) {
     auto& s = sys();
+    if (timers_only) *timers_only = false;
     // A handler pumping messages itself (a busy wait that drops input) is no rest.
     if (s.handler_depth > s.modal_depth || s.busy_depth > 0) return false;
     {
         std::lock_guard<std::mutex> lk(s.mu);
         if (!s.queue.empty() || !s.sent.empty() || s.quit) return false;
     }
+    if (next_paint(s, nullptr) != nullptr) return false;
     const std::uint64_t now = now_ms();
     for (const auto& t : s.timers)
-        if (t.due <= now) return false;
-    return next_paint(s, nullptr) == nullptr;
+        if (t.due <= now) {
+            if (timers_only) *timers_only = true;
+            return false;
+        }
+    return true;
 }
 
 bool run_on_ui_thread(const std::function<void()>& call, std::chrono::milliseconds timeout) {
@@ -1753,6 +1769,8 @@ void init(const Options& opt) {
     s.backend = std::move(b);
     const SIZE sz = s.backend->screen_size();
     s.surface = std::make_shared<Surface>(sz.cx, sz.cy, false);
+    s.surface->note_changed(CRect(0, 0, sz.cx, sz.cy));
+    s.next_present = {};
     if (!s.desktop) {
         ensure_started();
     } else {

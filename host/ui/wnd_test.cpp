@@ -11,6 +11,7 @@
 #include "host/ui/backend.h"
 #include "host/ui/controls.h"
 #include "host/ui/dc.h"
+#include "host/ui/detail.h"
 #include "host/ui/testing.h"
 
 namespace ht = host::ui::testing;
@@ -675,6 +676,89 @@ TEST_F(WindowLayer, ScrollWindowMovesPixelsAndPaintsTheUncoveredStrip) {
     ht::run_until_idle();
     ASSERT_FALSE(w.painted.empty());
     EXPECT_EQ(w.painted.back().Height(), 100);
+}
+
+// A display that keeps the areas it was given to show, frame by frame.
+struct ShownFrames : host::ui::Backend {
+    SIZE size{0, 0};
+    std::chrono::microseconds interval{0};
+    std::vector<std::vector<CRect>> frames;
+    const char* name() const override { return "shown frames"; }
+    SIZE screen_size() const override { return size; }
+    void present(const host::ui::Surface&, const std::vector<CRect>& changed) override { frames.push_back(changed); }
+    std::chrono::microseconds frame_interval() const override { return interval; }
+    bool holds(std::size_t frame, const CRect& r) const {
+        host::ui::Region all;
+        for (const CRect& a : frames.at(frame)) all.unite(a);
+        return all.contains_rect(r);
+    }
+    bool touches(std::size_t frame, const CRect& r) const {
+        CRect both;
+        for (const CRect& a : frames.at(frame))
+            if (::IntersectRect(&both, &a, &r)) return true;
+        return false;
+    }
+};
+
+// A window that fills its client area when it paints.
+struct Filled : Probe {
+    void OnPaint() override {
+        PAINTSTRUCT ps;
+        CDC* dc = BeginPaint(&ps);
+        CRect all;
+        GetClientRect(&all);
+        dc->FillSolidRect(&all, RGB(20, 120, 220));
+        EndPaint(&ps);
+    }
+};
+
+class ShownAreas : public WindowLayer {
+protected:
+    Filled left, right;
+    ShownFrames* shown = nullptr;
+    void SetUp() override {
+        WindowLayer::SetUp();
+        ASSERT_TRUE(left.make(&main, CRect(10, 10, 60, 60)));
+        ASSERT_TRUE(right.make(&main, CRect(300, 200, 380, 280)));
+        ht::run_until_idle();
+        auto b = std::make_unique<ShownFrames>();
+        b->size = SIZE{400, 300};
+        shown = b.get();
+        host::ui::detail::sys().backend = std::move(b);  // the layer's end destroys it
+    }
+};
+
+// A window repainting itself gives the display its own area, not the window beside it; a scroll
+// gives the scrolled area.
+TEST_F(ShownAreas, TheDisplayIsGivenWhatARepaintOrAScrollChangedAndNothingElse) {
+    left.Invalidate();
+    ht::run_until_idle();
+    ASSERT_EQ(shown->frames.size(), 1u);
+    EXPECT_TRUE(shown->holds(0, CRect(10, 10, 60, 60)));
+    EXPECT_FALSE(shown->touches(0, CRect(300, 200, 380, 280)));
+    ht::run_until_idle();
+    EXPECT_EQ(shown->frames.size(), 1u) << "nothing changed, nothing shown";
+    const CRect area(0, 0, 80, 80);
+    ASSERT_TRUE(right.ScrollWindow(0, -20, &area, &area));
+    ht::run_until_idle();
+    ASSERT_EQ(shown->frames.size(), 2u);
+    EXPECT_TRUE(shown->holds(1, CRect(300, 200, 380, 280)));
+    EXPECT_FALSE(shown->touches(1, CRect(10, 10, 60, 60)));
+}
+
+// Frames drawn faster than the display's pace wait for it and are then shown together.
+TEST_F(ShownAreas, AChangeBeforeTheDisplaysNextFrameWaitsForItAndIsNotLost) {
+    shown->interval = std::chrono::hours(1);
+    left.Invalidate();
+    ht::run_until_idle();
+    ASSERT_EQ(shown->frames.size(), 1u);
+    right.Invalidate();
+    ht::run_until_idle();
+    EXPECT_EQ(shown->frames.size(), 1u) << "shown before the display's next frame";
+    host::ui::detail::sys().next_present = {};  // the hour has passed
+    ht::run_until_idle();
+    ASSERT_EQ(shown->frames.size(), 2u);
+    EXPECT_TRUE(shown->holds(1, CRect(300, 200, 380, 280)));
 }
 
 TEST_F(WindowLayer, TimersRepeatReplaceAndStop) {

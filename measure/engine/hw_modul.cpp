@@ -555,10 +555,10 @@ void HwModul::UpdateSpeed() {
         // The speed counts as known only while pulses come: without a tacho the
         // speed readings stay empty, as they were before any pulse.
         const std::size_t n = std::min<std::size_t>(speedTrace_.size(), assembler_.BlockLength());
-        tacho_.StepBlock(level, n, tachoSpeed_ ? speedTrace_.data() : nullptr);
-        if (tachoSpeed_)
-            hasSpeed_ = std::any_of(speedTrace_.begin(), speedTrace_.begin() + static_cast<std::ptrdiff_t>(n),
-                                    [](double v) { return v > 0.0; });
+        // Whether a rate above 0 came, from the counter itself: a scan of the block's
+        // rates for it took as long as the stepping.
+        const bool above = tacho_.StepBlock(level, n, tachoSpeed_ ? speedTrace_.data() : nullptr);
+        if (tachoSpeed_) hasSpeed_ = above;
         hub_.SetPulseSpeed(tacho_.Rate());
     }
     if (speedCheck_) {
