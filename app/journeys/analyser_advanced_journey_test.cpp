@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -126,8 +127,16 @@ TEST_P(JourneyAnalyserAdvanced, OrbitOfTwoSensorsSetAtRightAngles) {
         EXPECT_LT(std::abs(labelA->rect.CenterPoint().x - centre.x), 20) << "A1 on the vertical";
         EXPECT_GT(labelB->rect.CenterPoint().x, centre.x + 200) << "B2 right of the centre";
         EXPECT_LT(std::abs(labelB->rect.CenterPoint().y - centre.y), 20) << "B2 on the horizontal";
-        // The cursor's point lies on the ellipse of the two played swings.
-        const double x = *j.NumberAfter(L";X="), y = *j.NumberAfter(L";Y=");
+        // The cursor's point lies on the ellipse of the two played swings: X and Y from one reading
+        // of the read-out (two readings may fall either side of the next block).
+        const auto readout = j.FindText([](const ScreenText& t) {
+            return t.text.find(L";X=") != std::wstring::npos && t.text.find(L";Y=") != std::wstring::npos;
+        });
+        ASSERT_TRUE(readout) << j.ScreenSummary();
+        const auto after = [&](const wchar_t* key) {
+            return std::wcstod(readout->text.c_str() + readout->text.find(key) + std::wcslen(key), nullptr);
+        };
+        const double x = after(L";X="), y = after(L";Y=");
         EXPECT_NEAR(std::hypot(x / ax, y / ay), 1.0, 0.03) << "X=" << x << " Y=" << y;
         EXPECT_TRUE(j.NumberAfter(L"t=").has_value());
     }

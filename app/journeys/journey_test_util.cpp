@@ -209,10 +209,21 @@ void Journey::WaitForIdle() {
     // A user acts on what the screen shows once the program has done what it was doing: input
     // that came earlier would meet a screen half made (its keys not yet set).
     if (!started_ || ended_) return;
+    // A screen whose repeating timers take longer than their period under a loaded machine always
+    // has one due: once only timers have been due for a while, nothing else is left to handle.
+    std::chrono::steady_clock::time_point timersSince{};
     WaitFor(
-        [this] {
-            bool idle = false;
-            return !OnUi([&] { idle = host::ui::ui_idle(); }) || idle;
+        [&] {
+            bool idle = false, timersOnly = false;
+            if (!OnUi([&] { idle = host::ui::ui_idle(&timersOnly); })) return true;
+            if (idle) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (!timersOnly) {
+                timersSince = {};
+                return false;
+            }
+            if (timersSince == std::chrono::steady_clock::time_point{}) timersSince = now;
+            return now - timersSince >= 2s;
         },
         kStep, "the program to be ready for input (nothing left to handle)");
 }
