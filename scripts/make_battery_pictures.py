@@ -11,7 +11,8 @@ import struct
 import sys
 
 KEY = (150, 123, 21)
-FRAME = (40, 40, 40)
+# Light, so that the outline and the tip show on the dark and the blue key frames alike.
+FRAME = (200, 200, 200)
 BODY = (236, 233, 216)
 GREEN, YELLOW, RED = (129, 181, 40), (230, 230, 0), (230, 0, 0)
 # name, fill in percent, fill colour, warning mark

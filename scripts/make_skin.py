@@ -120,9 +120,35 @@ def module_icon(path, size, i, selected):
     cv.save(path)
 
 
+def smoothed(cv, s):
+    # A canvas drawn s times the size made into one of the size itself: each pixel the mean of
+    # its s x s samples (colours weighted by their cover), so edges and slants have no stairs.
+    out = Canvas(cv.w // s, cv.h // s)
+    for y in range(out.h):
+        rows = cv.px[y * s:(y + 1) * s]
+        line = out.px[y]
+        for x in range(out.w):
+            r = g = b = a = 0
+            for row in rows:
+                for k in range(x * s, (x + 1) * s):
+                    pa = row[4 * k + 3]
+                    r += row[4 * k] * pa
+                    g += row[4 * k + 1] * pa
+                    b += row[4 * k + 2] * pa
+                    a += pa
+            if a:
+                line[4 * x:4 * x + 4] = [(r + a // 2) // a, (g + a // 2) // a, (b + a // 2) // a,
+                                         (a + s * s // 2) // (s * s)]
+    return out
+
+
 def key(path, w, h, face, glyph=None):
-    cv = Canvas(w, h)
-    cv.round_rect(1, 1, w - 1, h - 1, min(w, h) // 6, face)
+    # Drawn at four times the size and smoothed down: a key's picture is shown enlarged, where a
+    # slant drawn pixel by pixel would show its steps.
+    s = 4
+    cv = Canvas(w * s, h * s)
+    cv.round_rect(s, s, (w - 1) * s, (h - 1) * s, min(w, h) // 6 * s, face)
+    w, h = w * s, h * s
     white = (235, 235, 235, 255)
     if glyph in ("up", "down", "left", "right"):
         arrow(cv, glyph, white)
@@ -134,15 +160,16 @@ def key(path, w, h, face, glyph=None):
         cv.rect(int(w * 0.43), int(h * 0.08), int(w * 0.57), int(h * 0.24), (220, 50, 40, 255))
     elif glyph == "poweroff":
         cv.disc(w / 2, h / 2, min(w, h) * 0.3, (220, 50, 40, 255), inner=min(w, h) * 0.22)
-        cv.rect(int(w / 2 - w * 0.04), int(h * 0.15), int(w / 2 + w * 0.04) + 1, int(h * 0.5), (220, 50, 40, 255))
+        bar = min(w, h) * 0.04
+        cv.rect(int(w / 2 - bar), int(h / 2 - min(w, h) * 0.35), int(w / 2 + bar) + 1, int(h * 0.5), (220, 50, 40, 255))
     elif glyph == "return":
         cv.polygon([(w * 0.2, h * 0.55), (w * 0.4, h * 0.38), (w * 0.4, h * 0.5), (w * 0.7, h * 0.5),
                     (w * 0.7, h * 0.25), (w * 0.8, h * 0.25), (w * 0.8, h * 0.6), (w * 0.4, h * 0.6),
                     (w * 0.4, h * 0.72)], white)
     elif glyph == "escape":
         for t in range(int(w * 0.25), int(w * 0.75)):
-            cv.disc(t, t * h / w, 2.2, white)
-            cv.disc(t, h - t * h / w, 2.2, white)
+            cv.disc(t, t * h / w, 2.2 * s, white)
+            cv.disc(t, h - t * h / w, 2.2 * s, white)
     elif glyph == "home":
         cv.polygon([(w * 0.5, h * 0.2), (w * 0.8, h * 0.48), (w * 0.2, h * 0.48)], white)
         cv.rect(int(w * 0.3), int(h * 0.48), int(w * 0.7), int(h * 0.78), white)
@@ -152,7 +179,7 @@ def key(path, w, h, face, glyph=None):
     elif glyph == "backspace":
         cv.polygon([(w * 0.18, h * 0.5), (w * 0.38, h * 0.28), (w * 0.82, h * 0.28), (w * 0.82, h * 0.72),
                     (w * 0.38, h * 0.72)], white)
-    cv.save(path)
+    smoothed(cv, s).save(path)
 
 
 def main(out):
@@ -193,8 +220,10 @@ def main(out):
     key(os.path.join(keys, "empty-l.png"), 100, 86, face)
     key(os.path.join(keys, "empty-r.png"), 100, 86, face)
     key(os.path.join(keys, "empty-sel-l.png"), 100, 86, (0, 110, 140, 255))
-    for g in ("up", "down", "left", "right", "poweroff"):
+    for g in ("up", "down", "left", "right"):
         key(os.path.join(keys, g + ".png"), 48, 48, face, g)
+    # A bottom key's picture, of the bottom keys' shape (a square one is drawn out of round there).
+    key(os.path.join(keys, "poweroff.png"), 98, 64, face, "poweroff")
     for g in ("start", "stop"):
         key(os.path.join(keys, g + ".png"), 100, 86, face, g)
     for name, g in (("butReturn", "return"), ("butUp", "up"), ("butDown", "down"), ("butLeft", "left"),
