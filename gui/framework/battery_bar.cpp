@@ -161,7 +161,9 @@ void BatteryChecker::Paint() {
     if (!GetSafeHwnd()) return;
     CDC& dc = m_memDC;
     CRect client(0, 0, m_width, m_height);
-    dc.FillRect(&client, &theme::screenBackgroundBrush);
+    // The gauge stands in the keys' frame beside the clock: its ground is theirs, or the
+    // corners round its tip show as two stray bars of the work area's colour.
+    dc.FillRect(&client, &theme::keyFaceBrush);
     if (iconMode_ && iconIndex_ >= 0) {
         {
             MemBitmap& picture = pictures_[static_cast<std::size_t>(battery_picture_drawn(iconIndex_, blinkPhase_))];

@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "gui/framework/app_messages.h"
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/ui_theme.h"
+#include "host/ui/image.h"
 #include "gui/framework/msg_dlg.h"
 #include "platform/base/logger.h"
+#include "testsupport/source_dir.h"
 
 namespace {
 
@@ -100,6 +103,10 @@ TEST_F(BatteryTest, TheBarSitsInTheCornerAndFillsFromTheRightByTheCharge) {
     for (const auto& r : drawn) green |= r.kind == host::ui::DrawRecord::Fill && r.fill == RGB(129, 181, 40);
     EXPECT_TRUE(green);
     EXPECT_NE(host::ui::testing::find_text(drawn, L"80"), nullptr);
+    // Above and below the tip the ground is the keys' frame the gauge stands in (as the clock's).
+    const host::ui::Image shot = host::ui::testing::screenshot(gauge_.get());
+    EXPECT_EQ(shot.pixel(0, 0), theme::keyboardColor);
+    EXPECT_EQ(shot.pixel(0, shot.height() - 1), theme::keyboardColor);
 
     struct Case {
         int level;
@@ -356,6 +363,20 @@ TEST(SysfsPowerSource, ReadsTheFirstBatteryAndAnyMainsSupply) {
     EXPECT_FALSE(s.charging);
     EXPECT_FALSE(s.plugged);
     std::filesystem::remove_all(root);
+}
+
+// The shipped gauge pictures' outline and tip stand out from the key frame they are drawn on,
+// on the large layout's dark frame and the small one's blue (a dark outline vanished there).
+TEST_F(BatteryTest, TheShippedPicturesOutlineShowsOnTheKeyFrame) {
+    for (const auto& [type, folder] : {std::pair{1, "battery"}, std::pair{2, "battery2"}}) {
+        Start(type, type == 2 ? 1280 : 1140, 800, type == 2);
+        host::ui::Image img;
+        ASSERT_TRUE(host::ui::load_bmp(testsupport::source_dir().string() + "/skin/Bmp/" + folder + "/100.bmp", img));
+        const COLORREF tip = img.pixel(0, img.height() / 2), ground = theme::keyboardColor;
+        const int away = std::abs(GetRValue(tip) - GetRValue(ground)) + std::abs(GetGValue(tip) - GetGValue(ground)) +
+                         std::abs(GetBValue(tip) - GetBValue(ground));
+        EXPECT_GT(away, 200) << folder;
+    }
 }
 
 }  // namespace

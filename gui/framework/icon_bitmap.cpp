@@ -1,5 +1,7 @@
 #include "gui/framework/icon_bitmap.h"
 
+#include <algorithm>
+
 #include "gui/framework/ui_theme.h"
 
 void IconBitmap::Load(const utils::ImageFile& source, int defaultWidth, int defaultHeight, CBrush* background,
@@ -13,13 +15,7 @@ void IconBitmap::Load(const utils::ImageFile& source, int defaultWidth, int defa
     const int h = raster ? utils::picture_height(picture) : defaultHeight;
     if (w <= 0 || h <= 0) return;
 
-    CDC screen;
-    screen.CreateCompatibleDC(nullptr);
-    CreateCompatibleDC(&screen);
-    bitmap_.CreateCompatibleBitmap(&screen, w, h);
-    SelectObject(&bitmap_);
-    width_ = w;
-    height_ = h;
+    MakeCanvas(w, h);
     const CRect r(0, 0, w, h);
     if (background) {
         FillRect(&r, background);
@@ -81,12 +77,61 @@ void IconBitmap::Draw(CDC* target, const RECT& rect) {
         }
     } else {
         target->FillRect(&r, theme::buttonBackgroundBrush);
-        const int saved = target->SaveDC();
-        target->IntersectClipRect(&r);
         const CPoint c = r.CenterPoint();
+        if (width_ > r.Width() || height_ > r.Height()) {
+            // Larger than its key: made smaller in proportion, so the face keeps its rounded
+            // corners (cut at the key's edges they showed square).
+            const double k = std::min(static_cast<double>(r.Width()) / width_, static_cast<double>(r.Height()) / height_);
+            const int w = std::max(1, static_cast<int>(width_ * k + 0.5)), h = std::max(1, static_cast<int>(height_ * k + 0.5));
+            const int oldMode = target->SetStretchBltMode(HALFTONE);
+            target->StretchBlt(c.x - w / 2, c.y - h / 2, w, h, this, 0, 0, width_, height_, SRCCOPY);
+            target->SetStretchBltMode(oldMode);
+            return;
+        }
         target->BitBlt(c.x - width_ / 2, c.y - height_ / 2, width_, height_, this, 0, 0, SRCCOPY);
-        target->RestoreDC(saved);
     }
+}
+
+void IconBitmap::FitInto(int width, int height) {
+    if (empty() || width <= 0 || height <= 0 || (width_ <= width && height_ <= height)) return;
+    const double k = std::min(static_cast<double>(width) / width_, static_cast<double>(height) / height_);
+    const int w = std::max(1, static_cast<int>(width_ * k + 0.5)), h = std::max(1, static_cast<int>(height_ * k + 0.5));
+    CDC smaller;
+    smaller.CreateCompatibleDC(this);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(this, w, h);
+    smaller.SelectObject(&bitmap);
+    smaller.SetStretchBltMode(HALFTONE);
+    smaller.StretchBlt(0, 0, w, h, this, 0, 0, width_, height_, SRCCOPY);
+    Release();
+    MakeCanvas(w, h);
+    BitBlt(0, 0, w, h, &smaller, 0, 0, SRCCOPY);
+}
+
+void IconBitmap::MakeCanvas(int w, int h) {
+    CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    CreateCompatibleDC(&screen);
+    bitmap_.CreateCompatibleBitmap(&screen, w, h);
+    SelectObject(&bitmap_);
+    width_ = w;
+    height_ = h;
+}
+
+void IconBitmap::CopyFaded(IconBitmap& source, int keptPercent) {
+    Release();
+    if (source.empty()) return;
+    const int w = source.width(), h = source.height();
+    MakeCanvas(w, h);
+    const COLORREF ground = source.GetPixel(0, 0);
+    const int k = std::clamp(keptPercent, 0, 100);
+    auto mix = [k](int g, int c) { return g + (c - g) * k / 100; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = source.GetPixel(x, y);
+            SetPixel(x, y, RGB(mix(GetRValue(ground), GetRValue(c)), mix(GetGValue(ground), GetGValue(c)),
+                               mix(GetBValue(ground), GetBValue(c))));
+        }
 }
 
 void IconBitmap::Release() {

@@ -57,7 +57,7 @@ TEST_F(IconBitmapTest, OwnSizeIsCopiedAndMirrorFlips) {
     EXPECT_TRUE(missing.empty());
 }
 
-TEST_F(IconBitmapTest, OtherSizesScaleOnTheSmallDisplayAndCentreOnALargeOne) {
+TEST_F(IconBitmapTest, OtherSizesScaleOnTheSmallDisplayAndCentreOnALargeOneMadeSmallerToFit) {
     IconBitmap icon;
     icon.Load(file, 64, 64, nullptr, 0);
     theme::displayType = 0;
@@ -71,11 +71,15 @@ TEST_F(IconBitmapTest, OtherSizesScaleOnTheSmallDisplayAndCentreOnALargeOne) {
     EXPECT_EQ(target.GetPixel(29, 64), RGB(255, 0, 0));
     EXPECT_EQ(target.GetPixel(31, 60), RGB(0, 255, 0));
     target.FillSolidRect(0, 80, 100, 20, RGB(255, 255, 255));
-    icon.Draw(&target, CRect(50, 80, 60, 90));  // smaller button: cut at its edges
+    // A smaller button: the whole icon made smaller in proportion (10 x 5) on the background, so
+    // a key face keeps its corners rather than being cut at the button's edges.
+    icon.Draw(&target, CRect(50, 80, 60, 90));
     EXPECT_EQ(target.GetPixel(49, 85), RGB(255, 255, 255));
     EXPECT_EQ(target.GetPixel(60, 85), RGB(255, 255, 255));
-    EXPECT_EQ(target.GetPixel(54, 85), RGB(0, 0, 255));
-    EXPECT_EQ(target.GetPixel(55, 85), RGB(255, 0, 0));
+    EXPECT_EQ(target.GetPixel(50, 85), RGB(0, 0, 255));
+    EXPECT_EQ(target.GetPixel(59, 85), RGB(255, 0, 0));
+    EXPECT_EQ(target.GetPixel(55, 81), RGB(0, 255, 0));
+    EXPECT_EQ(target.GetPixel(55, 88), RGB(0, 255, 0));
 }
 
 // On the small display an icon enlarged keeps its edges: by a whole factor each pixel becomes a

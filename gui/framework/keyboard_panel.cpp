@@ -405,6 +405,7 @@ void destroy_keyboard_panel() {
     for (KeyboardPanel& p : w.panels)
         if (p.GetSafeHwnd()) p.DestroyWindow();
     for (IconBitmap& i : w.keyPictures) i.Release();
+    for (IconBitmap& i : w.disabledKeyPictures) i.Release();
     for (IconBitmap& i : w.pairPictures) i.Release();
     key_panel_shown() = false;
 }
@@ -498,8 +499,15 @@ void create_keyboard_panel() {
             b.Create(&p, CMyButton::kRight, rects[i], KeyboardPanelKeys::kVirtualKeys[static_cast<std::size_t>(10 + i)]);
             IconBitmap& face = w.keyPictures[static_cast<std::size_t>(i)];
             face.Load(picture(slots[i]), rects[i].Width(), rects[i].Height(), key_theme::keyboard_brush(), 0);
-            // A disabled key keeps the empty face its creation gave it, so it looks disabled.
+            // The arrow cross's halves are narrower than a key picture: whole faces side by side,
+            // not two cut ones running into one slab.
+            if (window_geometry().layoutType >= 2) face.FitInto(rects[i].Width(), rects[i].Height());
             b.defaultPicture = &face;
+            // Disabled, a key keeps its own shape with its glyph faded (an empty face in its
+            // place made the cross one blank slab).
+            IconBitmap& faded = w.disabledKeyPictures[static_cast<std::size_t>(i)];
+            faded.CopyFaded(face, 35);
+            if (!faded.empty()) b.disabledPicture = &faded;
         }
     }
     key_panel_shown() = true;

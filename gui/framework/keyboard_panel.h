@@ -139,6 +139,8 @@ struct KeyboardPanelWindows {
     std::array<MyStaticDisplay, KeyboardPanelKeys::kPairs> labels;
     // The key pictures (Escape ... Home) and the pair pictures LU, LD, LL, LR, BU, BD, BL, BR.
     std::array<IconBitmap, 9> keyPictures;
+    // The same faces faded, for the keys while disabled.
+    std::array<IconBitmap, 9> disabledKeyPictures;
     std::array<IconBitmap, 8> pairPictures;
 };
 KeyboardPanelWindows& keyboard_panel_windows();

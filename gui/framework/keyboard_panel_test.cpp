@@ -163,10 +163,11 @@ TEST_F(KeyPanelTest, TextLayoutsCycleAndKeepTheNavigationKeys) {
     EXPECT_EQ(keys().current_layout(), 0);
 }
 
-// A navigation key shows its arrow only while it is enabled; disabled it shows the empty key face.
-TEST_F(KeyPanelTest, ADisabledNavigationKeyLooksDisabled) {
+// A navigation key shows its arrow bright while it is enabled; disabled it keeps its face with
+// the arrow faded, so the arrow cross stays four keys. The cross's halves hold whole faces.
+TEST_F(KeyPanelTest, ADisabledNavigationKeyLooksDisabledAndKeepsItsShape) {
     StartPanel();
-    constexpr int kUp = 11;
+    constexpr int kUp = 11, kLeft = 12, kRight = 13;
     keys().SetKey(kUp, nullptr, true, nullptr, nullptr);
     run_until_idle();
     const host::ui::Image enabled = host::ui::testing::screenshot(&Window(kUp));
@@ -174,8 +175,28 @@ TEST_F(KeyPanelTest, ADisabledNavigationKeyLooksDisabled) {
     run_until_idle();
     const host::ui::Image disabled = host::ui::testing::screenshot(&Window(kUp));
     ASSERT_EQ(enabled.width(), disabled.width());
-    EXPECT_NE(enabled.pixels(), disabled.pixels());
     EXPECT_NE(Window(kUp).disabledPicture, Window(kUp).defaultPicture);
+    // The arrow's middle: bright enabled, dim but still unlike the face disabled; the corner's ground the same.
+    const int cx = enabled.width() / 2, cy = enabled.height() / 2;
+    auto level = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    const COLORREF ground = enabled.pixel(1, 1);
+    EXPECT_EQ(disabled.pixel(1, 1), ground);
+    EXPECT_GT(level(enabled.pixel(cx, cy)), level(disabled.pixel(cx, cy)) + 150);
+    EXPECT_GT(level(disabled.pixel(cx, cy)), level(ground) + 60);
+    // Left and right: each face inside its half, the ground showing at the half's corners.
+    for (int k : {kLeft, kRight}) {
+        CRect r;
+        Window(k).GetClientRect(&r);
+        const IconBitmap* face = Window(k).defaultPicture;
+        ASSERT_NE(face, nullptr);
+        EXPECT_LE(face->width(), r.Width()) << k;
+        EXPECT_LE(face->height(), r.Height()) << k;
+        keys().SetKey(k, nullptr, false, nullptr, nullptr);
+        run_until_idle();
+        const host::ui::Image half = host::ui::testing::screenshot(&Window(k));
+        EXPECT_EQ(half.pixel(0, 0), ground) << k;
+        EXPECT_EQ(half.pixel(half.width() - 1, half.height() - 1), ground) << k;
+    }
 }
 
 // A dialog with an edit control that records the keys each receives.

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "host/codepage.h"
 #include "host/file_io.h"
+#include "host/ui/image.h"
 #include "platform/base/log_test_util.h"
 #include "platform/settings/module_settings.h"
 #include "platform/settings/window_geometry.h"
@@ -142,6 +144,40 @@ TEST_F(ScreenLayoutTest, TheShippedSkinFillsEverySlotOfBothFamilies) {
     EXPECT_EQ(skin_picture_name(39, 2).name, L"wavanimation");
     EXPECT_EQ(skin_picture_name(38, 0).folder, L"icons");
     EXPECT_EQ(skin_picture_name(67, 2).name, L"Arrow_BR");
+}
+
+// The key pictures are shown enlarged on the small displays: drawn with smoothed edges, their
+// slants have shades between the face and the glyph, where a picture drawn pixel by pixel has
+// only the two colours and shows stairs. The power key has the other bottom keys' shape.
+TEST_F(ScreenLayoutTest, TheShippedKeyPicturesHaveSmoothEdges) {
+    const std::string dir = testsupport::source_dir().string() + "/skin/Bmp/keys/";
+    for (const char* name : {"up", "down", "left", "right", "poweroff", "butUp", "butTab", "butBackspace", "butReturn",
+                             "Arrow_LU", "Arrow_BR"}) {
+        host::ui::Image img;
+        ASSERT_TRUE(host::ui::load_png(dir + name + ".png", img)) << name;
+        const COLORREF face = img.pixel(img.width() / 2, 3);
+        std::vector<int> away;  // each opaque pixel's distance from the face colour
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                if ((img.pixels()[static_cast<std::size_t>(y) * img.width() + x] >> 24) != 0xFF) continue;  // the rim
+                const COLORREF c = img.pixel(x, y);
+                away.push_back(std::abs(GetRValue(c) - GetRValue(face)) + std::abs(GetGValue(c) - GetGValue(face)) +
+                               std::abs(GetBValue(c) - GetBValue(face)));
+            }
+        const int glyphAway = *std::max_element(away.begin(), away.end());
+        int glyph = 0, shades = 0;
+        for (int d : away) {
+            if (d * 10 >= glyphAway * 9) ++glyph;
+            else if (d > 30) ++shades;
+        }
+        EXPECT_GT(glyph, 20) << name;
+        EXPECT_GE(shades, 8) << name << ": the glyph's edges are smoothed";
+    }
+    host::ui::Image power, bottom;
+    ASSERT_TRUE(host::ui::load_png(dir + "poweroff.png", power));
+    ASSERT_TRUE(host::ui::load_png(dir + "empty-b.png", bottom));
+    EXPECT_EQ(power.width(), bottom.width());
+    EXPECT_EQ(power.height(), bottom.height());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "gui/framework/key_theme.h"
 #include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
 #include "platform/settings/window_geometry.h"
 
 namespace {
@@ -25,7 +26,9 @@ BOOL CMyStatusBar::Create(CWnd* parent, CFont* firstRowFont, CFont* rowFont, int
     firstRowFont_ = firstRowFont;
     rowFont_ = rowFont;
     rows_.clear();
-    int top = 0;
+    // A small margin over the first row on the large displays: their font carries almost no
+    // leading, and its capitals would touch the screen's top edge.
+    int top = theme::displayType >= 2 ? 2 : 0;
     for (int i = 0; i < rowCount; ++i) {
         const int h = font_height(i == 0 ? firstRowFont : rowFont);
         Row r;

@@ -5,6 +5,7 @@
 #include "gui/framework/instrument_keys_test_util.h"
 #include "gui/framework/key_theme.h"
 #include "gui/framework/text_fitting.h"
+#include "gui/framework/ui_theme.h"
 
 namespace {
 
@@ -38,15 +39,35 @@ TEST_F(StatusBarTest, RowsStackByTheirFontsAndStayHiddenUntilAText) {
     MakeBars();
     const int h0 = font_height(key_theme::status_first_row_font()), h1 = font_height(key_theme::status_row_font());
     RECT r{};
+    bar_.GetItemRect(0, r);
+    const int top = r.top;
+    EXPECT_EQ(CRect(r), CRect(3, top, 594, top + h0));
     bar_.GetItemRect(1, r);
-    EXPECT_EQ(CRect(r), CRect(3, h0, 594, h0 + h1));
+    EXPECT_EQ(CRect(r), CRect(3, top + h0, 594, top + h0 + h1));
     CRect w;
     bar_.GetClientRect(&w);
-    EXPECT_EQ(w.Height(), h0 + h1 + 1);
+    EXPECT_EQ(w.Height(), top + h0 + h1 + 1);
     EXPECT_FALSE(bar_.IsWindowVisible());
     bar_.SetItemText(L"Route", 0, CMyStatusBar::kLeft);
     EXPECT_TRUE(bar_.IsWindowVisible());
     EXPECT_EQ(bar_.GetLastIndex(), 1);
+}
+
+// The large displays' font has almost no leading: two pixels over the first row keep its
+// capitals off the screen's top edge; the small displays' font has its own.
+TEST_F(StatusBarTest, TheFirstRowKeepsOffTheTopEdgeOnTheLargeDisplays) {
+    StartSoftKeys();
+    const int was = theme::displayType;
+    for (const auto& [type, top] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 2}, std::pair{3, 2}}) {
+        theme::displayType = type;
+        CMyStatusBar bar;
+        bar.Create(main_.get(), key_theme::status_first_row_font(), key_theme::status_row_font(), 2, 0, 0, 600);
+        RECT r{};
+        bar.GetItemRect(0, r);
+        EXPECT_EQ(r.top, top) << "display type " << type;
+        bar.DestroyWindow();
+    }
+    theme::displayType = was;
 }
 
 TEST_F(StatusBarTest, LayoutZeroPutsTheMessageLeftInTheMainBarsLastRow) {
