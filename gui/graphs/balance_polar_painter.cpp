@@ -1,5 +1,6 @@
 #include "gui/graphs/balance_polar_painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/files/paths.h"
@@ -46,6 +47,8 @@ void BalancePolarPainter::Setup(const RECT& rect, int rotationMode, bool against
     mode_ = rotationMode;
     against_ = againstRotation;
     occupied_.clear();
+    ticks_.clear();
+    massCentres_.clear();
     trialMarker_ = RECT{0, 0, 0, 0};
     CDC* dc = Dc();
     if (dc == nullptr) return;
@@ -81,13 +84,27 @@ void BalancePolarPainter::DrawRings() {
     plot_.DrawSmoothCircle(dc, HubRadius(), 2.0f);
 }
 
+std::vector<RECT> BalancePolarPainter::Markers() const {
+    std::vector<RECT> out = ticks_;
+    if (trialMarker_.right > trialMarker_.left) out.push_back(trialMarker_);
+    return out;
+}
+
+RECT BalancePolarPainter::TickBox(double angle) const {
+    // The box of DrawRadialLine's 2-pixel line across the ring.
+    const POINT a = plot_.PolarToPointDeg(plot_.radius + tickHalf_, angle);
+    const POINT b = plot_.PolarToPointDeg(plot_.radius - tickHalf_, angle);
+    return RECT{std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 2, std::max(a.y, b.y) + 2};
+}
+
 void BalancePolarPainter::DrawAngleScale() {
-    if (trialMarker_.right <= trialMarker_.left) {
+    const std::vector<RECT> markers = Markers();
+    if (markers.empty()) {
         plot_.DrawAngleLabels(*Dc(), LabelRadius(), 30, occupied_);
         return;
     }
-    // The label at the trial position stands beyond the triangle instead of under it.
-    plot_.DrawAngleLabelsBeside(*Dc(), LabelRadius(), plot_.radius + 2 + textHeight_ + labelWidth_, 30, trialMarker_,
+    // A label at the trial position or at a red tick stands beyond it instead of under it.
+    plot_.DrawAngleLabelsBeside(*Dc(), LabelRadius(), plot_.radius + 2 + textHeight_ + labelWidth_, 30, markers,
                                 rect_, occupied_);
 }
 
@@ -111,7 +128,8 @@ void BalancePolarPainter::DrawTrialMarker(double trialPosition) {
     TEXTMETRICW tm{};
     dc.GetTextMetrics(&tm);
     const int left = rect_.left + textHeight_;
-    const int bottom = std::max<int>(rect_.top + textHeight_, plot_.centre.y - (plot_.radius + 2) - textHeight_);
+    // A few pixels below the picture's top edge at the least: flush on it, the legend touched the screen's top.
+    const int bottom = std::max<int>(rect_.top + 3 + textHeight_, plot_.centre.y - (plot_.radius + 2) - textHeight_);
     const int baseline = bottom - tm.tmDescent;
     const int side = std::max(4, textHeight_ * 2 / 3);
     const POINT tri[3] = {POINT{left + side / 2, baseline}, POINT{left, baseline - side},
@@ -125,11 +143,28 @@ void BalancePolarPainter::DrawTrialMarker(double trialPosition) {
     occupied_.push_back(RECT{left, bottom - extent.cy, box.left + extent.cx, bottom});
 }
 
+int BalancePolarPainter::FreeMassRadius(double angle) {
+    // A mass that would lie on one drawn before (two blocks at one angle, neighbouring positions
+    // of a rotor with many) stands further in, so that each shows as a disc of its own.
+    const int size = 2 * MassHalfSize() + 2;
+    int r = massRadius_;
+    for (int step = 0; step < 4; ++step) {
+        const POINT p = plot_.PolarToPointDeg(r, angle);
+        const bool clear = std::none_of(massCentres_.begin(), massCentres_.end(), [&](const POINT& q) {
+            return std::hypot(p.x - q.x, p.y - q.y) < size;
+        });
+        if (clear || r - size <= HubRadius() + MassHalfSize()) break;
+        r -= size;
+    }
+    massCentres_.push_back(plot_.PolarToPointDeg(r, angle));
+    return r;
+}
+
 void BalancePolarPainter::DrawMass(double angle) {
     if (!is_angle(angle)) return;
     CDC& dc = *Dc();
     CBrush* old = dc.SelectObject(&theme::inkBrush);
-    plot_.DrawMetafileAt(dc, massRadius_, angle, &mass_, MassHalfSize());
+    plot_.DrawMetafileAt(dc, FreeMassRadius(angle), angle, &mass_, MassHalfSize());
     dc.SelectObject(old);
 }
 
@@ -137,7 +172,8 @@ void BalancePolarPainter::DrawMassAtPosition(int position) {
     if (position < 1) return;
     CDC& dc = *Dc();
     CBrush* old = dc.SelectObject(&theme::inkBrush);
-    plot_.DrawMetafileAtSector(dc, massRadius_, position, &mass_, MassHalfSize());
+    const double angle = (position - 1) * plot_.sectorAngle;
+    plot_.DrawMetafileAt(dc, FreeMassRadius(angle), angle, &mass_, MassHalfSize());
     dc.SelectObject(old);
 }
 
@@ -175,7 +211,9 @@ void BalancePolarPainter::DrawComponents(const RECT& rect, int count, int positi
         plot_.DrawSectors(*dc, plot_.radius, count);
         plot_.DrawCircle(*dc, HubRadius());
         dc->SelectObject(oldPen);
-        plot_.DrawSectorNumbers(*dc, LabelRadius(), count / 20 + 1, occupied_);
+        // The number of the position under the trial triangle stands beside it, so every blade keeps its number.
+        plot_.DrawSectorNumbersBeside(*dc, LabelRadius(), plot_.radius + 2 + textHeight_ + labelWidth_,
+                                      count / 20 + 1, Markers(), rect_, occupied_);
     } else {
         plot_.SetSectors(count);
         DrawRings();
@@ -201,21 +239,28 @@ void BalancePolarPainter::DrawArcTo(double angle) {
     // Half the diagonal inside the ring, measured from the inner edge of the 2-pixel arc and a pixel of air.
     const int inset = static_cast<int>(std::ceil(std::hypot(s.cx, s.cy) / 2)) + 2;
     const POINT m = plot_.PolarToPointDeg(massRadius_, angle);
-    const int h = MassHalfSize();
+    // With a few pixels of air round the disc: flush against it, "Arc" read as running into the weight.
+    const int h = MassHalfSize() + 3;
     const RECT mass{m.x - h, m.y - h, m.x + h, m.y + h};
     double at = angle / 2.0;
-    for (int i = 0; i < 10; ++i) {
-        const POINT p = plot_.PolarToPointDeg(plot_.radius - inset, at);
+    const auto on_mass = [&](int r, double a) {
+        const POINT p = plot_.PolarToPointDeg(r, a);
         const RECT box{p.x - s.cx / 2, p.y - s.cy / 2, p.x - s.cx / 2 + s.cx, p.y - s.cy / 2 + s.cy};
-        if (!PolarGeometry::IntersectsAny(box, {mass})) break;
+        return PolarGeometry::IntersectsAny(box, {mass});
+    };
+    for (int i = 0; i < 10; ++i) {
+        if (!on_mass(plot_.radius - inset, at)) break;
         const double next = at > 0.0 ? std::max(0.0, at - 5.0) : std::min(0.0, at + 5.0);
         if (next == at) break;
         at = next;
     }
+    // An arc too short for the caption to clear the mass beside it: the caption goes further in.
+    int in = inset;
+    while (on_mass(plot_.radius - in, at) && in < plot_.radius / 2) ++in;
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc.SetTextColor(theme::polarAccent);
     // Centred where the give-way test above placed it, so no corner reaches the arc.
-    plot_.TextAt(dc, plot_.radius - inset, at, text);
+    plot_.TextAt(dc, plot_.radius - in, at, text);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldMode);
     if (oldBrush != nullptr) dc.SelectObject(oldBrush);
@@ -229,6 +274,8 @@ void BalancePolarPainter::DrawVectorArc(const RECT& rect, double angle, int rota
     Setup(rect, rotationMode, againstRotation);
     if (Dc() == nullptr) return;
     DrawTrialMarker(trialPosition);
+    // The arc's red ticks are known before the labels, which keep clear of them.
+    if (withArc && is_angle(angle)) ticks_ = {TickBox(0.0), TickBox(angle)};
     DrawRings();
     DrawAngleScale();
     DrawRotationArrow();

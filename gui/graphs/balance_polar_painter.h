@@ -65,8 +65,14 @@ private:
     CDC* Dc() const { return saver.dc(); }
     void DrawRings();
     void DrawAngleScale();
+    // What the labels and numbers keep clear of: the arc's ticks and the trial triangle.
+    std::vector<RECT> Markers() const;
+    RECT TickBox(double angle) const;
     void DrawRotationArrow();
     void DrawTrialMarker(double trialPosition);
+    // The radius a mass at the angle is drawn at: the mass radius, or further in while it would
+    // lie on a mass drawn before; remembers where it went.
+    int FreeMassRadius(double angle);
     void DrawMass(double angle);
     void DrawMassAtPosition(int position);
     void DrawArcTo(double angle);
@@ -84,6 +90,8 @@ private:
     std::wstring pictureFolder_;
     std::vector<RECT> occupied_;
     RECT trialMarker_{0, 0, 0, 0};  // the trial triangle's box; empty without one
+    std::vector<POINT> massCentres_;  // the masses drawn since Setup
+    std::vector<RECT> ticks_;       // the boxes of the arc's red ticks at 0° and at the mass
     // The 2-pixel pens of the rotor and of the arc, made once per colour.
     CPen rotorPen_, arcPen_;
     COLORREF rotorPenColour_ = CLR_INVALID, arcPenColour_ = CLR_INVALID;

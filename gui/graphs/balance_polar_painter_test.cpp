@@ -279,10 +279,13 @@ TEST_F(BalancePolarPainterTest, TheRotationArrowShowsTheRotorsTurnWhicheverWayTh
 }
 
 TEST_F(BalancePolarPainterTest, TheArcCaptionStaysInsideTheArc) {
-    for (double angle : {250.0, 100.0, -40.0, 170.0}) {
+    // Long arcs and short ones, whose caption stands near the weight, on the large and a small picture.
+    for (const CRect picture : {area, CRect(0, 0, 250, 280)})
+    for (double angle : {250.0, 100.0, -40.0, 170.0, 60.0, 45.0, 40.0, 35.0, 30.0, -30.0, 10.0, -5.0}) {
         SCOPED_TRACE(angle);
         canvas.Clear();
-        painter.DrawVectorArc(area, angle, 1, false, 200.0, true);
+        canvas.dc.target()->clear_records();
+        painter.DrawVectorArc(picture, angle, 1, false, 200.0, true);
         const PolarGeometry& g = painter.Plot();
         const DrawRecord* caption = nullptr;
         const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
@@ -297,6 +300,13 @@ TEST_F(BalancePolarPainterTest, TheArcCaptionStaysInsideTheArc) {
         // On the arc's side of the circle: between 0° and the angle.
         const CPoint mid = g.PolarToPointDeg(g.radius / 2, k2210::normalize_angle_180(angle) / 2);
         EXPECT_LT(std::hypot(box.CenterPoint().x - mid.x, box.CenterPoint().y - mid.y), g.radius);
+        // and a few pixels of air from the weight's disc
+        const std::vector<CPoint> masses = MassCircles();
+        ASSERT_EQ(masses.size(), 1u);
+        const int h = painter.MassHalfSize();
+        CRect both, grown(box), disc(masses[0].x - h, masses[0].y - h, masses[0].x + h, masses[0].y + h);
+        grown.InflateRect(2, 2);
+        EXPECT_FALSE(both.IntersectRect(grown, disc));
     }
 }
 
@@ -340,5 +350,79 @@ TEST_F(BalancePolarPainterTest, TheAngleLabelsKeepClearOfTheRing) {
             EXPECT_GE(std::hypot(nx - g.centre.x, ny - g.centre.y), g.radius + 2.0) << host::to_utf8(t.text);
         }
         EXPECT_GE(angles, 11);
+    }
+}
+
+// An angle label keeps air from the trial triangle and from the arc's red ticks: "90°" stood
+// against the triangle's corner, "30°" and "60°" on the tick at the mass's angle.
+TEST_F(BalancePolarPainterTest, TheAngleLabelsKeepAirFromTheTrialMarkerAndTheArcTicks) {
+    struct Case {
+        double mass, trial;
+    };
+    for (const Case k : {Case{56.7, 0.0}, Case{91.1, 90.0}, Case{26.6, 0.0}, Case{31.8, 0.0}, Case{-60.0, 60.0}}) {
+        SCOPED_TRACE(k.mass);
+        canvas.Clear();
+        canvas.dc.target()->clear_records();
+        painter.DrawVectorArc(area, k.mass, 0, false, k.trial, true);
+        const PolarGeometry& g = painter.Plot();
+        std::vector<CRect> keep{CRect(painter.Occupied()[0])};
+        for (const double a : {0.0, k.mass}) {
+            const CPoint p = g.PolarToPointDeg(g.radius + painter.TickHalf(), a);
+            const CPoint q = g.PolarToPointDeg(g.radius - painter.TickHalf(), a);
+            keep.emplace_back(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x) + 1, std::max(p.y, q.y) + 1);
+        }
+        int angles = 0;
+        for (const DrawRecord& t : Records(DrawRecord::Text)) {
+            if (t.text.empty() || t.text.back() != L'\u00B0') continue;
+            ++angles;
+            CRect grown(t.rect);
+            grown.InflateRect(2, 2);
+            for (const CRect& m : keep) {
+                CRect both;
+                EXPECT_FALSE(both.IntersectRect(grown, m)) << host::to_utf8(t.text);
+            }
+        }
+        EXPECT_EQ(angles, 12);
+    }
+}
+
+// The trial triangle on a blade leaves that blade's number beside it: "1" and "3" were left out.
+TEST_F(BalancePolarPainterTest, TheBladeUnderTheTrialMarkerKeepsItsNumber) {
+    for (const double trial : {0.0, 180.0, 270.0}) {
+        SCOPED_TRACE(trial);
+        canvas.Clear();
+        canvas.dc.target()->clear_records();
+        painter.DrawComponents(area, 4, 2, 3, 0, false, trial);
+        const CRect triangle(painter.Occupied()[0]);
+        for (const wchar_t* n : {L"1", L"2", L"3", L"4"}) {
+            const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+            const auto found = std::find_if(texts.begin(), texts.end(), [&](const DrawRecord& r) { return r.text == n; });
+            ASSERT_NE(found, texts.end()) << host::to_utf8(n);
+            CRect both, grown(found->rect);
+            grown.InflateRect(2, 2);
+            EXPECT_FALSE(both.IntersectRect(grown, triangle)) << host::to_utf8(n);
+        }
+    }
+}
+
+// Masses that would lie on one another each show as a disc of their own: two sliding blocks at
+// one angle were drawn as one, the masses on neighbouring positions of a 60-position rotor overlapped.
+TEST_F(BalancePolarPainterTest, MassesOnOneAnotherStandApart) {
+    const auto apart = [&](std::size_t count) {
+        const std::vector<CPoint> masses = MassCircles();
+        ASSERT_EQ(masses.size(), count);
+        for (std::size_t i = 0; i < masses.size(); ++i)
+            for (std::size_t j = i + 1; j < masses.size(); ++j)
+                EXPECT_GE(std::hypot(masses[i].x - masses[j].x, masses[i].y - masses[j].y), 2.0 * painter.MassHalfSize())
+                    << i << " " << j;
+    };
+    painter.DrawMasses(area, {157.2, 157.2, -20.0, 60.0}, 0, false);
+    apart(4);
+    for (const int count : {60, 61}) {
+        SCOPED_TRACE(count);
+        canvas.Clear();
+        canvas.dc.target()->clear_records();
+        painter.DrawComponents(area, count, 10, 11, 1, true, 90.0);
+        apart(2);
     }
 }

@@ -9,6 +9,9 @@
 // scale is nice_axis_value over 1, 1.2, 1.6 ... 10.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "core/records/balancer_records.h"
 #include "host/cstring.h"
 #include "host/ui/dc.h"
@@ -38,6 +41,10 @@ public:
 
 private:
     void DrawColumn(int point, const RECT& column, bool caption);
+    // The place of a run's label of `size` at a corner of its mark clear of the joining lines,
+    // the marks and the labels placed before.
+    static CRect LabelBox(POINT mark, CSize size, const std::vector<std::pair<POINT, POINT>>& joins,
+                          const std::vector<POINT>& marks, const std::vector<CRect>& placed);
 
     CDC* dc_;
     k2210::BalancerPolarPoints runs_;

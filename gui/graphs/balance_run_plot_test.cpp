@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cwctype>
 #include <string>
 #include <vector>
 
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/balance_demo_project.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "project/balancer/project_balancer.h"
 
 namespace {
@@ -124,13 +126,53 @@ TEST_F(BalanceRunPlotTest, TwoTrialRunsAndTwoCorrectionRunsOnTheScaleOfTheirLarg
     };
     ASSERT_NE(text(L"0"), texts.end());
     ASSERT_NE(text(L"4"), texts.end());
-    const CPoint centre(text(L"0")->rect.left - 1, text(L"0")->rect.bottom);
+    // ("0" steps aside to the right of the CR2 dot near the centre; "4" stands on the diameter.)
+    const CPoint centre(text(L"4")->rect.left - 1, text(L"0")->rect.bottom);
     const double values = text(L"0")->rect.bottom - text(L"4")->rect.bottom;
     const std::vector<CPoint> marks = Marks();
     ASSERT_EQ(marks.size(), 5u);
     const auto radius = [&centre](CPoint p) { return std::hypot(p.x - centre.x, p.y - centre.y); };
     EXPECT_NEAR(radius(marks[1]), values * 3.3 / 4, 1.0);
     EXPECT_NEAR(radius(marks[0]), values * 2.0 / 4, 1.0);
+}
+
+// A run's label keeps clear of the lines joining the marks and of the marks: above left of an
+// initial run whose lines come from there, "IR" stood on them.
+TEST_F(BalanceRunPlotTest, RunLabelsKeepClearOfTheJoiningLinesAndTheMarks) {
+    const std::vector<std::vector<std::pair<double, double>>> cases = {
+        {{4.0, 0}, {5.0, 90}, {3.2, 25}},             // both trials above left of the initial run
+        {{5.7, 35}, {6.6, 80}, {3.9, 150}},           // the second point's: lines from the left
+        {{2.0, 30}, {3.3, 100}, {2.7, 200}, {1.1, 250}, {0.4, 320}},
+        {{3.0, 0}, {2.5, 60}, {2.0, 120}, {1.0, 180}, {0.5, 240}, {0.2, 300}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        canvas.Clear();
+        auto p = project_with(2, cases[k]);
+        BalanceRunPlot plot(&canvas.dc, *p);
+        plot.DrawPoint(0, area);
+        const std::vector<CPoint> marks = Marks();
+        int labels = 0;
+        for (const DrawRecord& t : Records(DrawRecord::Text)) {
+            if (t.color != theme::polarAccent) continue;
+            ++labels;
+            for (const DrawRecord& l : Records(DrawRecord::Line)) {
+                if (l.color != theme::polarAccent || l.points.size() != 2) continue;
+                const POINT a = l.points[0], b = l.points[1];
+                const int steps = std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1});
+                for (int i = 0; i <= steps; ++i) {
+                    const CPoint q(a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps);
+                    EXPECT_FALSE(CRect(t.rect).PtInRect(q)) << host::to_utf8(t.text) << " crossed by a line";
+                    if (CRect(t.rect).PtInRect(q)) break;
+                }
+            }
+            for (const CPoint m : marks) {
+                CRect dot(m.x - 4, m.y - 4, m.x + 5, m.y + 5), both;
+                EXPECT_FALSE(both.IntersectRect(&dot, &t.rect)) << host::to_utf8(t.text) << " on a mark";
+            }
+        }
+        EXPECT_EQ(labels, static_cast<int>(cases[k].size()));
+    }
 }
 
 TEST_F(BalanceRunPlotTest, TheScaleIsTheLargestAmplitudeRoundedUpToTheStepTable) {
@@ -196,3 +238,27 @@ TEST_F(BalanceRunPlotTest, AProjectWithoutRunsDrawsOnlyThePaper) {
 }
 
 }  // namespace
+
+// A run's dot on the vertical diameter at a ring's value leaves the value readable beside it: the
+// TR1 dot at 5 mm/s, 90° hid the ring's "5"; the values elsewhere stay right of the diameter.
+TEST_F(BalanceRunPlotTest, ARingValueStepsAsideFromADotOnIt) {
+    auto p = project_with(1, {{10.0, 0}, {5.0, 90}});
+    BalanceRunPlot plot(&canvas.dc, *p);
+    plot.DrawPoint(0, area);
+    ASSERT_DOUBLE_EQ(plot.Scale(), 10.0);
+    const std::vector<CPoint> marks = Marks();
+    ASSERT_EQ(marks.size(), 2u);
+    const std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+    int values = 0;
+    for (const DrawRecord& r : texts) {
+        if (r.color == theme::polarAccent || r.text.empty() || !std::iswdigit(r.text[0]) ||
+            r.text.back() == L'\u00B0')
+            continue;
+        ++values;
+        for (const CPoint m : marks) {
+            CRect both, dot(m.x - 6, m.y - 6, m.x + 7, m.y + 7);
+            EXPECT_FALSE(both.IntersectRect(r.rect, dot)) << host::to_utf8(r.text);
+        }
+    }
+    EXPECT_EQ(values, 5);  // 0, 2.5, 5, 7.5 and 10
+}

@@ -347,6 +347,15 @@ void SignalWindow3D::DrawDepthAxis(CDC& dc, const CString& unit, double factor, 
     const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
     const int oldBk = dc.SetBkMode(TRANSPARENT);
     const int rightLimit = captionRect.right;
+    // The front's frequency labels stand in a row under the box's bottom edge, as DrawXAxisTicks
+    // puts them: a depth label near the corner on that row read as the row's next frequency
+    // ("1500  20 Hz"), so it gives way as to a crowded label of its own.
+    const std::vector<TickLabel>& frontTicks = xAxis.Ticks().GetLabels();
+    const int frontTop = frontRect.bottom + 1 + 5;
+    auto meetsFront = [&](const CRect& box) {
+        if (frontTicks.empty()) return false;
+        return box.top < frontTop + h + kDepthGap && box.bottom > frontTop - kDepthGap;
+    };
     int lastY = INT32_MAX;  // the y of the label drawn last, walking up the edge
     const int count = span > 0.0 ? static_cast<int>(std::floor(span / step + 1e-9)) + 1 : 1;
     // Walk from the front end up the edge so that a crowded label gives way to the nearer one.
@@ -370,6 +379,9 @@ void SignalWindow3D::DrawDepthAxis(CDC& dc, const CString& unit, double factor, 
         }
         const int x = p.x + offset, y = p.y - h / 2;
         if (x + static_cast<int>(dc.GetTextExtent(text).cx) > rightLimit || lastY - y < h) continue;
+        const bool withUnit = lastY == INT32_MAX && !unit.IsEmpty();
+        const CString written = withUnit ? text + L" " + unit : text;
+        if (meetsFront(CRect(x, y, x + static_cast<int>(dc.GetTextExtent(written).cx), y + h))) continue;
         dc.MoveTo(p.x, p.y);
         dc.LineTo(p.x + kDepthTick + 1, p.y);
         dc.TextOut(x, y, text);

@@ -246,7 +246,10 @@ void CGraph::OnSizeChanged(int cx, int cy) {
         top = topMargin;
         bottom = cy;
     }
-    titleRect_ = CRect(left, top, right, top);
+    // Right-aligned texts (the title's speed, the main window's notices) keep a gap from the
+    // frame as the left-aligned ones do: ending on its inner edge they read as run into it.
+    const int textGap = showFrame ? 2 : 0;
+    titleRect_ = CRect(left, top, right - textGap, top);
     if (showTitle) {
         titleRect_.bottom = top + h + 4;
         top += h + 4;
@@ -255,6 +258,7 @@ void CGraph::OnSizeChanged(int cx, int cy) {
     titleHeight_ = h + 4;
     mainWindow_.Layout(plotRect_, 1, false);
     LayoutKind(h + 4, left, right, top, bottom, h + 4);
+    mainWindow_.labelRect.right = std::min<int>(mainWindow_.labelRect.right, right - textGap);
     if (buffer_ != nullptr && shown_) RedrawMarked();
 }
 

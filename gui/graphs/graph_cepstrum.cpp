@@ -178,7 +178,7 @@ void CGraphCepstrum::DrawCurves() {
     dc.SetTextColor(textColour_);
     CRect corner = plotWindow.plotRect;
     corner.bottom -= 2;
-    SignalWindow::DrawCornerTextBottomRight(dc, xUnitText_, corner);
+    plotWindow.DrawXUnitClearOfCurve(dc, xUnitText_, corner);
     plotWindow.DrawTopLeftNote(dc);
     dc.SelectObject(old);
     DrawCursorText(plotWindow);

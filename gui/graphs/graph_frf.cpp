@@ -103,6 +103,15 @@ CPen* CGraphFresp::StylePen(int channel) const {
     return const_cast<CPen*>(&(style != nullptr ? style : &graph_colors().signalGeneral)->pen);
 }
 
+// The coherence shares a plot with the FRF curve: in a colour of its own, not a shade of the
+// curve's (the general colour and its light shade are both green).
+const ColourSet& CGraphFresp::CoherencePen() {
+    const ColourSet& other = graph_colors().signal[3];
+    COLORREF curve = graph_colors().signalGeneral.colour;
+    if (!channelColours_.empty()) curve = channelColours_[0]->colour;
+    return curve == other.colour ? graph_colors().signalGeneralLight : other;
+}
+
 CPen* CGraphFresp::ChannelPen(int i) {
     if (static_cast<int>(channelColours_.size()) > i) return const_cast<CPen*>(&channelColours_[i]->pen);
     return &graph_colors().signalGeneral.pen;
@@ -259,10 +268,10 @@ void CGraphFresp::DrawWindowFrame(SignalWindowProporcional& w, const CString& xU
 
 void CGraphFresp::DrawCoherenceScale(SignalWindowProporcional& coh) {
     // 0, 0.5 and 1 inside the right edge of the overlay, in the coherence colour; a label at the
-    // height of the frequency unit in the bottom-right corner (DrawWindowFrame) stands left of it.
+    // height of the frequency unit in the bottom-right corner (DrawWindowFrame) stands above it.
     CDC& dc = m_memDC;
     CFont* old = dc.SelectObject(&theme::fontSmall);
-    dc.SetTextColor(graph_colors().signalGeneralLight.colour);
+    dc.SetTextColor(CoherencePen().colour);
     const CSize unit = dc.GetTextExtent(xUnitText_);
     const CRect unitBox(coh.plotRect.right - 1 - unit.cx, coh.plotRect.bottom - 3 - unit.cy, coh.plotRect.right - 1,
                         coh.plotRect.bottom - 3);
@@ -273,7 +282,8 @@ void CGraphFresp::DrawCoherenceScale(SignalWindowProporcional& coh) {
         const int top = std::clamp(y - s.cy / 2, coh.plotRect.top, coh.plotRect.bottom - s.cy);
         CRect box(coh.plotRect.right - s.cx - 3, top, coh.plotRect.right - 3, top + s.cy);
         CRect both;
-        if (!xUnitText_.IsEmpty() && both.IntersectRect(&box, &unitBox)) box.OffsetRect(unitBox.left - 4 - box.right, 0);
+        // Beside the unit the "0" read as "0 Hz": it stands above the unit instead.
+        if (!xUnitText_.IsEmpty() && both.IntersectRect(&box, &unitBox)) box.OffsetRect(0, unitBox.top - 1 - box.bottom);
         dc.TextOut(box.left, box.top, t);
     }
     dc.SelectObject(old);
@@ -289,7 +299,7 @@ void CGraphFresp::DrawMagnitude(SignalWindowProporcional& w, SignalWindowProporc
     const int style = buffer_->GetMeasRecord().graphProperties.graphLines;
     NoteUnit(w, unit_label_of(signal));
     w.SelectClip(dc);
-    if (cohValues != nullptr) coh.DrawValues(dc, &graph_colors().signalGeneralLight.pen, cohValues, first, last);
+    if (cohValues != nullptr) coh.DrawValues(dc, const_cast<CPen*>(&CoherencePen().pen), cohValues, first, last);
     if (mag != nullptr) {
         if (style == 1 || style == 2) w.DrawStems(dc, ChannelPen(0), mag, first, last);
         if (style != 1) w.DrawValues(dc, style == 2 ? &graph_colors().signalGeneral.pen : ChannelPen(0), mag, first, last);
@@ -451,7 +461,7 @@ void CGraphFresp::DrawCurves() {
                 axes(w);
                 NoteUnit(w, unit_label_of(s));
                 w.SelectClip(dc);
-                if (c != nullptr) coh.DrawValues(dc, &graph_colors().signalGeneralLight.pen, c, first, last);
+                if (c != nullptr) coh.DrawValues(dc, const_cast<CPen*>(&CoherencePen().pen), c, first, last);
                 if (values != nullptr) {
                     w.DrawValues(dc, ChannelPen(0), values, first, last);
                     if (v.cursor >= 0 && v.cursor < n)
@@ -479,7 +489,7 @@ void CGraphFresp::DrawCurves() {
             NoteUnit(w, CString());
             w.SelectClip(dc);
             if (c != nullptr) {
-                w.DrawValues(dc, &graph_colors().signalGeneralLight.pen, c, first, last);
+                w.DrawValues(dc, const_cast<CPen*>(&CoherencePen().pen), c, first, last);
                 if (v.cursor >= 0 && v.cursor < n) w.DrawCursor(dc, &graph_colors().cursorPen, v.cursor, c[v.cursor], true, true);
             }
             w.ClearClip(dc);

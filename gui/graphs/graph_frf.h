@@ -99,6 +99,7 @@ private:
     void DrawTime();
     // The graph's first curve pen (i 0) and the pens of the two channels' styles (views 6 and 7).
     CPen* ChannelPen(int i);
+    const ColourSet& CoherencePen();
     CPen* StylePen(int channel) const;
     std::array<const ColourSet*, 2> channelStyles_{};
 

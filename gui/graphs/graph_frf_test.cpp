@@ -119,6 +119,32 @@ TEST_F(FrespGraphTest, CursorLabelsAtTheLeftEdgeKeepClearOfTheUnit) {
     }
 }
 
+// The coherence scale's "0" does not stand on the frequency unit's line beside it, where the two
+// read as "0 Hz".
+TEST_F(FrespGraphTest, TheCoherenceZeroStandsApartFromTheFrequencyUnit) {
+    const COLORREF coherence = graph_colors().signal[3].colour & 0xFFFFFF;
+    for (const int view : {0, 1, 3}) {
+        SCOPED_TRACE(view);
+        SetView(view);
+        graph.BackBuffer().target()->clear_records();
+        graph.Refresh();
+        const auto all = graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+        int zeros = 0;
+        for (const host::ui::DrawRecord& z : all) {
+            if (z.kind != host::ui::DrawRecord::Text || z.text != L"0" || z.color != coherence) continue;
+            ++zeros;
+            for (const host::ui::DrawRecord& u : all) {
+                if (u.kind != host::ui::DrawRecord::Text || u.text != L"Hz") continue;
+                const bool sameLine = z.rect.top < u.rect.bottom && u.rect.top < z.rect.bottom;
+                const bool near = z.rect.right > u.rect.left - 30 && z.rect.left < u.rect.right + 30;
+                EXPECT_FALSE(sameLine && near) << "\"0\" at " << z.rect.left << "," << z.rect.top << ", \"Hz\" at "
+                                               << u.rect.left << "," << u.rect.top;
+            }
+        }
+        EXPECT_GT(zeros, 0);
+    }
+}
+
 TEST_F(FrespGraphTest, CoherenceAxesShowZeroToOnePointTwoAndNeverZoom) {
     for (CGraphFresp::Role r :
          {CGraphFresp::Coh5, CGraphFresp::CohOver3, CGraphFresp::CohUpper, CGraphFresp::CohLower}) {

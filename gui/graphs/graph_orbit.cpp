@@ -166,10 +166,15 @@ void CGraphOrbit::RefreshAxes() {
 
 void CGraphOrbit::LayoutKind(int, int left, int right, int top, int bottom, int) {
     const CRect area(left, top, right, bottom);
+    // Each window's read-out has its row above the plot: the tacho ticks and the curve's peaks
+    // at the plot's top would otherwise run through it.
     orbitWindow.LayoutEqualScale(area, 1, true);
+    orbitWindow.KeepReadoutRow();
     const int middle = (top + bottom) / 2;
     upperWindow.LayoutAxes(CRect(left, top, right, middle), 1, true);
+    upperWindow.KeepReadoutRow();
     lowerWindow.LayoutAxes(CRect(left, middle, right, bottom), 1, true);
+    lowerWindow.KeepReadoutRow();
 }
 
 void CGraphOrbit::UpdateTextsFromData() {

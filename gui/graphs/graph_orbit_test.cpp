@@ -14,6 +14,7 @@
 #include "core/datafile/record_header.h"
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "measure/processors/processor_orbit.h"
 #include "measure/processors/processor_test_util.h"
 
@@ -261,4 +262,33 @@ TEST_F(OrbitGraphTest, InTheOrbitViewXZoomAndScrollActOnTheOrbitAxis) {
     EXPECT_EQ(run.Buffer()->GetView().first, before.first);
     EXPECT_EQ(run.Buffer()->GetView().last, before.last);
     EXPECT_TRUE(g.CanScrollLeft() || g.CanScrollRight());
+}
+
+// The read-outs ("t=..; X=..") stand in a row of their own above each plot, as the octave
+// graph's does: the tacho ticks and the curve's peaks at the plot's top ran through them.
+TEST_F(OrbitGraphTest, EachReadOutStandsAboveItsPlot) {
+    OrbitRun run(0.0, 90.0);
+    ASSERT_TRUE(run.ok);
+    for (const int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        run.SetView(view);
+        CGraphOrbit g;
+        Show(g, run.Buffer());
+        g.MoveCursorTo(10);
+        g.BackBuffer().target()->clear_records();
+        g.Refresh();
+        std::vector<SignalWindow2D*> windows;
+        if (view == 0) windows = {&g.OrbitWindow()};
+        else windows = {&g.UpperWindow(), &g.LowerWindow()};
+        int readouts = 0;
+        for (const host::ui::DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+            if (r.kind != host::ui::DrawRecord::Text || r.text.rfind(L"t=", 0) != 0) continue;
+            ++readouts;
+            const bool above = std::any_of(windows.begin(), windows.end(), [&](const SignalWindow2D* w) {
+                return r.rect.top >= w->labelRect.top && r.rect.bottom <= w->plotRect.top && r.rect.right <= w->plotRect.right;
+            });
+            EXPECT_TRUE(above) << host::to_utf8(r.text) << " at " << r.rect.top << ".." << r.rect.bottom;
+        }
+        EXPECT_EQ(readouts, static_cast<int>(windows.size()));
+    }
 }

@@ -234,8 +234,12 @@ void CGraphStaticOrda::LayoutWindows(int left, int right, int top, int bottom, i
     planeWindow.LayoutEqualScale(whole, 2, true);
     cubeWindow.Layout3DEqualScale(whole, 2, true);
     mainWindow_.Layout(whole, 2, false);
-    ordersAmplitude.LayoutAxes(row_of(whole, 2, 0), 2, true);
+    // Each read-out in a row of its own above its plot: written over the plot's top it met the
+    // plot's edge and the bars reaching up there.
+    ordersAmplitude.LayoutAxes(ordersPhaseShown ? row_of(whole, 2, 0) : whole, 2, true);
+    ordersAmplitude.KeepReadoutRow();
     ordersPhase.LayoutAxes(row_of(whole, 2, 1), 1, true);
+    ordersPhase.KeepReadoutRow();
     const CRect upper(left, top, right, timeLabelLine_);
     speedAmplitude.LayoutAxes(row_of(upper, 2, 0), 2, true);
     speedPhase.LayoutAxes(row_of(upper, 2, 1), 1, true);
@@ -379,7 +383,7 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
     auto view = std::make_unique<ViewDynamics>();
     view->Attach(&buffer_->GetDefinition(), &ViewRec());
     view->AddWindow(&ordersAmplitude);
-    view->AddWindow(&ordersPhase);
+    if (ordersPhaseShown) view->AddWindow(&ordersPhase);
     view_ = std::move(view);
     const double x0 = firstOrder_ == 0 ? 0.0 : firstOrder_ - 0.5, x1 = lastOrder_ + 0.5;
     ordersAmplitude.xAxis.SetRange(x0, x1);
@@ -401,6 +405,7 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
     const Part parts[2] = {{ordersAmplitude, orda->GetAmplitudes(), unitText_, L"A", false},
                            {ordersPhase, orda->GetPhases(), PhaseUnitText(), L"P", true}};
     for (const Part& part : parts) {
+        if (part.phase && !ordersPhaseShown) continue;
         SignalWindowProporcional& w = part.w;
         dc.SetTextColor(textColour_);
         if (part.phase) w.SetPhaseAxis();
@@ -423,8 +428,10 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
     }
     if (buffer_->GetMeasRecord().graphProperties.ordersTable != 0) {
         if (tableDirty_) BuildOrdersTable();
-        CRect r(ordersAmplitude.captionRect.left, ordersAmplitude.labelRect.top + ordersAmplitude.lineHeight,
-                ordersAmplitude.captionRect.right, ordersPhase.captionRect.bottom);
+        // Under the read-out's row, a pixel clear of its descenders.
+        CRect r(ordersAmplitude.captionRect.left, ordersAmplitude.plotRect.top + 1,
+                ordersAmplitude.captionRect.right,
+                (ordersPhaseShown ? ordersPhase : ordersAmplitude).captionRect.bottom);
         CPen* oldPen = dc.SelectObject(&graph_colors().axesPen);
         CBrush* oldBrush = dc.SelectObject(&graph_colors().backgroundBrush);
         ordersTable_.Draw(dc, r);

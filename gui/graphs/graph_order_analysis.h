@@ -75,6 +75,9 @@ public:
     double NearestSpeed() const { return nearest_[2]; }
 
     SignalWindowProporcional ordersAmplitude, ordersPhase;
+    // Off for a window whose order values carry no phase (the calibration's): the amplitudes take
+    // the whole graph, where the phase half showed a no-value cross at every order.
+    bool ordersPhaseShown = true;
     SignalWindowProporcional timeAmplitude, timePhase, timeSpeed;
     SignalWindowProporcional speedAmplitude, speedPhase, speedDeviation;
     SignalWindowProporcional planeWindow;  // the complex plane, equally scaled

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "measure/processors/processor_orders.h"
 #include "measure/processors/processor_test_util.h"
 #include "platform/format/number_format.h"
@@ -103,6 +105,11 @@ TEST_F(OrdaGraphTest, HalfOrderAndHighestIndexFourGiveFiveBarsAndASixLineTable) 
     EXPECT_NEAR(b->GetAmplitudes()[2] / half, 0.2, 0.01);
     EXPECT_EQ(W(t.GetCell(1, 1)), W(format_status_value(g.ordersAmplitude.yAxis.DisplayChain().Apply(half))));
     EXPECT_TRUE(HasText(g, L"ord"));
+    // The table stands under the read-out, apart from its letters.
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == DrawRecord::Text && r.text.rfind(L"ord=", 0) == 0 && r.rect.top < g.ordersAmplitude.plotRect.top) {
+            EXPECT_GT(t.GetBoxRect().top, r.rect.bottom);
+        }
 
     // Left at the first order is refused; the read-out follows the order.
     while (g.CanCursorLeft()) g.CmdCursorLeft(0);
@@ -120,6 +127,49 @@ TEST_F(OrdaGraphTest, HalfOrderAndHighestIndexFourGiveFiveBarsAndASixLineTable) 
     EXPECT_FALSE(g.CanZoomXIn());
     EXPECT_FALSE(g.CanScrollLeft());
     EXPECT_FALSE(g.CanSecondZoomIn());
+}
+
+// The read-outs ("ord=..;A=..", "ord=..;P=..") stand in a row of their own above their plots:
+// written over the plot's top they met its edge and the bars reaching up there.
+TEST_F(OrdaGraphTest, EachOrderReadOutStandsAboveItsPlot) {
+    OrdaRun run(true);
+    ASSERT_TRUE(run.ok);
+    for (const CRect size : {CRect(0, 0, 1280, 700), CRect(0, 0, 1000, 160)}) {
+        SCOPED_TRACE(size.Height());
+        CGraphStaticOrda g;
+        g.AttachBuffer(&canvas.main, run.Buffer());
+        g.SetGraphNumber(0, size);
+        g.Refresh();
+        int readouts = 0;
+        for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+            if (r.kind != DrawRecord::Text || r.text.rfind(L"ord=", 0) != 0) continue;
+            ++readouts;
+            const SignalWindowProporcional* windows[] = {&g.ordersAmplitude, &g.ordersPhase};
+            const bool above = std::any_of(std::begin(windows), std::end(windows), [&](const SignalWindowProporcional* w) {
+                return r.rect.top >= w->labelRect.top && r.rect.bottom <= w->plotRect.top &&
+                       r.rect.right <= w->plotRect.right;
+            });
+            EXPECT_TRUE(above) << host::to_utf8(r.text) << " at " << r.rect.top << ".." << r.rect.bottom;
+        }
+        EXPECT_EQ(readouts, 2);
+    }
+}
+
+// Without the phase half (the calibration's order levels carry none) the amplitudes take the
+// whole graph and no no-value cross is drawn.
+TEST_F(OrdaGraphTest, WithoutThePhaseTheAmplitudesTakeTheWholeGraph) {
+    OrdaRun run(true);
+    ASSERT_TRUE(run.ok);
+    CGraphStaticOrda both, amplitudes;
+    amplitudes.ordersPhaseShown = false;
+    Show(both, run.Buffer());
+    Show(amplitudes, run.Buffer());
+    EXPECT_GT(amplitudes.ordersAmplitude.plotRect.Height(), 2 * both.ordersAmplitude.plotRect.Height());
+    int phaseReadouts = 0;
+    for (const DrawRecord& r : amplitudes.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000)))
+        if (r.kind == DrawRecord::Text && r.text.find(L";P=") != std::wstring::npos) ++phaseReadouts;
+    EXPECT_EQ(phaseReadouts, 0);
+    EXPECT_TRUE(amplitudes.OrdersDrawn());
 }
 
 TEST_F(OrdaGraphTest, WithoutTheHalfOrderTheOrdersStartAtOne) {

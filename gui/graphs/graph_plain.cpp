@@ -114,6 +114,6 @@ void CGraphPlain::DrawCurves() {
     // Inside the plot's corner: below it the tick labels run to the right edge.
     CRect corner = window_.plotRect;
     corner.bottom -= 2;
-    SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, corner);
+    window_.DrawXUnitClearOfCurve(m_memDC, xUnitText_, corner);
     m_memDC.SelectObject(old);
 }

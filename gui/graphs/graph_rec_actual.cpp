@@ -60,9 +60,25 @@ CGraphRecActual::~CGraphRecActual() = default;
 
 void CGraphRecActual::OnSizeChanged(int cx, int cy) {
     const int L = font_height(theme::valueFont);
-    header_.Layout(CRect(1, 0, cx - 2, 3 * L), 1, false);
+    // Each panel's caption is written in the value font: its row is a line of that font and a
+    // pixel above and below, so it keeps off the panel above and its descenders off its own
+    // panel's top edge (the window's own label row is the smaller bold font's); the first
+    // caption keeps off the window's top.
+    const int row = L + 2;
+    auto captionRow = [row](SignalWindow& w) {
+        w.labelRect.top = w.captionRect.top + 1;  // under the panel above's bottom edge
+        w.plotRect.top = std::min<int>(w.captionRect.top + row, w.plotRect.bottom);
+        w.plotRegion.DeleteObject();
+        w.plotRegion.CreateRectRgn(w.plotRect.left, w.plotRect.top, w.plotRect.right + 1, w.plotRect.bottom + 1);
+    };
+    const int headerTop = 2, dcTop = headerTop + row + 2 * L;
+    // The DC cells' three lines with 2 px of air to the frame above and below.
+    const int acTop = dcTop + row + 3 * L + 4;
+    header_.Layout(CRect(1, headerTop, cx - 2, dcTop), 1, false);
+    captionRow(header_);
     speedLines_.Layout(header_.plotRect, L);
-    dcWindow_.Layout(CRect(1, 3 * L, cx - 2, 7 * L), 1, false);
+    dcWindow_.Layout(CRect(1, dcTop, cx - 2, acTop), 1, false);
+    captionRow(dcWindow_);
     if (dcCount_ > 0) {
         const int w = (cx - 3) / dcCount_;
         const CRect inner = dcWindow_.plotRect;
@@ -71,10 +87,15 @@ void CGraphRecActual::OnSizeChanged(int cx, int cy) {
                 CRect(inner.left + i * w, inner.top, inner.left + (i + 1) * w, inner.bottom), L);
     }
     if (acCount_ > 0) {
-        const int top = 7 * L, h = (cy - 1 - top) / acCount_;
+        // The last strip's frame keeps a pixel clear of the window's bottom as the frames keep one
+        // clear of its sides: on the screen's last row it read as no edge at all.
+        const int top = acTop, h = (cy - 2 - top) / acCount_;
         for (int i = 0; i < acCount_; ++i) {
-            const int bottom = i == acCount_ - 1 ? cy - 1 : top + (i + 1) * h;
-            ac_[static_cast<std::size_t>(i)].LayoutAxes(CRect(1, top + i * h, cx - 2, bottom), 1, false);
+            const int bottom = i == acCount_ - 1 ? cy - 2 : top + (i + 1) * h;
+            SignalWindowProporcional& a = ac_[static_cast<std::size_t>(i)];
+            a.LayoutAxes(CRect(1, top + i * h, cx - 2, bottom), 1, false);
+            captionRow(a);
+            a.yAxis.SetPixelRange(a.plotRect.bottom, a.plotRect.top);
         }
     }
     Redraw();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/buffers/recording_buffer.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "platform/format/number_format.h"
 #include "platform/localisation/text_sections.h"
 
@@ -121,8 +123,20 @@ TEST_F(GraphRecActualTest, AcStripsGetASymmetricRangeAndStripsPastFourAreOff) {
     EXPECT_TRUE(Has(g, L"ICP error"));
     EXPECT_TRUE(Has(g, L"overload"));
     EXPECT_TRUE(Has(g, L"off"));  // the fifth strip and the missing speed
-    // The last strip ends one pixel above the bottom.
-    EXPECT_EQ(g.AcWindow(4).captionRect.bottom, 699);
+    // Every frame keeps a pixel of the window clear on each side: the last strip's bottom edge on
+    // the window's last row (699) read as no edge at all.
+    EXPECT_EQ(g.AcWindow(4).captionRect.bottom, 698);
+    int lowest = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Line) continue;
+        for (const POINT& p : r.points) {
+            EXPECT_GE(p.x, 1);
+            EXPECT_LE(p.x, 998);
+            EXPECT_LE(p.y, 698);
+            lowest = std::max<int>(lowest, p.y);
+        }
+    }
+    EXPECT_EQ(lowest, 698) << "the last strip's bottom edge";
 }
 
 TEST_F(GraphRecActualTest, TheHeaderShowsTheSpeedAndTheHighSpeedNotice) {
@@ -135,6 +149,38 @@ TEST_F(GraphRecActualTest, TheHeaderShowsTheSpeedAndTheHighSpeedNotice) {
     Redraw(g);
     EXPECT_EQ(g.SpeedLines().lines[0].text, CString(L"25"));
     EXPECT_TRUE(Has(g, L"High speed"));
+}
+
+}  // namespace
+
+namespace {
+
+// The captions ("Speed", "DC", "AC1 (..)") and the DC cells' lines keep off the panels' frame
+// lines and the window's top: the captions' descenders stood on their panel's top edge, the
+// DC cell's unit on its bottom edge and "Speed" on the screen's top.
+TEST_F(GraphRecActualTest, CaptionsAndCellsKeepOffTheFrames) {
+    FillAc();
+    buffer.dc[0].used = 1;
+    buffer.dc[0].value = 41.2;
+    buffer.MarkNewRecord();
+    CGraphRecActual g(&buffer, &canvas.main, CRect(0, 0, 1000, 700), 1, 4, 4);
+    Redraw(g);
+    const auto all = g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000));
+    int texts = 0;
+    for (const DrawRecord& t : all) {
+        if (t.kind != DrawRecord::Text || t.text.empty()) continue;
+        ++texts;
+        EXPECT_GE(t.rect.top, 1) << host::to_utf8(t.text);
+        for (const DrawRecord& l : all) {
+            if (l.kind != DrawRecord::Line || l.points.size() != 2 || l.points[0].y != l.points[1].y) continue;
+            const int y = l.points[0].y;
+            const int x0 = std::min(l.points[0].x, l.points[1].x), x1 = std::max(l.points[0].x, l.points[1].x);
+            const bool across = x0 < t.rect.right && x1 > t.rect.left;
+            EXPECT_FALSE(across && y >= t.rect.top && y < t.rect.bottom + 1)
+                << host::to_utf8(t.text) << " on the line at " << y;
+        }
+    }
+    EXPECT_GT(texts, 8);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/defs/data_type.h"
 #include "core/defs/definition_builders.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 
 using host::ui::DrawRecord;
 
@@ -92,6 +93,26 @@ TEST_F(GraphRecordTest, TheTriggerNoticeFollowsTheBufferAtTheNextRefresh) {
     g.Refresh();
     EXPECT_FALSE(Has(g, L"Waiting for trigger"));
     EXPECT_TRUE(Has(g, L"00:00:05 / 00:30:00"));
+}
+
+// The notice and the title's right-hand text keep a gap from the frame's inner edge as the
+// left-hand title keeps one: ending on it they read as run into the frame.
+TEST_F(GraphRecordTest, RightAlignedTextsKeepClearOfTheFrame) {
+    auto b = Buffer(30.0f);
+    dynamic_cast<k2210::DataBufferRecord*>(b.get())->startByte = 1;
+    CGraphRecord g;
+    g.AttachBuffer(&host, b.get());
+    g.SetGraphNumber(0, CRect(0, 0, 1000, 300));
+    g.SetActiveSelected(true, true);
+    g.Refresh();
+    const int frameInside = 1000 - 3;
+    int rightTexts = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != DrawRecord::Text) continue;
+        EXPECT_LE(r.rect.right, frameInside - 2) << host::to_utf8(r.text);
+        if (r.rect.right > 500) ++rightTexts;
+    }
+    EXPECT_GE(rightTexts, 2) << "the notice and the speed";
 }
 
 }  // namespace

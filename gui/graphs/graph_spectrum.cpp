@@ -657,7 +657,7 @@ void CGraphSpectrum::DrawAmplitudeView() {
     CFont* old = m_memDC.SelectObject(&theme::fontSmall);
     CRect corner = w.plotRect;
     corner.bottom -= 2;
-    SignalWindow::DrawCornerTextBottomRight(m_memDC, xUnitText_, corner);
+    w.DrawXUnitClearOfCurve(m_memDC, xUnitText_, corner);
     w.DrawTopLeftNote(m_memDC);
     m_memDC.SelectObject(old);
 }

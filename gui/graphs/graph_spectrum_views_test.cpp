@@ -2,6 +2,7 @@
 // records a cascade takes, the depth axes, the painting order, the depth
 // navigation and the picking of a reading in the spectrograph.
 #include "gui/graphs/graph_spectrum_views.h"
+#include "host/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,34 @@ TEST_F(SpectrumViewsTest, TheCascadesDepthAxisIsLabelledAlongTheBoxEdge) {
         if (std::swscanf(r.text.c_str(), L"%d:%d:%d", &hh, &mm, &ss) == 3) ++clocks;
     }
     EXPECT_GE(clocks, 2);
+}
+
+// By speed the nearest depth label stood at the box's front corner on the frequency labels' row,
+// read as its next label ("1500  20 Hz"): it gives way as to a crowded depth label.
+TEST_F(SpectrumViewsTest, TheDepthLabelsKeepClearOfTheFrequencyLabels) {
+    Show(200, 400, CGraphSpectrumViews::ViewCascade, CGraphSpectrumViews::DepthSpeed);
+    for (const CRect size : {CRect(0, 0, 1000, 600), CRect(0, 0, 1260, 780)}) {
+        SCOPED_TRACE(size.Width());
+        graph->SetGraphNumber(0, size);
+        graph->BackBuffer().target()->clear_records();
+        Redraw();
+        const SignalWindow3DProporcional& w = graph->CascadeWindow();
+        std::vector<host::ui::DrawRecord> front, depth;
+        for (const host::ui::DrawRecord& r : graph->BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+            if (r.kind != host::ui::DrawRecord::Text) continue;
+            if (r.rect.top > w.frontRect.bottom + 2) front.push_back(r);  // under the box: the frequency labels
+            if (r.rect.left > w.frontRect.right) depth.push_back(r);       // right of the box: the depth labels
+        }
+        ASSERT_GE(front.size(), 3u);
+        ASSERT_GE(depth.size(), 3u);
+        // No depth label on the frequency labels' row, where it read as the row's next label.
+        for (const host::ui::DrawRecord& d : depth)
+            for (const host::ui::DrawRecord& f : front) {
+                if (d.rect == f.rect) continue;
+                EXPECT_FALSE(d.rect.top < f.rect.bottom && f.rect.top < d.rect.bottom)
+                    << host::to_utf8(d.text) << " on the row of " << host::to_utf8(f.text);
+            }
+    }
 }
 
 TEST_F(SpectrumViewsTest, FewRecordsAreAllTakenAndTheDepthAxesSortAndWiden) {

@@ -129,35 +129,49 @@ CString PolarGeometry::AngleText(int degrees) const {
 }
 
 void PolarGeometry::DrawPolarChart(CDC& dc, const RECT& rect, double max, const CString& title, bool use270) {
-    const CString zero = L" 0\u00B0", half = L"180\u00B0";
+    const CString zero = L"0\u00B0", up = L"90\u00B0", half = L"180\u00B0";
+    const CString down = use270 ? L"270\u00B0" : L"-90\u00B0";
     const int fontHeight = text_height(dc);
-    const int l = std::max({static_cast<int>(dc.GetTextExtent(zero).cx), static_cast<int>(dc.GetTextExtent(half).cx),
-                            fontHeight});
-    const int m = l - fontHeight;
-    Layout(rect, max, m, l - m, l - m, l - m, l - m, false);
+    const int wide = std::max(static_cast<int>(dc.GetTextExtent(zero).cx), static_cast<int>(dc.GetTextExtent(half).cx));
+    // The diameters run on a little past the circle, and each axis text stands beyond the end of
+    // its line with a gap: on the line's end the "°" of "90°" touched it, the minus of "-90°" read
+    // as part of it, and "180°" stood on the ring.
+    constexpr int kGap = 3;
+    const int overshoot = std::max(3, fontHeight / 2);
+    // The scale's title in the top right corner beside "90°", or in a row of its own above it
+    // where it would not fit there: shrunk into the corner, a small chart's scale took the font
+    // table's smallest entries and could not be read.
+    const CSize titleSize = dc.GetTextExtent(title);
+    const int upHalf = static_cast<int>(dc.GetTextExtent(up).cx) / 2;
+    const bool titleBeside = titleSize.cx <= rect.right - ((rect.left + rect.right) / 2 + upHalf + kGap) - 1;
+    const int titleRow = max > 0.0 && !titleBeside ? titleSize.cy + 3 : 0;
+    Layout(rect, max, overshoot, wide + kGap, wide + kGap, fontHeight + kGap + titleRow, fontHeight + kGap, false);
     DrawGrid(dc);
 
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     const UINT oldAlign = dc.GetTextAlign();
     const COLORREF oldColour = dc.SetTextColor(scale_colour());
-    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.TextOut(centre.x + radius, centre.y, zero);
-    // The vertical diameter runs on past the circle along the texts at its ends: they keep a
-    // small gap from it, so that the minus of "-90°" is not read as part of the line.
-    constexpr int kGap = 2;
-    dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
-    dc.TextOut(centre.x - kGap, centre.y - radius, CString(L"90\u00B0"));
-    dc.SetTextAlign(TA_RIGHT | TA_TOP);
-    dc.TextOut(centre.x - radius, centre.y, half);
+    const int end = radius + overshoot + kGap;
+    const int middle = centre.y - fontHeight / 2;
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(centre.x + kGap, centre.y + radius, CString(use270 ? L"270\u00B0" : L"-90\u00B0"));
+    dc.TextOut(centre.x + end, middle, zero);
+    dc.SetTextAlign(TA_RIGHT | TA_TOP);
+    dc.TextOut(centre.x - end, middle, half);
+    dc.SetTextAlign(TA_CENTER | TA_BOTTOM);
+    dc.TextOut(centre.x, centre.y - end, up);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    dc.TextOut(centre.x, centre.y + end, down);
     if (max > 0.0) {
-        const int w = rect.right - centre.x - 4, h = centre.y - radius - rect.top - 4;
-        const int index = font_fit_index(theme::fontTable, dc, w, h, title, 5);
-        CFont* old = dc.SelectObject(font_from_table(theme::fontTable, std::max(index, 0)));
+        const int w = titleBeside ? rect.right - (centre.x + upHalf + kGap) - 1 : rect.right - rect.left - 2;
+        const int h = titleBeside ? centre.y - radius - rect.top - 2 : titleRow;
+        CFont* old = nullptr;
+        if (titleSize.cx > w || titleSize.cy > h) {
+            const int index = font_fit_index(theme::fontTable, dc, w, h, title, 5);
+            old = dc.SelectObject(font_from_table(theme::fontTable, std::max(index, 0)));
+        }
         dc.SetTextAlign(TA_RIGHT | TA_TOP);
         dc.TextOut(rect.right - 1, rect.top + 1, title);
-        dc.SelectObject(old);
+        if (old != nullptr) dc.SelectObject(old);
     }
     dc.SetTextColor(oldColour);
     dc.SetTextAlign(oldAlign);
@@ -191,10 +205,35 @@ void PolarGeometry::DrawAngleScale(CDC& dc) const {
     }
     ScaleTextScope scope(dc);
     PolarGeometry& self = const_cast<PolarGeometry&>(*this);  // only lastTextRect changes
-    for (int a = 0; a < 360; a += 30) self.DrawCentred(dc, PolarToPointDeg(radius - radius / 10, a), AngleText(a));
+    // Inside the ring, and in from it until the box's farthest corner keeps a gap from the ring's
+    // 2-pixel line: at a tenth of the radius "0°", "90°" and "-90°" stood on it.
+    // A label on a diameter stands beside its line (above the horizontal one, right of the
+    // vertical one): centred on it, the line ran into the minus of "-90°".
+    constexpr int kGap = 3;
+    for (int a = 0; a < 360; a += 30) {
+        const CString text = AngleText(a);
+        const CSize size = dc.GetTextExtent(text);
+        const POINT d0 = PolarToPointDeg(radius, a);
+        const bool onHorizontal = a % 90 == 0 && d0.y == centre.y, onVertical = a % 90 == 0 && d0.x == centre.x;
+        const auto at = [&](int r) {
+            POINT q = PolarToPointDeg(r, a);
+            if (onHorizontal) q.y = centre.y - 2 - (size.cy + 1) / 2;
+            if (onVertical) q.x = centre.x + 2 + (size.cx + 1) / 2;
+            return q;
+        };
+        POINT p = at(radius - radius / 10);
+        for (int in = radius - radius / 10; in > radius / 2; --in) {
+            p = at(in);
+            const RECT b = CentredBox(dc, p, text);
+            const double fx = std::max(std::abs(b.left - centre.x), std::abs(b.right - centre.x));
+            const double fy = std::max(std::abs(b.top - centre.y), std::abs(b.bottom - centre.y));
+            if (std::hypot(fx, fy) <= radius - 1 - kGap) break;
+        }
+        self.DrawCentred(dc, p, text);
+    }
 }
 
-void PolarGeometry::DrawRingValues(CDC& dc) const {
+void PolarGeometry::DrawRingValues(CDC& dc, const std::vector<RECT>& avoid) const {
     if (maxValue == 0.0) return;
     const double step = maxValue / 4;
     ScaleTextScope scope(dc);
@@ -211,12 +250,29 @@ void PolarGeometry::DrawRingValues(CDC& dc) const {
                 text.TrimRight(L'.');
             }
         }
-        dc.TextOut(centre.x + 1, centre.y - innerRadius * e / 4, text);
+        // Right of the vertical diameter; where a point stands on that place (a run's dot hid
+        // the "5" under it) the value moves on to the right past it, a few times at most, else
+        // it is left out.
+        const int y = centre.y - innerRadius * e / 4;
+        const CSize s = dc.GetTextExtent(text);
+        int x = centre.x + 1;
+        for (int tries = 0; tries < 4; ++tries) {
+            const RECT box{x, y - s.cy, x + s.cx, y};
+            const auto hit = std::find_if(avoid.begin(), avoid.end(), [&box](const RECT& o) {
+                RECT both;
+                return IntersectRect(&both, &box, &o) != 0;
+            });
+            if (hit == avoid.end()) {
+                dc.TextOut(x, y, text);
+                break;
+            }
+            x = hit->right + 1;
+        }
     }
     dc.SetTextAlign(oldAlign);
 }
 
-POINT PolarGeometry::LabelPointClearOfRing(CDC& dc, int r, int a, const CString& text) const {
+POINT PolarGeometry::LabelPointClearOfRing(CDC& dc, int r, double a, const CString& text) const {
     // A box centred on its radius reaches back toward the ring with a corner on the slanted
     // angles (±60°, ±120°): "-120°" touched the circle. It moves out until the box's point
     // nearest the centre stands a gap beyond the ring's line.
@@ -242,11 +298,14 @@ void PolarGeometry::DrawAngleLabels(CDC& dc, int r, int step, const std::vector<
     }
 }
 
-void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const RECT& marker, const RECT& bounds,
-                                          const std::vector<RECT>& occupied) const {
-    if (step <= 0) return;
-    PolarGeometry& self = const_cast<PolarGeometry&>(*this);
-    const std::vector<RECT> markerOnly{marker};
+bool PolarGeometry::PlaceBeside(CDC& dc, int r, int maxR, double a, double spread, const CString& text,
+                                const std::vector<RECT>& markers, const RECT& bounds,
+                                const std::vector<RECT>& occupied, POINT& p) const {
+    // A label keeps a few pixels of air from a marker: set flush on the trial triangle's corner
+    // it read as part of it.
+    constexpr int kAir = 3;
+    std::vector<RECT> kept;
+    for (const RECT& m : markers) kept.push_back(RECT{m.left - kAir, m.top - kAir, m.right + kAir, m.bottom + kAir});
     const auto inside = [&](const RECT& b) {
         return b.left >= bounds.left && b.top >= bounds.top && b.right <= bounds.right && b.bottom <= bounds.bottom;
     };
@@ -258,36 +317,40 @@ void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, co
             if (std::hypot(c.x - centre.x, c.y - centre.y) > limit) return false;
         return true;
     };
+    const auto free = [&](const RECT& b) { return !IntersectsAny(b, kept) && !IntersectsAny(b, occupied); };
+    p = LabelPointClearOfRing(dc, r, a, text);
+    RECT box = CentredBox(dc, p, text);
+    if (!IntersectsAny(box, kept)) return !IntersectsAny(box, occupied);
+    // Beyond the marker where the room allows, else beside it on the label ring, else just inside
+    // the ring.
+    for (int out = r + 1; out <= maxR; ++out) {
+        p = PolarToPointDeg(out, a);
+        box = CentredBox(dc, p, text);
+        if (free(box) && inside(box)) return true;
+    }
+    for (double d = 1.0; d < spread; d += 1.0) {
+        for (const int side : {1, -1}) {
+            p = LabelPointClearOfRing(dc, r, a + side * d, text);
+            box = CentredBox(dc, p, text);
+            if (free(box) && inside(box)) return true;
+        }
+    }
+    for (int in = radius - 1; in > radius / 2; --in) {
+        p = PolarToPointDeg(in, a);
+        box = CentredBox(dc, p, text);
+        if (within_ring(box) && free(box)) return true;
+    }
+    return false;
+}
+
+void PolarGeometry::DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const std::vector<RECT>& markers,
+                                          const RECT& bounds, const std::vector<RECT>& occupied) const {
+    if (step <= 0) return;
+    PolarGeometry& self = const_cast<PolarGeometry&>(*this);
     for (int a = 0; a < 360; a += step) {
         const CString text = AngleText(a);
-        POINT p = LabelPointClearOfRing(dc, r, a, text);
-        RECT box = CentredBox(dc, p, text);
-        if (IntersectsAny(box, markerOnly)) {
-            // Beyond the marker where the room allows, else beside it on the label ring, else
-            // just inside the ring.
-            bool placed = false;
-            for (int out = r + 1; out <= maxR && !placed; ++out) {
-                p = PolarToPointDeg(out, a);
-                box = CentredBox(dc, p, text);
-                placed = !IntersectsAny(box, markerOnly) && inside(box);
-            }
-            for (int d = 1; d < step / 2 && !placed; ++d) {
-                for (const int side : {1, -1}) {
-                    p = PolarToPointDeg(r, a + side * d);
-                    box = CentredBox(dc, p, text);
-                    placed = !IntersectsAny(box, markerOnly) && inside(box) && !IntersectsAny(box, occupied);
-                    if (placed) break;
-                }
-            }
-            for (int in = radius - 1; in > radius / 2 && !placed; --in) {
-                p = PolarToPointDeg(in, a);
-                box = CentredBox(dc, p, text);
-                placed = within_ring(box);
-            }
-            if (!placed) continue;
-        }
-        if (IntersectsAny(box, occupied)) continue;
-        self.DrawCentred(dc, p, text);
+        POINT p{};
+        if (PlaceBeside(dc, r, maxR, a, step / 2.0, text, markers, bounds, occupied, p)) self.DrawCentred(dc, p, text);
     }
 }
 
@@ -307,6 +370,19 @@ void PolarGeometry::DrawSectorNumbers(CDC& dc, int r, int every, const std::vect
         const POINT p = PolarToPointDeg(r, k * sectorAngle);
         if (IntersectsAny(CentredBox(dc, p, text), occupied)) continue;
         self.DrawCentred(dc, p, text);
+    }
+}
+
+void PolarGeometry::DrawSectorNumbersBeside(CDC& dc, int r, int maxR, int every, const std::vector<RECT>& markers,
+                                            const RECT& bounds, const std::vector<RECT>& occupied) const {
+    if (every <= 0) return;
+    PolarGeometry& self = const_cast<PolarGeometry&>(*this);
+    for (int k = 0; k * sectorAngle <= 350.0; k += every) {
+        CString text;
+        text.Format(L"%d", k + 1);
+        POINT p{};
+        if (PlaceBeside(dc, r, maxR, k * sectorAngle, sectorAngle * every / 2.0, text, markers, bounds, occupied, p))
+            self.DrawCentred(dc, p, text);
     }
 }
 

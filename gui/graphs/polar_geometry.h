@@ -43,16 +43,22 @@ public:
     void DrawGrid(CDC& dc) const;
     // Ticks every 10°, labels every 30° ("phase range" 1: 0° to 330°, else -150° to 180°).
     void DrawAngleScale(CDC& dc) const;
-    // The value of each ring beside the centre; nothing for a maximum of 0.
-    void DrawRingValues(CDC& dc) const;
+    // The value of each ring beside the centre; nothing for a maximum of 0. A value whose place
+    // right of the vertical diameter meets one of `avoid` moves on to the right past it.
+    void DrawRingValues(CDC& dc, const std::vector<RECT>& avoid = {}) const;
     void DrawAngleLabels(CDC& dc, int r, int step, const std::vector<RECT>& occupied) const;
-    // The same, but a label that would lie on `marker` moves outward along its radius (up to
-    // maxR, and only while it stays inside `bounds`) until it clears it, so both show.
-    void DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const RECT& marker, const RECT& bounds,
-                               const std::vector<RECT>& occupied) const;
+    // The same, but a label that would lie on one of `markers` moves outward along its radius (up
+    // to maxR, and only while it stays inside `bounds`) until it clears it with a few pixels of
+    // air, else sideways along the label ring, else just inside the ring, so both show.
+    void DrawAngleLabelsBeside(CDC& dc, int r, int maxR, int step, const std::vector<RECT>& markers,
+                               const RECT& bounds, const std::vector<RECT>& occupied) const;
     void DrawSectors(CDC& dc, int r, int count);
     // Numbers 1, 1 + every ... at the sectors' angles, left out where they would cover `occupied`.
     void DrawSectorNumbers(CDC& dc, int r, int every, const std::vector<RECT>& occupied) const;
+    // The numbers placed as DrawAngleLabelsBeside places the angle labels: a number on a marker
+    // (the trial triangle) stands beside it rather than being left out.
+    void DrawSectorNumbersBeside(CDC& dc, int r, int maxR, int every, const std::vector<RECT>& markers,
+                                 const RECT& bounds, const std::vector<RECT>& occupied) const;
     void DrawSector(CDC& dc, int r, double from, double to) const;
     void DrawArc(CDC& dc, int r, double from, double to) const;
     void DrawCircle(CDC& dc, int r) const;
@@ -103,7 +109,12 @@ private:
     // The box of the text's extent centred on p.
     static RECT CentredBox(CDC& dc, POINT p, const CString& text);
     // The centre of an angle label at radius r, moved outward until its box keeps clear of the ring.
-    POINT LabelPointClearOfRing(CDC& dc, int r, int a, const CString& text) const;
+    POINT LabelPointClearOfRing(CDC& dc, int r, double a, const CString& text) const;
+    // Where a label at angle a goes so that it keeps clear of the markers (see DrawAngleLabelsBeside;
+    // sideways at most `spread` degrees); false when no place is free of them and of `occupied`.
+    bool PlaceBeside(CDC& dc, int r, int maxR, double a, double spread, const CString& text,
+                     const std::vector<RECT>& markers, const RECT& bounds, const std::vector<RECT>& occupied,
+                     POINT& p) const;
     void DrawCentred(CDC& dc, POINT p, const CString& text);
     void TextShifted(CDC& dc, int r, double angle, const CString& text, int direction);
     CString AngleText(int degrees) const;

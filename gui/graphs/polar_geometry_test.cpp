@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "gui/framework/ui_theme.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/graphs/graph_test_util.h"
+#include "host/codepage.h"
 #include "host/ui/image.h"
 #include "platform/format/format_settings.h"
 
@@ -90,8 +94,20 @@ TEST_F(PolarGeometryTest, AngleScaleFollowsThePhaseRange) {
     // The 0° label stands inside the circle on the right.
     const DrawRecord* zero = Text(L"0°");
     ASSERT_NE(zero, nullptr);
-    EXPECT_NEAR((zero->rect.left + zero->rect.right) / 2, 200 + 190 - 19, 1);
-    EXPECT_NEAR((zero->rect.top + zero->rect.bottom) / 2, 200, 1);
+    EXPECT_GT(zero->rect.left, 200 + 190 / 2);
+    EXPECT_LE(zero->rect.bottom, 199);  // just above the horizontal diameter
+    EXPECT_GE(zero->rect.bottom, 200 - 4);
+    // Every label inside the ring with a gap to its 2-pixel line: "0°", "90°", "-90°" stood on it.
+    for (const DrawRecord& r : canvas.Records()) {
+        if (r.kind != DrawRecord::Text) continue;
+        const double fx = std::max(std::abs(r.rect.left - 200), std::abs(r.rect.right - 200));
+        const double fy = std::max(std::abs(r.rect.top - 200), std::abs(r.rect.bottom - 200));
+        EXPECT_LE(std::hypot(fx, fy), 190 - 1 - 2) << host::to_utf8(r.text);
+        // and off the diameters, which ran into the minus of "-90°"
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(r.rect, CRect(199, 0, 202, 400))) << host::to_utf8(r.text);
+        EXPECT_FALSE(both.IntersectRect(r.rect, CRect(0, 199, 400, 202))) << host::to_utf8(r.text);
+    }
 }
 
 TEST_F(PolarGeometryTest, RingValues) {
@@ -135,24 +151,45 @@ TEST_F(PolarGeometryTest, RingValues) {
     EXPECT_TRUE(Texts().empty());
 }
 
+// The axis texts stand beyond the ends of the diameters with a gap, off the ring and the lines:
+// on the lines' ends "90°" touched the vertical one and "180°" the ring; a small chart's scale
+// keeps the axis texts' font.
 TEST_F(PolarGeometryTest, ChartTextsSectorsAndLabels) {
     CFont* old = canvas.dc.SelectObject(&theme::fontSmall);
-    g.DrawPolarChart(canvas.dc, CRect(0, 0, 600, 500), 4.0, L"Plane 1", false);
-    for (const wchar_t* t : {L" 0°", L"90°", L"180°", L"-90°", L"Plane 1"}) EXPECT_NE(Text(t), nullptr) << t;
-    const DrawRecord* zero = Text(L" 0°");
-    EXPECT_EQ(zero->rect.left, g.centre.x + g.radius);
-    EXPECT_EQ(zero->rect.bottom, g.centre.y);
-    const DrawRecord* up = Text(L"90°");
-    EXPECT_EQ(up->rect.right, g.centre.x - 2);  // clear of the vertical diameter
-    EXPECT_EQ(up->rect.bottom, g.centre.y - g.radius);
-    const DrawRecord* down = Text(L"-90°");
-    EXPECT_EQ(down->rect.left, g.centre.x + 2);
-    EXPECT_EQ(down->rect.top, g.centre.y + g.radius);
-    const DrawRecord* left = Text(L"180°");
-    EXPECT_EQ(left->rect.right, g.centre.x - g.radius);
-    EXPECT_EQ(left->rect.top, g.centre.y);
-    EXPECT_EQ(Text(L"Plane 1")->rect.right, 599);
+    for (const CRect area : {CRect(0, 0, 600, 500), CRect(0, 0, 130, 130)}) {
+        SCOPED_TRACE(area.Width());
+        canvas.Clear();
+        canvas.dc.target()->clear_records();
+        const CString title = area.Width() > 200 ? L"Plane 1" : L"10 mm/s RMS";
+        g.DrawPolarChart(canvas.dc, area, 4.0, title, false);
+        const int end = g.radius + g.margin;  // where the diameters end
+        const CRect lines[] = {CRect(g.centre.x - 1, g.centre.y - end, g.centre.x + 2, g.centre.y + end + 1),
+                               CRect(g.centre.x - end, g.centre.y - 1, g.centre.x + end + 1, g.centre.y + 2)};
+        for (const wchar_t* t : {L"0°", L"90°", L"180°", L"-90°"}) {
+            const DrawRecord* r = Text(t);
+            ASSERT_NE(r, nullptr) << host::to_utf8(t);
+            const CRect box(r->rect);
+            EXPECT_TRUE(CRect(area).PtInRect(box.TopLeft()) && box.right <= area.right && box.bottom <= area.bottom)
+                << host::to_utf8(t);
+            const double nx = std::clamp<double>(g.centre.x, box.left, box.right);
+            const double ny = std::clamp<double>(g.centre.y, box.top, box.bottom);
+            EXPECT_GE(std::hypot(nx - g.centre.x, ny - g.centre.y), end + 2.0) << host::to_utf8(t);
+            for (const CRect& line : lines) {
+                CRect both, grown(box);
+                grown.InflateRect(1, 1);
+                EXPECT_FALSE(both.IntersectRect(grown, line)) << host::to_utf8(t);
+            }
+        }
+        const CRect up(Text(L"90°")->rect);
+        const DrawRecord* scale = Text(title.GetString());
+        ASSERT_NE(scale, nullptr);
+        EXPECT_EQ(scale->rect.right, area.right - 1);
+        EXPECT_EQ(CRect(scale->rect).Height(), up.Height());  // the axis texts' font
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(scale->rect, up));
+    }
     canvas.Clear();
+    canvas.dc.target()->clear_records();
     g.DrawPolarChart(canvas.dc, CRect(0, 0, 600, 500), 0.0, L"Plane 1", true);
     EXPECT_NE(Text(L"270°"), nullptr);
     EXPECT_EQ(Text(L"Plane 1"), nullptr);  // no maximum: no title

@@ -445,7 +445,17 @@ void LayerWndRecPreviewAll::Layout() {
         for (int i = 0; i < channelCount_; ++i) {
             const CRect row(5, top + i * c, std::max(5, width - 5), top + (i + 1) * c - 1);
             rows_[static_cast<std::size_t>(i)] = row;
-            windows_[static_cast<std::size_t>(i)]->LayoutAxes(row, 0, true);
+            SignalWindowProporcional& w = *windows_[static_cast<std::size_t>(i)];
+            w.LayoutAxes(row, 0, true);
+            // No value labels stand left of the plot: the first time label, centred on the
+            // plot's left edge, needs half its width there or it stood over the window's edge.
+            const int half = theme::axisShortLabelWidth / 2;
+            if (w.plotRect.left < row.left + half) {
+                w.plotRect.left = row.left + half;
+                w.plotRegion.DeleteObject();
+                w.plotRegion.CreateRectRgn(w.plotRect.left, w.plotRect.top, w.plotRect.right + 1, w.plotRect.bottom + 1);
+                w.xAxis.SetPixelRange(w.plotRect.left, w.plotRect.right);
+            }
         }
     }
     RenderBase();

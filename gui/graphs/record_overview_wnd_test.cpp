@@ -384,15 +384,22 @@ TEST_F(RecordOverviewTest, AClickExactlyHalfwayMovesTheStart) {
     const int y = plot.CenterPoint().y;
     auto sample = [&](int x) { return overview.PointToSample(CPoint(x, y)); };
     int endX = -1, midX = -1;
-    for (int e = plot.right - 1; e > plot.left && endX < 0; --e) {
-        const std::int64_t end = sample(e);
-        if (end < overview.SelStart() + 999 || (overview.SelStart() + end) % 2 != 0) continue;
-        for (int m = plot.left; m < e; ++m)
-            if (2 * sample(m) == overview.SelStart() + end) {
-                endX = e;
-                midX = m;
-                break;
-            }
+    // Not every plot width has such a pixel: the window grows a pixel at a time until one does.
+    for (int wider = 0; wider < 40 && endX < 0; ++wider) {
+        if (wider > 0) {
+            overview.MoveWindow(InWorkArea(600 + wider, 400));
+            Settle();
+        }
+        for (int e = plot.right - 1; e > plot.left && endX < 0; --e) {
+            const std::int64_t end = sample(e);
+            if (end < overview.SelStart() + 999 || (overview.SelStart() + end) % 2 != 0) continue;
+            for (int m = plot.left; m < e; ++m)
+                if (2 * sample(m) == overview.SelStart() + end) {
+                    endX = e;
+                    midX = m;
+                    break;
+                }
+        }
     }
     ASSERT_GE(endX, 0);
     ht::mouse_down(&overview, CPoint(plot.right - 1, y));
@@ -549,3 +556,27 @@ TEST_F(RecordOverviewTest, EveryCommandSequenceKeepsTheSelectionInOrder) {
 }
 
 }  // namespace
+
+// Every text stands inside the rows: the first time label, centred on the plot's left edge, stood
+// half over the window's edge (no value labels left of the plot gave it room).
+TEST_F(RecordOverviewTest, EveryTimeLabelStandsInsideTheWindow) {
+    Open();
+    CRect client;
+    overview.GetClientRect(&client);
+    int labels = 0;
+    for (const auto& t : ht::texts(&overview)) {
+        EXPECT_GE(t.rect.left, overview.Window(0).captionRect.left) << host::to_utf8(t.text);  // the rows' left
+        EXPECT_LE(t.rect.right, client.right) << host::to_utf8(t.text);
+        if (t.rect.top > overview.Window(0).plotRect.bottom && t.rect.bottom <= overview.Window(1).plotRect.top) ++labels;
+    }
+    EXPECT_GE(labels, 3) << "the first row's time labels";
+    // A label as wide as "888.8" (a long record's seconds) centred on the plot's left edge has
+    // room there: the demo's short labels fit in any margin.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int half = static_cast<int>(dc.GetTextExtent(CString(L"888.8")).cx) / 2;
+    dc.SelectObject(old);
+    for (int i = 0; i < overview.ChannelCount(); ++i)
+        EXPECT_GE(overview.Window(i).plotRect.left - overview.Window(i).captionRect.left, half) << i;
+}

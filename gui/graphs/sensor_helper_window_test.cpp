@@ -4,6 +4,7 @@
 
 #include "gui/framework/ui_theme_test_util.h"
 #include "host/codepage.h"
+#include "host/ui/image.h"
 #include "testsupport/source_dir.h"
 
 namespace {
@@ -47,6 +48,32 @@ TEST_F(SensorHelperWindowTest, StartsHiddenAndDisabledInTheDisplayAreasCorner) {
     EXPECT_EQ(shot.pixel(1 + 120, 1 + 128), RGB(200, 200, 200));
     EXPECT_EQ(shot.pixel(1 + 150, 1 + 50), RGB(0, 90, 170));
     EXPECT_EQ(w.PictureRect(), CRect(1, 1, 398, 245));
+}
+
+// The shipped picture shows at its own size (not stretched pixel by pixel) and its letters and
+// shapes have smoothed edges: around the "A" beside the top sensor there are shades between
+// the paper and the sensor's blue, which a pixel font enlarged in blocks does not have.
+TEST_F(SensorHelperWindowTest, TheShippedPictureIsShownAtItsSizeWithSmoothLetters) {
+    SensorHelperWindow w(ShippedPictures());
+    ASSERT_TRUE(w.has_picture());
+    ASSERT_TRUE(w.Create());
+    w.ShowWindow(SW_SHOW);
+    const host::ui::Image shot = host::ui::testing::screenshot(&w);
+    const CRect picture = w.PictureRect();
+    // The file's own size is the picture's rectangle.
+    host::ui::Image file;
+    ASSERT_TRUE(host::ui::load_png(host::to_utf8(ShippedPictures()) + "/SensorAngles.png", file));
+    EXPECT_EQ(file.width(), picture.Width());
+    EXPECT_EQ(file.height(), picture.Height());
+    int ink = 0, shades = 0;
+    for (int y = picture.top + 30; y < picture.top + 65; ++y)
+        for (int x = picture.left + 115; x < picture.left + 143; ++x) {
+            const COLORREF c = shot.pixel(x, y);
+            if (c == RGB(0, 90, 170)) ++ink;
+            else if (c != RGB(255, 255, 255)) ++shades;
+        }
+    EXPECT_GT(ink, 20) << "the letter A beside the top sensor";
+    EXPECT_GT(shades, ink / 2) << "the letter's edges are smoothed";
 }
 
 TEST_F(SensorHelperWindowTest, WithoutThePictureOnlyTheFrameIsDrawn) {

@@ -183,6 +183,17 @@ void SignalWindowDynamic::LayoutAxes(const CRect& rect, int labelLines, bool axe
     yAxis.SetPixelRange(plotRect.bottom, plotRect.top);
 }
 
+void SignalWindowDynamic::KeepReadoutRow() {
+    // The read-out is written in the graph's text font, which may stand higher than the tick labels' row.
+    plotRect.top += std::max(lineHeight, theme::textHeight);
+    // Its right end over the plot's right edge, as a read-out written over the plot ends, not on
+    // the graph's frame.
+    labelRect.right = std::min<int>(labelRect.right, plotRect.right - 3);
+    plotRegion.DeleteObject();
+    plotRegion.CreateRectRgn(plotRect.left, plotRect.top, plotRect.right + 1, plotRect.bottom + 1);
+    yAxis.SetPixelRange(plotRect.bottom, plotRect.top);
+}
+
 double SignalWindowDynamic::UnitPixelWidth(const GraphAxis& axis) {
     return RawPixel(axis, 1.0) - RawPixel(axis, 0.0) - 1.0;
 }
@@ -356,6 +367,15 @@ POINT SignalWindow2D::ValueToPoint(double x, double y) const { return POINT{XPix
 void SignalWindow2D::LayoutEqualScale(const CRect& rect, int labelLines, bool axesMargins) {
     uniformZoom = true;
     LayoutAxes(rect, labelLines, axesMargins);
+    EqualScale();
+}
+
+void SignalWindow2D::KeepReadoutRow() {
+    SignalWindowDynamic::KeepReadoutRow();
+    if (uniformZoom) EqualScale();
+}
+
+void SignalWindow2D::EqualScale() {
     const int cx = std::abs(xAxis.GetPixelEnd() - xAxis.GetPixelStart());
     const int cy = std::abs(yAxis.GetPixelEnd() - yAxis.GetPixelStart());
     if (cx <= 0 || cy <= 0) return;

@@ -82,6 +82,10 @@ public:
     void DrawCentredText(CDC& dc, const CString& text) const;
     static void DrawCornerTextBottomRight(CDC& dc, const CString& text, const CRect& rect);
     static void DrawCornerTextTopLeft(CDC& dc, const CString& text, const CRect& rect);
+    // The x unit at the plot's right end: in the bottom-right corner of `corner` where the curve
+    // leaves that free, else raised along the right edge to the lowest place it leaves free (a
+    // spectrum's floor or a decaying tail runs along the bottom); with no free place, the corner.
+    void DrawXUnitClearOfCurve(CDC& dc, const CString& text, const CRect& corner) const;
     // The y unit a graph writes into the plot's top-left corner after its curves. Noted before
     // the cursor is drawn, so that the cursor label keeps clear of it; DrawTopLeftNote draws it
     // (DrawCornerTextTopLeft in the note's font, against the plot moved right by inset).
@@ -134,6 +138,9 @@ public:
     void BeginDrag() override;
 
     void LayoutAxes(const CRect& rect, int labelLines, bool axesMargins);
+    // A row of the read-out's height at the window's top, above the plot: the curve, the tacho
+    // ticks and the top tick label start below it instead of running through the read-out.
+    void KeepReadoutRow();
 
     // --- mapping (rounded, clamped); the unrounded forms keep DBL_MAX for a missing value
     int XPixel(double x) const { return xAxis.ValueToPixel(x); }
@@ -241,6 +248,8 @@ public:
     virtual POINT ValueToPoint(double x, double y) const;
 
     void LayoutEqualScale(const CRect& rect, int labelLines, bool axesMargins);
+    // The read-out's row, and the equal scale kept on the smaller plot.
+    void KeepReadoutRow();
 
     // --- curves (each installs its mapper)
     void DrawXY(CDC& dc, CPen* pen, const double* xs, const double* ys, int first, int last);
@@ -260,6 +269,8 @@ public:
                             int length, CPen* pen) const;
 
 protected:
+    // The axes' expansion that gives both the same pixels per unit.
+    void EqualScale();
     // The reduced polyline of the dense curves: a few line-tos per pixel column.
     void DrawColumnReduced(CDC& dc, const double* xs, const double* ys, int first, int last, bool startDot);
     void DrawColumnsLinear(CDC& dc, const AxisMap& mx, const AxisMap& my, const double* ys, int first, int last,

@@ -302,7 +302,42 @@ private:
     std::vector<Kept> kept_;
 };
 
+// How many pixels inside `r` something other than the plot's ground has drawn on (a curve, a
+// marker): the cost of standing an opaque label there.
+int drawn_pixels_in(CDC& dc, const CRect& r) {
+    if (dc.GetROP2() != R2_COPYPEN) return 0;
+    const GraphColors& gc = graph_colors();
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) ++n;
+        }
+    return n;
+}
+
 }  // namespace
+
+void SignalWindow::DrawXUnitClearOfCurve(CDC& dc, const CString& text, const CRect& corner) const {
+    if (text.IsEmpty()) return;
+    const CSize s = dc.GetTextExtent(text);
+    const int right = corner.right - 1;
+    int bottom = corner.bottom - 1;
+    // Up to the plot's middle: higher, a unit reads as a label of the curve rather than of the axis.
+    const int highest = std::max<int>(plotRect.top + s.cy + 1, plotRect.top + plotRect.Height() / 2);
+    for (int b = bottom; b >= highest; --b) {
+        CRect around(right - s.cx - 1, b - s.cy - 1, right + 1, b + 1);
+        CRect inside;
+        inside.IntersectRect(&around, &plotRect);
+        if (drawn_pixels_in(dc, inside) == 0) {
+            bottom = b;
+            break;
+        }
+    }
+    const UINT old = dc.SetTextAlign(TA_BOTTOM | TA_RIGHT);
+    dc.TextOut(right, bottom, text);
+    dc.SetTextAlign(old);
+}
 
 void SignalWindowDynamic::DrawCursor(CDC& dc, CPen* pen, double x, double y, bool showX, bool showY) const {
     // The unit noted in the plot's top-left corner stays readable: the cursor's lines stop at its
@@ -348,10 +383,36 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     // one (below it near the top), so neither line runs through or along its texts.
     constexpr int kGap = 2;
     const int labelW = static_cast<int>(std::max(s1.cx, s2.cx)), labelH = h1 + (showY ? h2 : 0);
+    // Of the quarters it fits in, it takes the one the curve leaves most free (right and above
+    // first where they tie): an opaque label over the curve hides the very part the cursor is
+    // on, a crest or a steep flank.
     bool right = plotRect.right >= px + 1 + kGap + labelW;
     int tx = right ? px + 1 + kGap : px - kGap;
     int t = py - kGap - labelH;
     if (t < plotRect.top) t = py + 1 + kGap;
+    {
+        int best = -1;
+        for (const bool r : {true, false})
+            for (const bool above : {true, false}) {
+                const int cx = r ? px + 1 + kGap : px - kGap;
+                const int ct = above ? py - kGap - labelH : py + 1 + kGap;
+                const CRect box = r ? CRect(cx, ct, cx + labelW, ct + labelH) : CRect(cx - labelW, ct, cx, ct + labelH);
+                if (box.left < plotRect.left || box.right > plotRect.right || box.top < plotRect.top ||
+                    box.bottom > plotRect.bottom)
+                    continue;
+                CRect around = box;
+                around.InflateRect(1, 1);
+                CRect inside;
+                inside.IntersectRect(&around, &plotRect);
+                const int cost = drawn_pixels_in(dc, inside);
+                if (best < 0 || cost < best) {
+                    best = cost;
+                    right = r;
+                    tx = cx;
+                    t = ct;
+                }
+            }
+    }
     t = std::max<int>(plotRect.top, std::min<int>(t, plotRect.bottom - labelH));
     // The unit in the plot's top-left corner is drawn after the cursor, over a label there. A
     // label that would run into it goes just below it; where the plot is too low for that,

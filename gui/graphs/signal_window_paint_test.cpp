@@ -345,6 +345,66 @@ TEST_F(SignalWindowTest, CursorLabelStandsClearOfBothCursorLines) {
     }
 }
 
+// The opaque read-out takes a quarter the curve leaves free: right of the cursor the curve rises
+// steeply into the quarter above the level line, so the label stands below it or on the left,
+// and none of its pixels covers what the curve drew.
+TEST_F(SignalWindowTest, CursorLabelStandsWhereTheCurveLeavesItFree) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    const int n = 201, at = 100;
+    std::vector<double> v(n, 0.5);
+    for (int i = at + 1; i < n; ++i) v[i] = std::min(1.0, 0.5 + 0.1 * (i - at));
+    set_index_axis(w, n, 0.0, 1.0);
+    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+    host::ui::Image before;
+    canvas.bitmap.ToImage(before);
+    canvas.dc.target()->clear_records();
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, at, v[at], true, true);
+    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::uint32_t ground = before.at(w.plotRect.left + 5, w.plotRect.top + 5);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(std::string(t.text.begin(), t.text.end()));
+        int covered = 0;
+        for (int y = t.rect.top; y < t.rect.bottom; ++y)
+            for (int x = t.rect.left; x < t.rect.right; ++x) covered += before.at(x, y) != ground;
+        EXPECT_EQ(covered, 0);
+    }
+}
+
+// The x unit stands in the plot's bottom-right corner where that is free, and is raised along the
+// right edge above a floor that runs through the corner, never onto the curve's pixels.
+TEST_F(SignalWindowTest, XUnitStandsClearOfTheCurvesFloor) {
+    for (const double floor : {0.6, 0.02}) {
+        SCOPED_TRACE(floor);
+        canvas.Clear();
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+        const int n = 201;
+        std::vector<double> v(n);
+        for (int i = 0; i < n; ++i) v[i] = floor + 0.01 * ((i * 7) % 3) + (i == 50 ? 0.3 : 0.0);
+        set_index_axis(w, n, 0.0, 1.0);
+        w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+        host::ui::Image before;
+        canvas.bitmap.ToImage(before);
+        canvas.dc.target()->clear_records();
+        CRect corner = w.plotRect;
+        corner.bottom -= 2;
+        w.DrawXUnitClearOfCurve(canvas.dc, CString(L"Hz"), corner);
+        const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        const CRect r = texts[0].rect;
+        EXPECT_EQ(r.right, corner.right - 1);
+        if (floor > 0.5) EXPECT_EQ(r.bottom, corner.bottom - 1) << "a free corner keeps the unit";
+        const std::uint32_t ground = before.at(w.plotRect.left + 5, w.plotRect.top + 5);
+        int covered = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) covered += before.at(x, y) != ground;
+        EXPECT_EQ(covered, 0);
+        EXPECT_GT(r.top, w.plotRect.top + w.plotRect.Height() / 3);
+    }
+}
+
 // A cursor on a spectrum's peak leaves the curve's pixels as they were (the peak's own column
 // included, up to the peak's height) and draws its lines over the ground and the grid only.
 TEST_F(SignalWindowTest, CursorOnAPeakLeavesTheCurveVisible) {
