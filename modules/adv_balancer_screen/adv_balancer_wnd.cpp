@@ -46,6 +46,13 @@ namespace balancing {
 
 namespace {
 
+// The value rounded to the graph precision's significant digits.
+double rounded_to_graph_digits(double v) {
+    if (v == 0.0 || !std::isfinite(v)) return v;
+    const double f = std::pow(10.0, format_settings::precision_graph() - 1 - std::floor(std::log10(std::fabs(v))));
+    return std::round(v * f) / f;
+}
+
 constexpr unsigned kMeasurementRows = 19, kResultRows = 38;
 
 // The unit the speed is shown and typed in: the project's, or Hz where its file holds a unit
@@ -481,7 +488,9 @@ void AdvBalancerWnd::FillValues() {
         return;
     }
     auto show = [](smart::Display* d, double v, bool angle) {
-        d->text = !is_defined(v) ? CString(L"-") : angle ? format_phase(v) : format_graph_value(v, false);
+        // Trailing zeros kept, so every value of a column shows the same significant digits ("1.00"
+        // beside "2.17"); rounded to them first, so 0.99996 reads "1.00", not "1.000".
+        d->text = !is_defined(v) ? CString(L"-") : angle ? format_phase(v) : format_graph_value_untrimmed(rounded_to_graph_digits(v));
         d->Invalidate();
     };
     for (std::size_t sol = 0; sol < masses_.size(); ++sol)

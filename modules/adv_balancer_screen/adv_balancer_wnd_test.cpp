@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 
 #include "core/files/paths.h"
@@ -26,6 +27,7 @@
 #include "modules/adv_balancer_screen/screen_adv_balancer.h"
 #include "modules/screens/screen_test_util.h"
 #include "platform/files/data_disk.h"
+#include "platform/format/format_settings.h"
 #include "platform/paths/app_paths.h"
 #include "platform/settings/board_table.h"
 #include "platform/settings/board_table_test_util.h"
@@ -289,6 +291,14 @@ TEST_F(AdvBalancerWndTest, TheResultViewPagesThroughMoreThanEightPoints) {
             double got = 0;
             ASSERT_TRUE(smart::read_leading_double(cells[c]->text, got)) << host::to_utf8(cells[c]->text.GetString());
             EXPECT_NEAR(got, want, 0.01 * std::fabs(want) + 1e-3) << "point " << first + c;
+            // Every value to the same significant digits, trailing zeros kept: "1" beside "2.17"
+            // read as a count.
+            std::wstring digits;
+            for (const wchar_t ch : std::wstring(cells[c]->text.GetString()))
+                if (std::iswdigit(ch) && !(digits.empty() && ch == L'0')) digits += ch;
+            if (std::fabs(want) >= 0.01 && std::fabs(want) < 100.0)
+                EXPECT_EQ(static_cast<int>(digits.size()), format_settings::precision_graph())
+                    << host::to_utf8(cells[c]->text.GetString());
         }
     };
     shown(0);

@@ -410,13 +410,17 @@ void BalancerMeasWnd::RefreshColumn(Panel& p) {
         run_->GetDynamicFactor(p.plane, r, pl, da, dp);
         CString la, lp;
         if (planes == 1) {
-            la = t.DFA;
-            lp = t.DFP;
+            la = with_colon(t.DFA);
+            lp = with_colon(t.DFP);
         } else {
             la.Format(L"%s%d%d:", t.DFA.GetString(), runIndex, p.plane + 1);
             lp.Format(L"%s%d%d:", t.DFP.GetString(), runIndex, p.plane + 1);
         }
-        p.dfa.SetAll(la, graph_text(da), CString());
+        // The effect is stored in mm/s RMS per kg of trial weight, whatever the settings' amplitude unit.
+        static constexpr k2210::Unit kEffectUnit = k2210::units::MmPerS;
+        static constexpr int kRms = 3;
+        p.dfa.SetAll(la, graph_text(da),
+                     format_quantity_label(&kEffectUnit, &kRms, nullptr, false, false, false, nullptr) + L"/kg");
         p.dfp.SetAll(lp, format_phase(dp), phaseUnit);
         SetRowColour(p.dfa, marks[3], da);
         SetRowColour(p.dfp, marks[3], dp);

@@ -170,7 +170,11 @@ TEST_F(BalancerMeasWndTest, TrialRunAndTheUnbalanceView) {
     EXPECT_EQ(Label(window->RecommendedRow()), L"    Recommended:");
     BalancerMeasWnd::Panel& p = *window->GetPanel(0);
     EXPECT_TRUE(Shown(p.dfa));
-    EXPECT_EQ(Label(p.dfa), L"DFA");
+    // The dynamic factor's rows end their labels with a colon as every row does, and its
+    // amplitude, stored in mm/s RMS per kg of trial weight, says so.
+    EXPECT_EQ(Label(p.dfa), L"DFA:");
+    EXPECT_EQ(Label(p.dfp), L"DFP:");
+    EXPECT_EQ(p.dfa.unit.text(), CString(L"[mm/s RMS/kg]"));
 
     ASSERT_TRUE(window->NextRun());
     EXPECT_EQ(window->ViewMode(), BalancerMeasWnd::kUnbalanceView);

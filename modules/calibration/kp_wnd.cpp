@@ -59,8 +59,12 @@ COLORREF channel_colour(const KpSettings* s) {
 }
 
 // The order values' graph as the window shows it: with no values it says so,
-// where a trend-kind graph would draw its empty markers.
+// where a trend-kind graph would draw its empty markers; amplitudes only.
 class KpOrderGraph : public CGraphStaticOrda {
+public:
+    // The calibration measures the order levels of its tone, no phase.
+    KpOrderGraph() { ordersPhaseShown = false; }
+
 protected:
     bool HasData() const override { return buffer_ != nullptr && buffer_->HasValue(); }
 };

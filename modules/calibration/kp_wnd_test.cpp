@@ -10,6 +10,7 @@
 
 #include "gui/framework/ui_theme_test_util.h"
 #include "gui/graphs/graph.h"
+#include "gui/graphs/graph_order_analysis.h"
 #include "host/codepage.h"
 #include "host/ui/testing.h"
 #include "testsupport/source_dir.h"
@@ -193,6 +194,31 @@ TEST_F(KpWndTest, EmptyGraphsSayNoData) {
     w.ShowResults(r);
     ht::run_until_idle();
     EXPECT_EQ(count_text(ht::texts(w.Graph(KpWnd::kOrderCell)), L"No Data"), 0);
+}
+
+// The order levels carry no phase: the band shows the amplitudes alone, with their read-out above
+// the plot, not a phase half of no-value crosses under a squeezed amplitude plot.
+TEST_F(KpWndTest, TheOrderGraphShowsTheAmplitudesAloneWithTheirReadOutAbove) {
+    KpWnd& w = Make();
+    KpResult r;
+    r.rms = {70.7};
+    r.freq = {100.0};
+    r.series5 = {0.3, 70.7, 0.04, 0.02, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01, 0.01};
+    w.ShowResults(r);
+    ht::run_until_idle();
+    auto* g = dynamic_cast<CGraphStaticOrda*>(w.Graph(KpWnd::kOrderCell));
+    ASSERT_NE(g, nullptr);
+    int amplitude = 0;
+    for (const auto& t : ht::texts(g)) {
+        EXPECT_EQ(t.text.find(L";P="), std::wstring::npos) << host::to_utf8(t.text);
+        if (t.text.rfind(L"ord=", 0) == 0) {
+            ++amplitude;
+            EXPECT_LE(t.rect.bottom, g->ordersAmplitude.plotRect.top) << host::to_utf8(t.text);
+        }
+    }
+    EXPECT_EQ(amplitude, 1);
+    const COLORREF cross = graph_colors().undefinedValue & 0xFFFFFF;
+    for (const auto& d : ht::drawing(g)) EXPECT_FALSE(d.kind == host::ui::DrawRecord::Line && d.color == cross);
 }
 
 }  // namespace

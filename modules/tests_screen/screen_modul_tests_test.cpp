@@ -270,6 +270,8 @@ TEST_F(TestsModuleTest, WithTheFlagSixPagesAndTheStatusPagesTexts) {
     EXPECT_EQ(U(temperature_text(0)), "-273.1 \u00b0C");
     EXPECT_EQ(U(temperature_text(57644)), "error I2C (0xe12c)");
     EXPECT_EQ(U(temperature_text(32768)), "error (0x8000)");
+    // Before the unit's first report the page shows no reading, not 0 K and 0 V.
+    EXPECT_EQ(U(dynamic_cast<TestScreenTmprAndBat*>(s.CurrentPage())->ValueDisplay().text), "Tin: -\nTout: -\nVbat: - V");
 
     // The stroboscope: typed RPM and Hz clamped to 1..111 Hz.
     Press(VK_F6);
@@ -289,9 +291,18 @@ TEST_F(TestsModuleTest, WithTheFlagSixPagesAndTheStatusPagesTexts) {
     EXPECT_FLOAT_EQ(strobo->Frequency(), 2.0f);
     Press(VK_UP);
     EXPECT_NEAR(strobo->Frequency(), 2.0f + 1.0f / 60.0f, 1e-5);
+    // One RPM up shows in both lines: the hertz carry the digit that makes them agree.
+    EXPECT_EQ(U(strobo->ValueDisplay().text), "USER\n2.017 Hz\n121 RPM");
     Press(VK_ESCAPE);  // soft button 2: tacho without a signal
     EXPECT_TRUE(strobo->TachoMode());
     EXPECT_EQ(U(strobo->ValueDisplay().text), "TACHO\n0 Hz\n0 RPM");
+    // The battery calibration before its reading: no voltage, not "0.00 V".
+    for (int i = 0; i < 4; ++i) Press(VK_F6);
+    ASSERT_NE(dynamic_cast<TestScreenCalibBat*>(s.CurrentPage()), nullptr);
+    ht::run_until_idle();
+    const auto shown = ht::desktop_drawing();
+    EXPECT_NE(ht::find_text(shown, L"Vbat: - V"), nullptr);
+    EXPECT_EQ(ht::find_text(shown, L"Vbat: 0.00 V"), nullptr);
 }
 
 TEST_F(TestsModuleTest, TemperaturePageShowsTheUnitsStatusReport) {
@@ -458,7 +469,7 @@ TEST_F(TestsModuleTest, AChannelReadingZeroIsMarkedAndNothingIsWritten) {
     Press(VK_RETURN);
     ASSERT_TRUE(RunToEnd(s));
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_NE(asked[1].find("AC 1: inf WARNING"), std::string::npos) << asked[1];
+    EXPECT_NE(asked[1].find("AC 1: no signal WARNING"), std::string::npos) << asked[1];
     EXPECT_TRUE(Sent("fe ff").empty());
     EXPECT_EQ(dynamic_cast<TestScreenCalibAc*>(s.CurrentPage())->Mode(), 0);
 }

@@ -69,7 +69,9 @@ void draw_channels(CGraphPlainCanvas& canvas, const std::array<TestChannel, 4>& 
 // written is marked; false when it must not be written.
 bool factor_line(CString& lines, const CString& label, float factor, double low, double high) {
     CString line;
-    line.Format(L"%s: %g ", label.GetString(), static_cast<double>(factor));
+    // A channel that read nothing gives an infinite (or undefined) factor: say so, not "inf".
+    if (!std::isfinite(factor)) line.Format(L"%s: no signal ", label.GetString());
+    else line.Format(L"%s: %g ", label.GetString(), static_cast<double>(factor));
     const bool valid = BoardCalibrationRecord::IsValidFactor(factor);
     if (!valid || factor < low || factor > high) line += kWarning;
     lines += line + L"\n";
@@ -333,7 +335,8 @@ bool TestScreenCalibBat::PrepareStart() {
 
 void TestScreenCalibBat::ShowValues() {
     CString line;
-    line.Format(L"Vbat: %.2f V", battery_volts(values_.battery));
+    if (values_.rounds <= 0) line = L"Vbat: - V";  // no reading yet
+    else line.Format(L"Vbat: %.2f V", battery_volts(values_.battery));
     draw_centred_lines(canvas_, {line}, {}, CString());
     // A calibration takes a single reading.
     if (mode_ == 0 && values_.rounds > 0 && IsRunning()) Stop();

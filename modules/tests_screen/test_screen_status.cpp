@@ -48,6 +48,9 @@ void clear_keys(std::initializer_list<int> keys) {
 }
 
 CString three_digits(double x) { return format_value(x, 3, true, false, false, false); }
+// The flash in hertz carries one digit more than its RPM: a step of one RPM (1/60 Hz) shows in
+// both lines, so "11.05 Hz" stands over "663 RPM" where three digits gave a disagreeing "11 Hz".
+CString hertz_text(double hz) { return format_value(hz, 4, true, false, false, false); }
 
 }  // namespace
 
@@ -239,7 +242,7 @@ void TestScreenStrobo::OnSoftKey0() {
 }
 
 void TestScreenStrobo::OnSoftKey1() {
-    CString text = three_digits(settings_.frequency);
+    CString text = hertz_text(settings_.frequency);
     if (!test_page_edit(L"Hz", text)) return;
     settings_.tachoMode = false;
     SetFrequency(std::wcstod(text.GetString(), nullptr));
@@ -272,7 +275,7 @@ void TestScreenStrobo::ShowValues() {
     double x = settings_.frequency;
     if (settings_.tachoMode) x = values_.period != 0 ? kStrobeClockHz / values_.period : 0.0;
     CString text;
-    text.Format(L"%s\n%s Hz\n%s RPM", settings_.tachoMode ? L"TACHO" : L"USER", three_digits(x).GetString(),
+    text.Format(L"%s\n%s Hz\n%s RPM", settings_.tachoMode ? L"TACHO" : L"USER", hertz_text(x).GetString(),
                 three_digits(x * 60.0).GetString());
     ShowLines(text);
 }
@@ -287,7 +290,11 @@ void TestScreenTmprAndBat::FillSoftKeys() { clear_keys({0, 1, 2, 3, 4, 10, 11, 1
 
 void TestScreenTmprAndBat::ShowValues() {
     CString text;
-    text.Format(L"Tin: %s\nTout: %s\nVbat: %.2f V", temperature_text(values_.innerTemperature).GetString(),
-                temperature_text(values_.outerTemperature).GetString(), battery_volts(values_.battery));
+    // Before the unit's first report nothing is measured: "-" as the other idle pages show (zero
+    // codes would read as absolute zero and an empty battery).
+    if (values_.rounds <= 0) text = L"Tin: -\nTout: -\nVbat: - V";
+    else
+        text.Format(L"Tin: %s\nTout: %s\nVbat: %.2f V", temperature_text(values_.innerTemperature).GetString(),
+                    temperature_text(values_.outerTemperature).GetString(), battery_volts(values_.battery));
     ShowLines(text);
 }
