@@ -295,6 +295,8 @@ void template_list(shots::ShotContext& c) {
 void limits(shots::ShotContext& c) {
     AnalyserShotHolder& h = prepare(c, "limits");
     ScreenModulAnalyser& s = set_level(c, h);
+    // The list's notices of its selection handled first, as before any key a user presses.
+    host::ui::testing::run_until_idle();
     c.main.UpdateWindow();
     CaptureDialog capture(c);
     s.EditLimits();

@@ -42,9 +42,12 @@ struct Holder : CWnd {
     BalancerMeasWnd window;
 };
 
-Holder& start(shots::ShotContext& c, const std::string& tag, const k2210::BalancerSettings& setup,
+Holder& start(shots::ShotContext& c, const std::string& tag, k2210::BalancerSettings setup,
               const std::vector<std::uint8_t>& channels = {}) {
     Holder& h = c.Keep(std::make_unique<Holder>());
+    // A 5 kg rotor, as the balancing screen's pictures have: the recommended trial weight (8 g
+    // for one plane) lies near the 5 g fitted, and the runs' unbalance above the permissible.
+    setup.valueB = 5.0;
     br::open_new(h.run, work_folder(tag), L"job.bal", setup, channels);
     return h;
 }
@@ -161,7 +164,7 @@ void correction_kind(shots::ShotContext& c, const std::string& kind) {
     h.run.SetCurrentRun(2);
     if (kind == "angles") {
         h.run.SetSplitAngles(0, 0.0, 90.0);
-        h.run.SetSplitAngles(1, -45.0, 45.0);
+        h.run.SetSplitAngles(1, 45.0, 135.0);  // either side of the correction at +91°: both masses positive
     }
     show(c, h, BalancerMeasWnd::kUnbalanceView);
 }

@@ -52,7 +52,10 @@ k2210::BalancerSettings setup(int planes) {
     s.amplitudeUnit = k2210::units::MmPerS;
     s.speedUnit = k2210::units::Hz;
     s.massUnit = k2210::units::Gram;
-    s.valueB = 100.0;
+    // A 5 kg rotor: its permissible unbalance at G 6.3 and 25 Hz (0.2 g·m) lies below the 1 to 2 g·m
+    // the runs find, and the recommended trial weight (8 g, 4 g a plane) near the 5 g and 4 g
+    // fitted; at 100 kg the rotor was within tolerance before balancing and 160 g were recommended.
+    s.valueB = 5.0;
     s.valueC = 200.0;
     s.valueE = 200.0;
     s.valueD = 6.3;

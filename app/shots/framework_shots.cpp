@@ -111,7 +111,8 @@ void skin_slots(shots::ShotContext& c) {
         for (int i = 0; i < ScreenLayout::kPictureCount; ++i) {
             const CRect cell(client.left + (i % cols) * cw, client.top + (i / cols) * ch,
                              client.left + (i % cols + 1) * cw, client.top + (i / cols + 1) * ch);
-            const CRect pic(cell.left + 4, cell.top + 4, cell.right - 4, cell.bottom - 18);
+            // Clear of the slot's number in the top left corner and a few pixels above the name.
+            const CRect pic(cell.left + 18, cell.top + 4, cell.right - 18, cell.bottom - 22);
             utils::Picture p;
             if (utils::load_picture(p, screen_layout().pictures[static_cast<std::size_t>(i)])) {
                 // Kept in proportion inside the cell.
@@ -124,7 +125,7 @@ void skin_slots(shots::ShotContext& c) {
                 dc.FillRect(&pic, &theme::statusAlarmBrush);
             }
             const SkinPictureName n = skin_picture_name(i, window_geometry().layoutType);
-            const CRect label(cell.left + 2, cell.bottom - 18, cell.right - 2, cell.bottom);
+            const CRect label(cell.left + 4, cell.bottom - 18, cell.right - 4, cell.bottom);
             draw_text_fitted(dc, CString(n.name.c_str()), label, &theme::fontSmaller, DT_CENTER);
             dc.SelectObject(&theme::fontTiny);
             CRect number(cell.left + 2, cell.top + 1, cell.right, cell.top + 14);

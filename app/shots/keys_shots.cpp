@@ -135,9 +135,13 @@ protected:
         title_.CreateLabel(L"Settings", this, font, textColour, backgroundBrush, 10, 10, 300, 30, SS_LEFT, true);
         // A few of its rows, changed: what the question is about shows behind it.
         static const wchar_t* const kRows[3][2] = {{L"Unit", L"mm/s"}, {L"Averages", L"8"}, {L"Window", L"Hanning"}};
+        // The rows in a settings list's ink and fonts, as such a dialog shows them: only the
+        // question in front speaks in the message's colour.
         for (int i = 0; i < 3; ++i) {
-            rows_[i][0].CreateLabel(kRows[i][0], this, font, textColour, backgroundBrush, 10, 50 + 36 * i, 200, 30, SS_LEFT, true);
-            rows_[i][1].CreateLabel(kRows[i][1], this, font, textColour, backgroundBrush, 220, 50 + 36 * i, 200, 30, SS_LEFT, true);
+            rows_[i][0].CreateLabel(kRows[i][0], this, theme::listFont, theme::listText[0], backgroundBrush, 10,
+                                    50 + 36 * i, 200, 30, SS_LEFT, true);
+            rows_[i][1].CreateLabel(kRows[i][1], this, theme::valueFont, theme::listText[0], backgroundBrush, 220,
+                                    50 + 36 * i, 200, 30, SS_LEFT, true);
         }
         if (key_panel_shown()) {
             keyboard_panel_keys().SetKeyPair(0, L"Value", true, &no_command(), true, &no_command());
@@ -191,10 +195,11 @@ void status_bars(shots::ShotContext& c) {
     bar.SetLastRight(L"12:34");
     show_status_message(L"Saving the\nproject");
     if (shots::large_layout()) {
-        // On the large layout the message bar sits in the bar's place; the rows show below it here.
+        // On the large layout the message bar sits in the bar's place; the rows show below it here,
+        // well apart (a narrow strip of ground between the two read as an empty bar of its own).
         CRect r;
         message.GetWindowRect(&r);
-        bar.MoveWindow(w.left, w.top + r.Height() + 10, w.Width(), r.Height() + font_height(key_theme::status_row_font()));
+        bar.MoveWindow(w.left, w.top + r.Height() + 40, w.Width(), r.Height() + font_height(key_theme::status_row_font()));
     }
     main_status_bar() = nullptr;
     message_status_bar() = nullptr;

@@ -26,8 +26,14 @@ CString numbered(const wchar_t* text, int n) {
 
 void scrolled_list(shots::ShotContext& c) {
     const CRect area = theme::workArea;
-    // The main window draws no background of its own: a plain one under the lists.
-    CWnd& back = c.Paint(area, [](CDC& dc, const CRect& r) { dc.FillRect(&r, &theme::listBrushes[0]); });
+    // The main window draws no background of its own: the screen's colour round the work area
+    // (where the keys stand) and a plain ground under the lists.
+    CRect client;
+    c.main.GetClientRect(&client);
+    CWnd& back = c.Paint(client, [area](CDC& dc, const CRect& r) {
+        dc.FillSolidRect(&r, theme::screenColor);
+        dc.FillRect(&area, &theme::listBrushes[0]);
+    });
     const int split = area.left + area.Width() / 2;
     auto& list = c.Keep(std::make_unique<MyListBox>());
     list.Create(area.left, split, area.top, area.bottom, area.left, split, area.top, area.bottom, &c.main, nullptr, 1);
@@ -37,7 +43,8 @@ void scrolled_list(shots::ShotContext& c) {
             continue;
         }
         CString value;
-        value.Format(L"%d.%d mm/s", i * 3, i % 10);
+        // Overall velocities a healthy plant gives (0.5 to 3.5 mm/s), so "ok" beside them is true.
+        value.Format(L"%.2f mm/s", 0.42 + 0.08 * i);
         list.AddRow(numbered(L"Channel", i), value, static_cast<unsigned>(i), nullptr, nullptr, 0,
                     i % 7 == 0 ? theme::listMarks[0] : CString(), i % 4 == 0 ? L"RMS 10-1000 Hz" : L"", 0, i != 13,
                     i % 5 == 0 ? L"ok" : L"", L"", {});

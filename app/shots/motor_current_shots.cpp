@@ -140,7 +140,8 @@ void show_ultrasound(shots::ShotContext& c, bool icpError) {
     const UltrasoundSettings& s = settings_records().ultrasound;
     p.SetLevelRange(static_cast<double>(s.dbMin), static_cast<double>(s.dbMax));
     UltrasoundValues v;
-    v.level = 0.5;  // 54 dB against 0.001
+    // A broken sensor line gives no signal: the error's picture shows no level and an empty band.
+    v.level = icpError ? 0.0 : 0.5;  // 54 dB against 0.001
     v.shockFactor = 3.4;
     v.icpError = icpError ? 1 : 0;
     v.overload = icpError ? 1 : 0;
@@ -149,7 +150,7 @@ void show_ultrasound(shots::ShotContext& c, bool icpError) {
     v.band.resize(kSamples);
     for (int i = 0; i < kSamples; ++i) {
         const double t = i / kRate, sinceBurst = std::fmod(t, 0.004);
-        v.band[static_cast<std::size_t>(i)] =
+        v.band[static_cast<std::size_t>(i)] = icpError ? 0.0 :
             (0.05 + 0.45 * std::exp(-sinceBurst / 0.0006)) * std::sin(2 * kPi * 38000.0 * t) *
             (1.0 + 0.2 * std::sin(2 * kPi * 900.0 * t));
     }
@@ -185,7 +186,8 @@ void show_dials(shots::ShotContext& c, unsigned count) {
     p.SetMeterCount(count);
     if (count == 6) p.message = k2210::stethoscope_texts().Left;
     create_child_window(p, &c.main, client_of(c), 1);
-    const double volts[6] = {0.02, 1.5, 0.0004, 8.0, 0.0, 0.12};
+    // The third channel's sensor line is broken: it gives no level, its needle rests.
+    const double volts[6] = {0.02, 1.5, 0.0, 8.0, 0.0, 0.12};
     std::vector<ChannelValue> readings(count);
     for (unsigned i = 0; i < count; ++i) {
         readings[i].value = volts[i];

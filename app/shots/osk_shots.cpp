@@ -74,7 +74,7 @@ void entry_dialog(shots::ShotContext& c, int mode) {
     back.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     instrument_globals().enableTouchscreen = true;
     {
-        CTextEditDlg dlg(mode == 0 ? L"Project name" : L"Upper limit", mode == 0 ? L"Pump station 4" : L"12,5",
+        CTextEditDlg dlg(mode == 0 ? L"Project name" : L"Upper limit", mode == 0 ? L"Pump station 4" : L"12.5",
                          0, nullptr, mode, mode == 0 ? L"" : L"mm/s, 0 to 100");
         CaptureDuring capture(c, dlg);
         dlg.RunModal();

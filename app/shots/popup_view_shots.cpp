@@ -128,7 +128,8 @@ K2_SHOT("image_viewer", pc_window(), [](shots::ShotContext& c) {
     const CRect right(work.CenterPoint().x + 2, work.top, work.right, work.bottom);
     auto& picture = c.Keep(std::make_unique<ImageWnd>());
     create_child_window(picture, &c.main, left, 0);
-    picture.Load(CString((screen_layout().shippedFolder + L"/main_online.png").c_str()), L"Online station");
+    // A shipped picture with a drawing on it (the main screen's background is a plain glow).
+    picture.Load(CString((screen_layout().shippedFolder + L"/SensorAngles.png").c_str()), L"Sensor angles");
     auto& missing = c.Keep(std::make_unique<ImageWnd>());
     create_child_window(missing, &c.main, right, 0);
     missing.Load(CString((screen_layout().shippedFolder + L"/pump_bearing.png").c_str()));

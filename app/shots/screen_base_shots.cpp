@@ -40,14 +40,9 @@ protected:
         CDC* dc = BeginPaint(&ps);
         CRect r;
         GetWorkRect(r);
+        // The screen's own ground only: a text under the panels showed as a stray word beside
+        // whichever panel covered part of it.
         dc->FillSolidRect(&r, theme::screenColor);
-        dc->SetBkMode(TRANSPARENT);
-        dc->SetTextColor(theme::screenTextColor);
-        CFont* old = dc->SelectObject(&theme::fontText);
-        CRect text = r;
-        text.DeflateRect(20, 20);
-        dc->DrawText(L"The screen under its panels", &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
-        dc->SelectObject(old);
         EndPaint(&ps);
     }
 };
