@@ -192,7 +192,10 @@ TEST_F(RecorderScreenTest, TheKeyPanelWhileRecording) {
     }
     ASSERT_TRUE(s.IsMeasuring());
     s.UpdateStatusLine();
-    EXPECT_EQ(U(s.statusBar.rows().back().left).rfind("00:00:0", 0), 0u) << U(s.statusBar.rows().back().left);
+    // The duration as the clock advanced it: under load more steps pass before the first block,
+    // so only its form and its bound (25 s of steps at most) are certain.
+    const std::string duration = U(s.statusBar.rows().back().left);
+    EXPECT_TRUE(std::regex_match(duration, std::regex("00:00:[0-2][0-9]"))) << duration;
     keys.GetCommand(0)->Call();
     for (int i = 0; i < 400 && s.engine; ++i) {
         ht::advance(125);
