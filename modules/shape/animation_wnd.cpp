@@ -413,7 +413,10 @@ void AnimationWnd::DrawScene(CDC& dc, const RECT& client) {
         legend.SetColumnFormats(DT_LEFT, DT_RIGHT, DT_LEFT);
         legend.AddRow(q.PlaybackSpeed + L": ", parameter_text(p.playbackSpeed), L" % ");
         legend.AddRow(q.VibrationScale + L": ", parameter_text(p.vibrationScale), L" % ");
-        legend.Draw(dc, client);
+        // A few pixels off the window's top: flush, the first row reads as cut by the edge.
+        CRect corner(client);
+        corner.top += 4;
+        legend.Draw(dc, corner);
     }
     painter.End();
 }

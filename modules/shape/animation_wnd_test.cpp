@@ -113,6 +113,7 @@ TEST_F(AnimationWndTest, TheLegendShowsBothParametersAtTheTopRight) {
     ASSERT_NE(scale, nullptr);
     EXPECT_LT(speed->rect.top, scale->rect.top);
     EXPECT_LT(speed->rect.top, 40);
+    EXPECT_GE(speed->rect.top, 4) << "the first row stands off the window's top edge";
     // The texts of one legend row, left to right, and the row's right edge.
     auto row_of = [](const std::vector<DrawRecord>& all, const DrawRecord* label) {
         std::vector<const DrawRecord*> row;
