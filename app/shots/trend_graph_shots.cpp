@@ -55,8 +55,16 @@ const k2210::ProjectAlarmList& registry() {
     return r;
 }
 
-// A machine that wears: the velocity climbs through the zones with a daily swing.
-double velocity(int i) { return 2.0 + i * 0.02 + 0.6 * std::sin(i * 0.21); }
+// A reading's scatter as a route gives it: a fixed pseudo-random spread of about ±0.15 mm/s.
+double scatter(int i) { return 0.15 * std::sin(i * 12.9898 + std::sin(i * 78.233) * 4.0); }
+
+// A machine that wears, read every two hours for 25 days: the velocity climbs through the zones,
+// with the load's daily swing.
+constexpr std::uint64_t kReadingStep = 2 * 3600 * kSecond;
+double wearing(int i) { return 2.0 + i * 0.018 + 0.4 * std::sin(i * 2.0 * 3.14159265358979 / 12.0) + scatter(i); }
+
+// The same machine on a run, read every second: a steady level.
+double running(int i) { return 4.4 + scatter(i); }
 
 k2210::RecordHeader reading(std::uint64_t time) {
     k2210::RecordHeader h;
@@ -82,8 +90,8 @@ k2210::DataBuffer* overall(int stored) {
             auto b = k2210::create_cell_buffer(&k->node, nullptr);
             if (!b->OpenDataFileForAppend(dir.wstring())) return nullptr;
             for (int i = 0; i < stored; ++i) {
-                dynamic_cast<k2210::DataBufferStatic*>(b.get())->SetValue(0, velocity(i));
-                b->BeginRecord(reading(kOrigin + static_cast<std::uint64_t>(i) * 60 * kSecond), true, true);
+                dynamic_cast<k2210::DataBufferStatic*>(b.get())->SetValue(0, wearing(i));
+                b->BeginRecord(reading(kOrigin + static_cast<std::uint64_t>(i) * kReadingStep), true, true);
             }
         }
         k->buffer = k2210::create_cell_buffer(&k->node, nullptr);
@@ -138,7 +146,7 @@ void live_trend(shots::ShotContext& c) {
     k2210::run_start_time().SetOnce(host::u64_to_filetime(kOrigin));
     k2210::live_trend_window().Reset(5);
     for (int i = 0; i < 280; ++i) {
-        dynamic_cast<k2210::DataBufferStatic*>(b)->SetValue(0, velocity(i));
+        dynamic_cast<k2210::DataBufferStatic*>(b)->SetValue(0, running(i));
         b->BeginRecord(reading(kOrigin + static_cast<std::uint64_t>(i) * kSecond), true, false);
     }
     CGraphStaticWideband& g = show(c, b);
@@ -157,8 +165,8 @@ void history_trend(shots::ShotContext& c) {
     HistoryTime& h = history_time();
     h.mode = 1;
     h.start = h.defaultStart = static_cast<std::int64_t>(kOrigin);
-    h.end = h.defaultEnd = static_cast<std::int64_t>(kOrigin + (kReadings - 1) * 60 * kSecond);
-    h.cursor = static_cast<std::int64_t>(kOrigin + 200 * 60 * kSecond);
+    h.end = h.defaultEnd = static_cast<std::int64_t>(kOrigin + (kReadings - 1) * kReadingStep);
+    h.cursor = static_cast<std::int64_t>(kOrigin + 200 * kReadingStep);
     b->SelectRecordAt(static_cast<std::uint64_t>(h.cursor));
     CGraphStaticWideband& g = show(c, b);
     g.Refresh();
