@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -314,6 +315,24 @@ TEST_F(CascadePainterTest, FlatCascadeRowsCellsAndBar) {
             EXPECT_GE(r.rect.top, bar.bottom);
         }
     EXPECT_TRUE(dbText);
+    // The bar's scale reads as an axis: round levels between its ends, apart from each other.
+    std::vector<host::ui::DrawRecord> scale;
+    for (const auto& r : canvas.Records())
+        if (r.kind == host::ui::DrawRecord::Text && r.rect.right <= bar.left && r.rect.top >= bar.top - 10 &&
+            r.rect.bottom <= bar.bottom + 10)
+            scale.push_back(r);
+    std::sort(scale.begin(), scale.end(), [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+    ASSERT_GE(scale.size(), 4u);
+    EXPECT_EQ(scale.front().text, L"0");
+    EXPECT_EQ(scale.back().text, L"-60");
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        const double v = std::stod(scale[i].text);
+        EXPECT_DOUBLE_EQ(std::fmod(v, 10.0), 0.0) << v;
+        if (i > 0) {
+            EXPECT_LT(v, std::stod(scale[i - 1].text));
+            EXPECT_GE(scale[i].rect.top, scale[i - 1].rect.bottom) << v;
+        }
+    }
 
     // Two lines: the second row stacks on the first; an empty cascade keeps the bar's height.
     canvas.Clear();
