@@ -2,7 +2,6 @@
 // its level, every cell drawn with the shared pens and brushes of the colour
 // scale (a one-pixel cell as a pixel, a one-pixel-thin cell as a line).
 #include <algorithm>
-#include <cstdio>
 
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
