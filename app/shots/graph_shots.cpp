@@ -177,8 +177,12 @@ bool measure_by_engine(k2210::DataBuffer*& spec, k2210::DataBuffer*& time) {
         engine.SetCoefFolder(host::from_utf8(K2_DEFAULT_COEF_DIR));
         std::vector<CString> errors;
         if (engine.Open(errors, L"shots")) {
-            for (const auto& def : {k2210::make_spectrum_definition(3200, 1000.0f),
-                                    k2210::make_waveform_definition(4096, 1000.0f)}) {
+            // The definitions in the sensors' unit, as a measurement set up on the instrument has them.
+            k2210::DataCellTypeParam spectrum = k2210::make_spectrum_definition(3200, 1000.0f);
+            spectrum.params.spec.unit = k2210::units::MmPerS;
+            k2210::DataCellTypeParam waveform = k2210::make_waveform_definition(4096, 1000.0f);
+            waveform.params.time.unit = k2210::units::MmPerS;
+            for (const auto& def : {spectrum, waveform}) {
                 holders.push_back(std::make_unique<k2210::DataBufferHolder>());
                 holders.back()->Create(def, static_cast<std::uint32_t>(holders.size()));
                 std::int32_t status = -1;

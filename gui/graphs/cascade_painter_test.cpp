@@ -6,11 +6,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "gui/framework/ui_helpers.h"
+#include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
 #include "gui/graphs/graph_test_util.h"
 #include "gui/graphs/pt2cursor.h"
@@ -314,6 +317,24 @@ TEST_F(CascadePainterTest, FlatCascadeRowsCellsAndBar) {
             EXPECT_GE(r.rect.top, bar.bottom);
         }
     EXPECT_TRUE(dbText);
+    // The bar's scale reads as an axis: round levels between its ends, apart from each other.
+    std::vector<host::ui::DrawRecord> scale;
+    for (const auto& r : canvas.Records())
+        if (r.kind == host::ui::DrawRecord::Text && r.rect.right <= bar.left && r.rect.top >= bar.top - 10 &&
+            r.rect.bottom <= bar.bottom + 10)
+            scale.push_back(r);
+    std::sort(scale.begin(), scale.end(), [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+    ASSERT_GE(scale.size(), 4u);
+    EXPECT_EQ(scale.front().text, L"0");
+    EXPECT_EQ(scale.back().text, L"-60");
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+        const double v = std::stod(scale[i].text);
+        EXPECT_DOUBLE_EQ(std::fmod(v, 10.0), 0.0) << v;
+        if (i > 0) {
+            EXPECT_LT(v, std::stod(scale[i - 1].text));
+            EXPECT_GE(scale[i].rect.top, scale[i - 1].rect.bottom) << v;
+        }
+    }
 
     // Two lines: the second row stacks on the first; an empty cascade keeps the bar's height.
     canvas.Clear();
@@ -338,6 +359,59 @@ TEST_F(CascadePainterTest, ColourCellShapes) {
     EXPECT_EQ(At(45, 20), colour_scale::colour(50));
     SignalWindowFlat::DrawColourCell(canvas.dc, 50, 55, 20, 25, -4);
     EXPECT_EQ(At(55, 25), colour_scale::colour(0));
+}
+
+}  // namespace
+
+namespace {
+
+// The depth axis along the box's lower right edge: numbers on round steps, and the unit the
+// depth is counted in (a speed unit, or seconds of relative time) beside the nearest label.
+TEST(CascadeDepthAxis, LabelsCarryTheDepthsUnit) {
+    struct Case {
+        const wchar_t* unit;
+        double lo, hi, factor;  // depth range and the factor into the labels' unit
+        double labelLo, labelHi;
+    };
+    for (const Case& c : {Case{L"RPM", 20.0, 30.0, 60.0, 1200.0, 1800.0}, Case{L"Hz", 20.0, 30.0, 1.0, 20.0, 30.0},
+                          Case{L"s", 0.0, 120.0, 1.0, 0.0, 120.0},
+                          Case{L"CPM", 150.0, 200.0, 60.0, 9000.0, 12000.0}}) {
+        SCOPED_TRACE(std::string(c.unit, c.unit + std::wcslen(c.unit)));
+        graph_testing::ThemedCanvas canvas;
+        SignalWindow3D w;
+        const CRect area(0, 0, 1000, 600);
+        w.LayoutCascade(area, 0, true);
+        w.xAxis.SetRoundRange(false);
+        w.xAxis.SetRange(0, 99);
+        w.zAxis.SetRoundRange(false);
+        w.zAxis.SetRange(c.lo, c.hi);
+        CFont* old = canvas.dc.SelectObject(&theme::fontSmall);
+        w.DrawDepthAxis(canvas.dc, c.unit, c.factor, nullptr);
+        canvas.dc.SelectObject(old);
+        std::vector<host::ui::DrawRecord> numbers;
+        const auto records = canvas.Records();
+        const host::ui::DrawRecord* unit = nullptr;
+        for (const auto& r : records) {
+            if (r.kind != host::ui::DrawRecord::Text) continue;
+            EXPECT_LE(r.rect.right, area.right) << "inside the graph";
+            EXPECT_GE(r.rect.left, w.frontRect.right) << "right of the box";
+            if (r.text == c.unit) unit = &r;
+            else numbers.push_back(r);
+        }
+        ASSERT_GE(numbers.size(), 3u);
+        for (const auto& n : numbers) {
+            const double v = std::stod(n.text);
+            EXPECT_GE(v, c.labelLo - 1e-9);
+            EXPECT_LE(v, c.labelHi + 1e-9);
+        }
+        ASSERT_NE(unit, nullptr) << "the depth's unit is written";
+        // Beside the lowest label on the edge, on its line.
+        const auto nearest = std::max_element(numbers.begin(), numbers.end(),
+                                              [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+        EXPECT_EQ(unit->rect.top, nearest->rect.top);
+        EXPECT_GT(unit->rect.left, nearest->rect.right);
+        EXPECT_LT(unit->rect.left, nearest->rect.right + 12);
+    }
 }
 
 }  // namespace

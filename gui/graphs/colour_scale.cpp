@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gui/graphs/axis_ticks.h"
 
 namespace colour_scale {
 namespace {
@@ -58,6 +63,47 @@ int index_of(double db, double dbMin, double dbMax) {
     if (db >= dbMax) return kSize - 1;
     const double f = (db - dbMin) / (dbMax - dbMin) * (kSize - 1);
     return std::clamp(static_cast<int>(std::lround(f)), 0, kSize - 1);
+}
+
+std::vector<BarLabel> bar_labels(double dbMin, double dbMax, int top, int bottom, int textHeight) {
+    std::vector<BarLabel> out;
+    const int rows = bottom - top;
+    const int h = std::max(1, textHeight);
+    if (!std::isfinite(dbMin) || !std::isfinite(dbMax) || !(dbMax > dbMin) || rows < 2 * h) return out;
+    const double span = dbMax - dbMin;
+    // Labels about three lines apart, as the graphs' axes space theirs.
+    const double step = nice_step_125(span * 3.0 * h / rows);
+    if (!(step > 0.0)) return out;
+    const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    auto text_of = [&](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-9 ? 0.0 : v);
+        return CString(std::wstring(buf, buf + std::strlen(buf)).c_str());
+    };
+    auto row_of = [&](double v) {
+        return bottom - 1 - static_cast<int>(std::lround((v - dbMin) / span * (rows - 1)));
+    };
+    const int gap = std::max(1, h / 2);
+    out.push_back({dbMax, top, text_of(dbMax)});
+    const int lowTop = bottom - h;
+    int above = top + h;  // the bottom of the label above, walking down
+    for (double k = std::floor(dbMax / step - 1e-9); k * step > dbMin + step * 1e-9; k -= 1.0) {
+        const double v = k * step;
+        const int boxTop = row_of(v) - h / 2;
+        if (boxTop - above < gap) continue;
+        if (lowTop - (boxTop + h) < gap) break;
+        out.push_back({v, boxTop, text_of(v)});
+        above = boxTop + h;
+    }
+    out.push_back({dbMin, lowTop, text_of(dbMin)});
+    return out;
+}
+
+void draw_bar_labels(CDC& dc, int x, int top, int bottom, double dbMin, double dbMax) {
+    const int h = static_cast<int>(dc.GetTextExtent(CString(L"8")).cy);
+    const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
+    for (const BarLabel& l : bar_labels(dbMin, dbMax, top, bottom, h)) dc.TextOut(x, l.top, l.text);
+    dc.SetTextAlign(oldAlign);
 }
 
 }  // namespace colour_scale

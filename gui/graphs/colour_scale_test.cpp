@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "gui/graphs/graph_test_util.h"
@@ -182,6 +185,76 @@ TEST_F(ColourMapTest, BarRunsFromBottomToTopWithItsRange) {
     EXPECT_EQ(high->fill, colour_scale::colour(255));
     EXPECT_NE(host::ui::testing::find_text(recs, L"-80"), nullptr);
     EXPECT_NE(host::ui::testing::find_text(recs, L"0"), nullptr);
+    // Levels between the ends can be read: round ones, their boxes inside the bar's height and
+    // apart from each other.
+    std::vector<DrawRecord> texts = of_kind(recs, DrawRecord::Text);
+    std::sort(texts.begin(), texts.end(), [](const DrawRecord& a, const DrawRecord& b) { return a.rect.top < b.rect.top; });
+    ASSERT_GE(texts.size(), 5u);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const double v = std::stod(std::wstring(texts[i].text));
+        EXPECT_DOUBLE_EQ(std::fmod(v, 5.0), 0.0) << v;
+        EXPECT_GE(texts[i].rect.top, bar.top);
+        EXPECT_LE(texts[i].rect.bottom, bar.bottom);
+        EXPECT_GE(texts[i].rect.left, bar.right);
+        if (i > 0) {
+            EXPECT_GE(texts[i].rect.top, texts[i - 1].rect.bottom + 2) << v;
+        }
+    }
+}
+
+TEST(ColourScaleLabels, EndsAndRoundLevelsApart) {
+    struct Case {
+        double lo, hi;
+        int rows;
+    };
+    const int h = 14;
+    for (const Case& c : {Case{-80, 0, 700}, Case{-60, 0, 300}, Case{-73, 0, 400}, Case{-40, 12, 250},
+                          Case{-3, -1.5, 200}, Case{-120, -20, 60}}) {
+        SCOPED_TRACE(testing::Message() << c.lo << " .. " << c.hi << " on " << c.rows);
+        const int top = 50, bottom = 50 + c.rows;
+        const auto labels = colour_scale::bar_labels(c.lo, c.hi, top, bottom, h);
+        ASSERT_GE(labels.size(), 2u);
+        EXPECT_EQ(labels.front().db, c.hi);
+        EXPECT_EQ(labels.front().top, top);
+        EXPECT_EQ(labels.back().db, c.lo);
+        EXPECT_EQ(labels.back().top, bottom - h);
+        if (c.rows >= 250) {
+            EXPECT_GE(labels.size(), 4u) << "levels between the ends";
+        }
+        // Between the ends: one 1-2-5 step, falling down the bar, each on its level's row.
+        double step = 0.0;
+        for (std::size_t i = 1; i + 1 < labels.size(); ++i) {
+            const double v = labels[i].db;
+            EXPECT_GT(v, c.lo);
+            EXPECT_LT(v, c.hi);
+            if (i > 1) {
+                const double d = labels[i - 1].db - v;
+                if (step == 0.0) step = d;
+                EXPECT_NEAR(std::remainder(d, step), 0.0, 1e-9);
+            }
+            const double row = bottom - 1 - (v - c.lo) / (c.hi - c.lo) * (c.rows - 1);
+            EXPECT_NEAR(labels[i].top + h / 2, row, 1.0) << v;
+            EXPECT_NEAR(std::stod(std::wstring(labels[i].text.GetString())), v, 1e-9);
+        }
+        if (step > 0.0) {
+            const double m = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+            EXPECT_TRUE(std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9) << step;
+            for (std::size_t i = 1; i + 1 < labels.size(); ++i)
+                EXPECT_NEAR(std::remainder(labels[i].db, step), 0.0, 1e-9) << labels[i].db;
+        }
+        for (std::size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GE(labels[i].top, labels[i - 1].top + h + h / 2) << labels[i].db;
+    }
+    // Texts of fractional steps keep their decimals.
+    const auto fine = colour_scale::bar_labels(-3, -1.5, 0, 200, h);
+    ASSERT_GE(fine.size(), 3u);
+    EXPECT_EQ(fine.front().text, L"-1.5");
+    EXPECT_EQ(fine[1].text.Find(L'.'), 2) << std::wstring(fine[1].text.GetString());
+    // Nothing to label: an empty, inverted or unknown range, a bar too low for two lines.
+    EXPECT_TRUE(colour_scale::bar_labels(0, 0, 0, 300, h).empty());
+    EXPECT_TRUE(colour_scale::bar_labels(0, -60, 0, 300, h).empty());
+    EXPECT_TRUE(colour_scale::bar_labels(std::nan(""), 0, 0, 300, h).empty());
+    EXPECT_TRUE(colour_scale::bar_labels(-60, 0, 0, 20, h).empty());
 }
 
 }  // namespace

@@ -18,8 +18,13 @@ TEST_F(GraphEngineTest, SpectrumAndTimeSignalOfTheEngineAreDrawn) {
     auto e = MakeEngine();
     std::vector<CString> errors;
     ASSERT_TRUE(e->Open(errors, L"graphs"));
-    k2210::DataBuffer* spec = Buffer(k2210::make_spectrum_definition(400, 1600.0f), 1);
-    k2210::DataBuffer* time = Buffer(k2210::make_waveform_definition(4096, 1000.0f), 2);
+    // In the sensors' unit, as a measurement set up on the instrument has it.
+    k2210::DataCellTypeParam spectrum = k2210::make_spectrum_definition(400, 1600.0f);
+    spectrum.params.spec.unit = k2210::units::MmPerS;
+    k2210::DataCellTypeParam waveform = k2210::make_waveform_definition(4096, 1000.0f);
+    waveform.params.time.unit = k2210::units::MmPerS;
+    k2210::DataBuffer* spec = Buffer(spectrum, 1);
+    k2210::DataBuffer* time = Buffer(waveform, 2);
     for (k2210::DataBuffer* b : {spec, time}) {
         std::int32_t status = -1;
         ASSERT_TRUE(e->AddMeas(b, &status, errors));
@@ -61,6 +66,21 @@ TEST_F(GraphEngineTest, SpectrumAndTimeSignalOfTheEngineAreDrawn) {
     EXPECT_GE(t.ReadoutText().Find(L"totRMS="), 0) << t.ReadoutText().GetString();
     EXPECT_TRUE(s.StatusText().IsEmpty()) << s.StatusText().GetString();
     EXPECT_FALSE(s.TitleLeft().IsEmpty());
+    // Each plot names its y unit in its top-left corner, inside the plot.
+    for (CGraphPlain* g : {&s, &t}) {
+        const std::wstring unit(g->UnitText().GetString());
+        ASSERT_NE(unit.find(L"mm/s"), std::wstring::npos) << std::string(unit.begin(), unit.end());
+        const CRect plot = g->GetSignalWindow()->plotRect;
+        bool drawn = false;
+        for (const host::ui::DrawRecord& r : g->BackBuffer().target()->records_in(plot))
+            if (r.kind == host::ui::DrawRecord::Text && r.text == unit) {
+                drawn = true;
+                EXPECT_LT(r.rect.left, plot.left + 10);
+                EXPECT_LT(r.rect.top, plot.top + 10);
+                EXPECT_LE(r.rect.right, plot.right);
+            }
+        EXPECT_TRUE(drawn) << std::string(unit.begin(), unit.end());
+    }
 }
 
 }  // namespace

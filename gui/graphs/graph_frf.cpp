@@ -250,11 +250,11 @@ void CGraphFresp::UpdateKindState() {
 
 // --- drawing
 
-void CGraphFresp::NoteUnit(SignalWindowProporcional& w, const CString& unit) {
+void CGraphFresp::NoteUnit(SignalWindow& w, const CString& unit) {
     w.SetTopLeftNote(unit, &theme::fontSmall, 2);
 }
 
-void CGraphFresp::DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit) {
+void CGraphFresp::DrawWindowFrame(SignalWindow& w, const CString& xUnit) {
     CDC& dc = m_memDC;
     dc.SetTextColor(textColour_);
     CFont* old = dc.SelectObject(&theme::fontSmall);
@@ -332,9 +332,15 @@ void CGraphFresp::DrawPolar() {
     polar_.DrawYAxis(dc, polar_.plotRect);
     polar_.DrawXGrid(dc, polar_.plotRect, instrument_globals().graphGrid);
     polar_.DrawYGrid(dc, polar_.plotRect, instrument_globals().graphGrid);
+    // Both parts are in the response's unit: the imaginary one up the left, the real one at the right end.
+    const CString unit = unit_label_of(reS);
+    NoteUnit(polar_, unit);
     const k2210::ViewBuffer& v = ViewRec();
     const int n = std::min(v.count, buffer_->GetValueCount());
-    if (re == nullptr || im == nullptr || n <= 0) return;
+    if (re == nullptr || im == nullptr || n <= 0) {
+        DrawWindowFrame(polar_, unit);
+        return;
+    }
     const int first = std::clamp(v.first, 0, n - 1), last = std::clamp(v.last, 0, n - 1);
     polar_.SelectClip(dc);
     polar_.DrawXY(dc, ChannelPen(0), re, im, first, last);
@@ -342,7 +348,7 @@ void CGraphFresp::DrawPolar() {
         polar_.DrawDot(dc, At(re), At(im), 4, &graph_colors().cursorPen, nullptr);
     polar_.ClearClip(dc);
     ReadoutXY(polar_, At(re), At(im), CString(reS.GetName().c_str()), CString(imS.GetName().c_str()));
-    DrawCursorText(polar_);
+    DrawWindowFrame(polar_, unit);
 }
 
 void CGraphFresp::DrawTime() {

@@ -90,8 +90,8 @@ private:
     void FitTimeWindow(int first, int last);
     void SetupTimeView();
     // The y unit of a window, noted before its cursor is drawn (DrawWindowFrame writes it).
-    static void NoteUnit(SignalWindowProporcional& w, const CString& unit);
-    void DrawWindowFrame(SignalWindowProporcional& w, const CString& xUnit);
+    static void NoteUnit(SignalWindow& w, const CString& unit);
+    void DrawWindowFrame(SignalWindow& w, const CString& xUnit);
     void DrawMagnitude(SignalWindowProporcional& w, SignalWindowProporcional& coh, const double* mag,
                        const double* cohValues, const k2210::Signal& signal);
     void DrawCoherenceScale(SignalWindowProporcional& coh);

@@ -15,6 +15,7 @@
 #include "measure/processors/processor_fresp.h"
 #include "measure/processors/processor_test_util.h"
 #include "platform/format/number_format.h"
+#include "platform/format/unit_label.h"
 
 namespace {
 
@@ -283,6 +284,33 @@ TEST_F(FrespGraphTest, ThePolarViewZoomsAboutTheCursorPoint) {
     EXPECT_LE(y.GetVisibleMin(), im);
     EXPECT_GE(y.GetVisibleMax(), im);
     EXPECT_TRUE(graph.CanZoomXOut());
+}
+
+}  // namespace
+
+namespace {
+
+// The polar (Nyquist) view plots the imaginary part over the real part: both axes carry the
+// response's unit, the imaginary one in the plot's top-left corner, the real one at the right end.
+TEST_F(FrespGraphTest, ThePolarViewsAxesCarryTheResponsesUnit) {
+    SetView(2);
+    graph.BackBuffer().target()->clear_records();
+    graph.Refresh();
+    const auto u = buffer->GetRealView().GetUnit();
+    ASSERT_NE(u, nullptr);
+    const std::wstring unit(format_db_unit_label(*u).GetString());
+    ASSERT_FALSE(unit.empty());
+    const CRect plot = graph.PolarWindow().plotRect;
+    bool yUnit = false, xUnit = false;
+    for (const host::ui::DrawRecord& r : graph.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        if (r.kind != host::ui::DrawRecord::Text || r.text != unit) continue;
+        EXPECT_TRUE(plot.PtInRect(r.rect.TopLeft()) && r.rect.right <= plot.right && r.rect.bottom <= plot.bottom)
+            << "inside the plot";
+        if (r.rect.left < plot.left + 10 && r.rect.top < plot.top + 10) yUnit = true;
+        if (r.rect.right > plot.right - 10 && r.rect.bottom > plot.bottom - 10) xUnit = true;
+    }
+    EXPECT_TRUE(yUnit) << "the imaginary axis' unit";
+    EXPECT_TRUE(xUnit) << "the real axis' unit";
 }
 
 }  // namespace

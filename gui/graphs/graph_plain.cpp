@@ -92,6 +92,8 @@ void CGraphPlain::DrawCurves() {
     m_memDC.SetTextColor(textColour_);
     window_.DrawYAxis(m_memDC, window_.plotRect);
     window_.DrawXAxis(m_memDC, window_.plotRect);
+    // The y unit in the plot's top-left corner, noted before the cursor so its label keeps clear.
+    window_.SetTopLeftNote(unitText_, &theme::fontSmall, 2);
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
     window_.DrawValues(m_memDC, pen, values, first, last);
     DrawBorders(window_, values, n);
@@ -115,5 +117,7 @@ void CGraphPlain::DrawCurves() {
     CRect corner = window_.plotRect;
     corner.bottom -= 2;
     window_.DrawXUnitClearOfCurve(m_memDC, xUnitText_, corner);
+    m_memDC.SetTextColor(textColour_);
+    window_.DrawTopLeftNote(m_memDC);
     m_memDC.SelectObject(old);
 }

@@ -357,7 +357,7 @@ public:
     void DrawColourMap(CDC& dc, const std::vector<CascadeLine>& lines, int first, int last, double dbMin,
                        double dbMax);
     // The scale beside the plot, in the colour bar's strip of the left margin: 0 at the bottom,
-    // 255 at the top, with the range's ends as labels.
+    // 255 at the top, labelled at the range's ends and at round levels between them.
     void DrawColourBar(CDC& dc, double dbMin, double dbMax) const;
     CRect ColourBarRect() const;
 

@@ -2,7 +2,6 @@
 // its level, every cell drawn with the shared pens and brushes of the colour
 // scale (a one-pixel cell as a pixel, a one-pixel-thin cell as a line).
 #include <algorithm>
-#include <cstdio>
 
 #include "gui/framework/ui_theme.h"
 #include "gui/graphs/colour_scale.h"
@@ -93,14 +92,8 @@ void SignalWindowFlat::DrawColourBar(CDC& dc, double dbMin, double dbMax) const 
     CFont* oldFont = dc.SelectObject(&theme::fontSmall);
     const int oldBk = dc.SetBkMode(TRANSPARENT);
     const COLORREF oldColour = dc.SetTextColor(graph_colors().textNotSelected);
-    wchar_t top[32], bottom[32];
-    std::swprintf(top, 32, L"%.0f", dbMax);
-    std::swprintf(bottom, 32, L"%.0f", dbMin);
-    const UINT oldAlign = dc.SetTextAlign(TA_LEFT | TA_TOP);
-    dc.TextOut(bar.right + 3, bar.top, CString(top));
-    dc.SetTextAlign(TA_LEFT | TA_BOTTOM);
-    dc.TextOut(bar.right + 3, bar.bottom, CString(bottom));
-    dc.SetTextAlign(oldAlign);
+    // Both ends and round levels between them, as an axis labels its range.
+    colour_scale::draw_bar_labels(dc, bar.right + 3, bar.top, bar.bottom, dbMin, dbMax);
     dc.SetTextColor(oldColour);
     dc.SetBkMode(oldBk);
     dc.SelectObject(oldFont);
