@@ -14,7 +14,6 @@
 #include "modules/calculator/converter_styles.h"
 #include "modules/calculator/machine_page_styles.h"
 #include "platform/localisation/text_sections.h"
-#include "platform/settings/instrument_globals.h"
 
 namespace calculator {
 
@@ -159,14 +158,11 @@ int BearingsLayer::OnCreate(LPCREATESTRUCT cs) {
     Place(&raceLabel, cell(0, 6, 2, 7));
     Place(&race, cell(0, 7, 1, 8));
 
-    // The diameters in the length unit of the configured unit system, as the belt page's; only
-    // their ratio enters the factors, so a database geometry is shown as it is stored.
-    const k2210::Unit length = instrument_globals().unitsType == 1 ? k2210::units::In : k2210::units::Mm;
     if (!balls.Create(this, none, none, none, styles, label, k2210::units::Empty, names.NmbBalls + L" (Nb)",
                       &ftGeometryEdited, nullptr) ||
-        !ballDiameter.Create(this, none, none, none, styles, label, length,
+        !ballDiameter.Create(this, none, none, none, styles, label, k2210::units::Empty,
                              names.BallDiam + L" (Bd)", &ftGeometryEdited, nullptr) ||
-        !pitchDiameter.Create(this, none, none, none, styles, label, length,
+        !pitchDiameter.Create(this, none, none, none, styles, label, k2210::units::Empty,
                               names.PitchDiam + L" (Pd)", &ftGeometryEdited, nullptr) ||
         !contactAngle.Create(this, none, none, none, styles, label, k2210::units::Degree,
                              names.ContactAngle + L" (\u03C6)", &ftGeometryEdited, nullptr))

@@ -123,10 +123,6 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 717.0);
     EXPECT_EQ(p.results[BearingsLayer::kBpfo].unit.text, L"RPM");
     EXPECT_EQ(p.contactAngle.unit.text, L"\u00B0");
-    // The diameters name their length unit; the count of balls has none.
-    EXPECT_EQ(p.ballDiameter.unit.text, L"mm");
-    EXPECT_EQ(p.pitchDiameter.unit.text, L"mm");
-    EXPECT_EQ(p.balls.unit.text, L"");
     // As drawn: the result's text, right-aligned in the page's text colour.
     p.UpdateWindow();
     const auto drawn = ht::texts(&p.results[BearingsLayer::kBpfo].number);
@@ -150,26 +146,14 @@ TEST_F(BearingPageTest, ATypedGeometryGivesTheFiveFrequenciesAndTheOuterRaceChan
     ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 1083.0);
 }
 
-TEST_F(BearingPageTest, ImperialUnitsShowTheDiametersInInchesWithTheSameFrequencies) {
-    instrument_globals().unitsType = 1;
-    BearingsLayer& p = Typed1800();
-    for (auto* e : {&p.ballDiameter, &p.pitchDiameter}) {
-        EXPECT_EQ(e->unit.value, k2210::units::In);
-        EXPECT_EQ(e->unit.text, L"in");
-    }
-    EXPECT_EQ(p.pitchDiameter.number.GetEditText(), L"Pitch diameter (Pd) [in]");
-    // Only the ratio of the diameters counts.
-    ExpectResults(p, 6452.6, 9747.4, 4242.1, 8484.3, 717.0);
-}
-
 TEST_F(BearingPageTest, RefusedValuesShowTheCheckersMessageAndChangeNothing) {
     BearingsLayer& p = Typed1800();
     Type(p.ballDiameter.number, L"39.04");
     Type(p.pitchDiameter.number, L"7.9");
     Type(p.balls.number, L"0");
     Type(p.speed.number, L"0");
-    EXPECT_EQ(boxes, (std::vector<CString>{L"Error|Ball diameter (Bd) [mm]: must be less than 39",
-                                           L"Error|Pitch diameter (Pd) [mm]: must be greater than 7.94",
+    EXPECT_EQ(boxes, (std::vector<CString>{L"Error|Ball diameter (Bd): must be less than 39",
+                                           L"Error|Pitch diameter (Pd): must be greater than 7.94",
                                            L"Error|Number of balls (Nb): must be greater than 0",
                                            L"Error|Speed [RPM]: must be greater than 0"}));
     EXPECT_EQ(p.ballDiameter.number.text, L"7.94");
