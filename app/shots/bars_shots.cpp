@@ -43,10 +43,24 @@ const std::vector<shots::ScreenSize>& pc_size() {
     return sizes;
 }
 
+// The main window's ground as the shots paint it: the screen colour, and the work area's ground
+// unless `plain`.
+void paint_ground(CDC& dc, const CRect& client, bool plain) {
+    dc.FillSolidRect(&client, theme::screenColor);
+    if (plain) return;
+    const CRect work(theme::workArea);
+    dc.FillRect(&work, &theme::screenBackgroundBrush);
+}
+
 // Launcher icons in a row across the work area (as many of the first five as fit), the
-// second one focused.
-void add_icons(shots::ShotContext& c) {
+// second one focused; the tiles' rounded corners show the ground painted under them.
+void add_icons(shots::ShotContext& c, bool plainGround) {
     const ScreenLayout& skin = screen_layout();
+    static MemBitmap ground;
+    CRect client;
+    c.main.GetClientRect(&client);
+    CDC* groundDC = ground.Create(client.Width(), client.Height()) ? ground.DrawingDC() : nullptr;
+    if (groundDC) paint_ground(*groundDC, client, plainGround);
     static utils::Picture selected, plain;
     utils::load_picture(selected, skin.pictures[ScreenLayout::kIconSel]);
     utils::load_picture(plain, skin.pictures[ScreenLayout::kIconNsel]);
@@ -61,7 +75,7 @@ void add_icons(shots::ShotContext& c) {
     Icon* second = nullptr;
     for (int i = 0; i < count; ++i) {
         Icon& icon = c.Keep(std::make_unique<Icon>());
-        icon.SetFrames(nullptr, &selected, &plain);
+        icon.SetFrames(groundDC ? &ground : nullptr, &selected, &plain);
         icon.SetText(&names[static_cast<std::size_t>(i)]);
         icon.LoadPictures({skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i)],
                            skin.pictures[static_cast<std::size_t>(ScreenLayout::kFirstModule + 2 * i + 1)]});
@@ -76,13 +90,13 @@ void add_icons(shots::ShotContext& c) {
 void launcher_row(shots::ShotContext& c) {
     CRect client;
     c.main.GetClientRect(&client);
-    c.Paint(client, [](CDC& dc, const CRect& r) { dc.FillSolidRect(&r, theme::screenColor); });
-    add_icons(c);
+    c.Paint(client, [](CDC& dc, const CRect& r) { paint_ground(dc, r, true); });
+    add_icons(c, true);
 }
 
 void bars(shots::ShotContext& c, const PowerStatus& status) {
     shots::start_main_window(c);
-    add_icons(c);  // the launcher, where the gauge and the clock are seen first
+    add_icons(c, false);  // the launcher, where the gauge and the clock are seen first
     auto power = std::make_shared<ScriptedPowerSource>();
     power->status = status;
     const std::shared_ptr<PowerSource> before = set_power_source(power);

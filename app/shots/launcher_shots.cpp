@@ -40,14 +40,14 @@ ScreenLauncher& open_launcher(shots::ShotContext& c, void (*skin)() = nullptr) {
     return launcher;
 }
 
-// A skin whose grid holds four icons in two rows: the launcher's second page, with its dots.
+// A skin whose icons start lower (a taller band over them), so that two rows fit: the launcher
+// has a second page, with its dots. The tiles keep the skin's size and gaps, so both pages lie on
+// the grid of the launcher's first page.
 void launcher_pages(shots::ShotContext& c) {
     ScreenLauncher& launcher = open_launcher(c, [] {
         ScreenLayout& skin = screen_layout();
-        const CRect area(content_rect());
-        skin.iconWidth = area.Width() / 4 - skin.iconSpaceX;
-        skin.iconSpaceY = 10;
-        skin.iconTop = area.bottom - skin.iconSpaceY - 2 * skin.iconHeight - skin.iconHeight / 2;
+        const int step = skin.iconHeight + launcher_row_gap(skin);
+        skin.iconTop = CRect(content_rect()).Height() - 2 * step - step / 2;
     });
     launcher.MoveFocus(VK_LEFT);  // from the second icon back to the first ...
     launcher.MoveFocus(VK_LEFT);  // ... and round to the last one, on the last page

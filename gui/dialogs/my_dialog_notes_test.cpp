@@ -8,6 +8,7 @@
 #include "gui/framework/keyboard_panel.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/soft_button_bar.h"
+#include "gui/framework/ui_theme.h"
 #include "host/codepage.h"
 #include "platform/settings/window_geometry.h"
 
@@ -72,6 +73,36 @@ TEST_F(NotesDlgTest, TheCallerLoadsTheNotesAndStoresThemAfterYes) {
     std::vector<k2210::Note> again;
     ASSERT_TRUE(k2210::load_notes(reader, file, again));
     EXPECT_EQ(again, std::vector<k2210::Note>{two_[1]});
+}
+
+TEST_F(NotesDlgTest, TheDialogStaysInsideTheScreensAreaAtEverySize) {
+    // A point's path has no spaces to wrap at: the title and subtitle must not widen the box.
+    const CString path = L"/projects/Pumping_station_North/Line_2/Feed_pump_3/Motor_non_drive_end/Bearing_housing";
+    struct Size {
+        int type, w, h;
+        bool panel;
+    };
+    for (const Size& s : {Size{0, 800, 600, false}, Size{1, 1140, 800, false}, Size{2, 1280, 800, true}}) {
+        Start(s.type, s.w, s.h, s.panel);
+        for (const CString& title : {CString(L"Notes"), path}) {
+            MyDialogNotes dlg(title, path, &two_, FILETIME{});
+            CRect box, area(content_rect()), titleBox, subtitleBox;
+            Later look([&] {
+                dlg.GetWindowRect(&box);
+                dlg.title_label().GetWindowRect(&titleBox);
+                dlg.subtitle_label().GetWindowRect(&subtitleBox);
+                ht::key(VK_ESCAPE);
+            }, 50);
+            dlg.RunModal();
+            main_->ClientToScreen(&area);
+            const std::string at = std::to_string(s.w) + "x" + std::to_string(s.h);
+            EXPECT_TRUE(box.left >= area.left && box.right <= area.right && box.top >= area.top &&
+                        box.bottom <= area.bottom)
+                << at << ": the box runs past the screen's area";
+            for (const CRect& label : {titleBox, subtitleBox})
+                EXPECT_TRUE(label.left >= box.left && label.right <= box.right) << at << ": a label runs past the box";
+        }
+    }
 }
 
 TEST_F(NotesDlgTest, EntriesShowTimeOverText) {

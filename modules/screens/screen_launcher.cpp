@@ -68,6 +68,15 @@ Icon::PicturePair module_pictures(int id) {
     return {};
 }
 
+}  // namespace
+
+int launcher_row_gap(const ScreenLayout& skin) {
+    // The large layout's geometry has no row gap: its tiles would touch, so they keep the column gap.
+    return skin.iconSpaceY > 0 ? skin.iconSpaceY : skin.iconSpaceX;
+}
+
+namespace {
+
 // True when "icons.json"'s member "hidden" says true for the module's key.
 bool hidden_by(const Json::Value& hidden, int id) {
     const Json::Value* v = k2210::json_find(hidden, module_key(id));
@@ -184,10 +193,12 @@ void ScreenLauncher::LayoutIcons() {
     GetClientRect(&client);
     const int n = static_cast<int>(icons_.size());
     const int px = std::max(skin.iconWidth, 1), py = std::max(skin.iconHeight, 1);
-    const int stepX = std::max(px + skin.iconSpaceX, 1), stepY = py + skin.iconSpaceY;
+    const int stepX = std::max(px + skin.iconSpaceX, 1), gapY = launcher_row_gap(skin), stepY = py + gapY;
     const int top = skin.iconTop;
     columns_ = std::max(std::min(n, work.Width() / stepX), 1);
-    rows_ = std::max(std::min((n + columns_ - 1) / columns_, (work.bottom - skin.iconSpaceY - top) / py), 1);
+    // The rows the work area holds whole, each with its gap: the last one never runs past the bottom.
+    const int fitting = std::min((work.bottom - skin.iconSpaceY - top) / py, (work.bottom - top + gapY) / stepY);
+    rows_ = std::max(std::min((n + columns_ - 1) / columns_, fitting), 1);
     perPage_ = rows_ * columns_;
     pages_ = (n + perPage_ - 1) / perPage_;
     moreThanColumns_ = columns_ < n;
@@ -205,7 +216,7 @@ void ScreenLauncher::LayoutIcons() {
     dotSpan_.SetRectEmpty();
     if (pages_ < 2) return;
     const int textHeight = font_height(key_theme::status_row_font());
-    const int bandTop = std::max(rows_ * py + top, static_cast<int>(client.bottom) - 2 * textHeight);
+    const int bandTop = std::max(rows_ * stepY - gapY + top, static_cast<int>(client.bottom) - 2 * textHeight);
     const int h = std::max(static_cast<int>(client.bottom) - bandTop, 1);
     const int spanWidth = (3 * pages_ - 3) * h;
     const int spanLeft = client.CenterPoint().x - spanWidth / 2;
@@ -394,8 +405,19 @@ void ScreenLauncher::FillSoftButtons() {
 
 void ScreenLauncher::UpdateStatusLine() {
     UpdateStatusText();
-    if (!large_display_type() && statusBar.GetSafeHwnd())
+    if (!statusBar.GetSafeHwnd()) return;
+    if (!large_display_type()) {
         statusBar.SetItemText(k2210::launcher_texts().SelectMode, 0, CMyStatusBar::kLeft);
+        return;
+    }
+    // The large display's launcher has no caption: an empty bar would be a band over the ground,
+    // so it goes until a text comes (a text shows it again).
+    const auto& rows = statusBar.rows();
+    const bool empty = statusBar.message().IsEmpty() &&
+                       std::all_of(rows.begin(), rows.end(), [](const CMyStatusBar::Row& r) {
+                           return r.left.IsEmpty() && r.centre.IsEmpty() && r.right.IsEmpty();
+                       });
+    if (empty) statusBar.ShowWindow(SW_HIDE);
 }
 
 bool ScreenLauncher::OpenSidePanel1() {

@@ -26,6 +26,10 @@
 // module's key set true), in their order; a file that cannot be read hides none (logged).
 std::vector<int> launcher_modules(const std::wstring& file, const std::vector<int>& offered);
 
+struct ScreenLayout;
+// The gap between the rows of icons: the skin's "space py", or its "space px" when that is none.
+int launcher_row_gap(const ScreenLayout& skin);
+
 class ScreenLauncher : public Screen {
 public:
     ScreenLauncher();

@@ -251,6 +251,73 @@ TEST_F(LauncherTest, PageDotsAreDrawnAndClickedAndADragTurnsThePage) {
     EXPECT_EQ(l.first_shown(), 0);
 }
 
+// The icons' rectangles in the launcher's client area.
+std::vector<CRect> IconRects(ScreenLauncher& l) {
+    std::vector<CRect> out;
+    for (const auto& icon : l.icons()) {
+        CRect r;
+        icon->GetWindowRect(&r);
+        l.ScreenToClient(&r);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Every icon of a page inside the work area and clear of the others by a gap, in both directions;
+// every page on the first page's grid (the same rectangle at the same place in the page).
+void ExpectOneGridOfTilesApart(ScreenLauncher& l, const std::string& what) {
+    const std::vector<CRect> rects = IconRects(l);
+    CRect work;
+    l.GetWorkRect(work);
+    const int per = l.icons_per_page();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const CRect& a = rects[i];
+        EXPECT_TRUE(a.left >= work.left && a.top >= work.top && a.right <= work.right && a.bottom <= work.bottom)
+            << what << ": icon " << i << " leaves the work area";
+        EXPECT_EQ(a, rects[i % static_cast<std::size_t>(per)]) << what << ": icon " << i << " off the first page's grid";
+        for (std::size_t j = i + 1; j < rects.size() && j / per == i / per; ++j) {
+            const CRect& b = rects[j];
+            const bool apart = a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+            EXPECT_TRUE(apart) << what << ": icons " << i << " and " << j << " touch";
+        }
+    }
+    // The page dots lie below the last row of tiles.
+    for (const CRect& dot : l.dots())
+        for (std::size_t i = 0; i < rects.size() && i < static_cast<std::size_t>(per); ++i)
+            EXPECT_GT(dot.top, rects[i].bottom) << what << ": a page dot on the tiles";
+}
+
+TEST_F(LauncherTest, TilesStayApartInsideTheWorkAreaOnOneGridOnEveryPage) {
+    struct Case {
+        int type, w, h;
+    };
+    for (const Case& c : {Case{2, 1280, 800}, Case{1, 1140, 800}, Case{0, 800, 600}}) {
+        const std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        StartHost(c.type, c.w, c.h, c.type == 2);
+        ExpectOneGridOfTilesApart(Open(), size);
+        // The skin's tiles lower down, so that two rows fit: a second page, on the same grid.
+        ScreenLayout& skin = screen_layout();
+        const int step = skin.iconHeight + launcher_row_gap(skin);
+        skin.iconTop = CRect(content_rect()).Height() - 2 * step - step / 2;
+        ScreenLauncher& paged = Open();
+        EXPECT_EQ(paged.rows(), 2) << size;
+        EXPECT_GE(paged.pages(), 2) << size;
+        ExpectOneGridOfTilesApart(paged, size + " paged");
+        launcher.reset();
+    }
+}
+
+TEST_F(LauncherTest, TheLargeDisplaysLauncherShowsNoEmptyStatusBand) {
+    ScreenLauncher& l = Start(2, 1280, 800, true);
+    EXPECT_FALSE(l.statusBar.IsWindowVisible());
+    // A text brings the bar back.
+    l.statusBar.SetItemText(L"Sensors", 0, CMyStatusBar::kLeft);
+    EXPECT_TRUE(l.statusBar.IsWindowVisible());
+    launcher.reset();
+    ScreenLauncher& small = Start(0, 800, 600, false);
+    EXPECT_TRUE(small.statusBar.IsWindowVisible());
+}
+
 TEST_F(LauncherTest, WithoutIconsArrowsAreNotHandledAndEnterFocusesTheLauncher) {
     WriteIcons(R"({"hidden":{"analyzer":true,"runup":true,"recorder":true,"balancer":true,"advbalancer":true,
                   "pelto":true,"mavel":true,"octave":true,"bumptest":true,"qrb":true}})");
