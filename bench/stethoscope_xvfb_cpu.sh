@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The whole program's share of a core while the stethoscope plays four channels from the
 # simulated unit: Release lumendeck on a fresh work folder under Xvfb (1 280 x 1 024), SDL's
-# dummy sound driver, the keys a user presses given by xdotool (the first start's box, MENU on
-# the launcher's soft keys, the Stethoscope in its RUN column, F2 to start), then the process's
-# CPU time from /proc/PID/stat over the span. Prints the share and the load around it.
+# dummy sound driver, a user's input given by xdotool (Enter on the first start's box, a click on
+# MENU where the launcher's soft keys stand in the window as it opens on this screen, the arrows
+# to the Stethoscope in the menu's RUN column, F2 to start), then the process's CPU time from
+# /proc/PID/stat over the span. Prints the share and the load around it; STETH_SHOT=FILE.png
+# also keeps a picture of the screen at the end, to see that it played.
 #
 #   bench/stethoscope_xvfb_cpu.sh [PROGRAM] [SECONDS] [DISPLAY]
 #   (defaults build/rel/app/lumendeck, 30, :71; the program beside its Bmp folder)
@@ -32,7 +34,7 @@ xdotool windowfocus "$win" 2>/dev/null || true
 # The first start's box (its OK), then the launcher.
 xdotool key Return
 sleep 3
-# MENU among the launcher's soft keys; the menu's third column holds the Stethoscope first.
+# MENU, the launcher's fourth soft key; the menu's third column holds the Stethoscope first.
 xdotool mousemove 868 880 click 1
 sleep 2
 xdotool key Right

@@ -17,8 +17,7 @@
 // Update, the owner's timer refresh, repaints only what moved: the boxes of
 // a needle's old and new line and a fault text that came or went (with any
 // text they touch taken in whole), and nothing at all while no needle moves
-// by a pixel. What it leaves on the
-// window is what a whole paint would show.
+// by a pixel. What it leaves on the window is what a whole paint would show.
 #pragma once
 
 #include <memory>
@@ -26,8 +25,8 @@
 #include <vector>
 
 #include "gui/framework/mem_bitmap.h"
-#include "host/ui/region.h"
 #include "gui/framework/wnd_double_buffer.h"
+#include "host/ui/region.h"
 #include "measure/engine/channel_value.h"
 
 // One meter: a channel's reading, its needle and the level it rises to.
