@@ -179,7 +179,8 @@ void show_ultrasound(shots::ShotContext& c, bool icpError) {
 
 // As the stethoscope screen shows them over its work area: one meter per channel at
 // different levels (the third with an ICP error), settled after some paints; with six, the
-// headphone side below.
+// headphone side below. The levels are peak voltages of accelerometers on a running machine,
+// each between two of the scale's figures so that a needle hides none of them.
 void show_dials(shots::ShotContext& c, unsigned count) {
     CGraphValues& p = c.Keep(std::make_unique<CGraphValues>());
     p.SetDialPicturePath(host::from_utf8(K2_SHIPPED_SKIN_DIR) + L"/stethoscope/stethoscope.bmp");
@@ -187,7 +188,7 @@ void show_dials(shots::ShotContext& c, unsigned count) {
     if (count == 6) p.message = k2210::stethoscope_texts().Left;
     create_child_window(p, &c.main, client_of(c), 1);
     // The third channel's sensor line is broken: it gives no level, its needle rests.
-    const double volts[6] = {0.02, 1.5, 0.0, 8.0, 0.0, 0.12};
+    const double volts[6] = {0.03, 3.0, 0.0, 0.3, 3e-4, 0.003};
     std::vector<ChannelValue> readings(count);
     for (unsigned i = 0; i < count; ++i) {
         readings[i].value = volts[i];

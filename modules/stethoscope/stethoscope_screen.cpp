@@ -191,9 +191,10 @@ void ScreenModulStethoscope::OnRefresh() {
     const int n = std::max(1, ChannelCount());
     listener->GetChannelValues(levels, n);
     levelDisplay->SetReadings(levels, static_cast<unsigned>(n));
-    // The meters are drawn again only when a needle or a fault text moves: a steady level
-    // costs no paint (and no copy of the window to the screen) every 25 ms.
-    if (levelDisplay->NeedsPaint()) levelDisplay->Redraw();
+    // Only what moved is drawn again, a needle's old and new box and a fault text, and only
+    // they go to the screen: a steady level costs no paint every 25 ms, a swinging needle a
+    // few small areas rather than the whole window.
+    levelDisplay->Update();
 }
 
 std::vector<CRect> ScreenModulStethoscope::ReadingRects() const {
