@@ -429,12 +429,12 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
     }
     if (buffer_->GetMeasRecord().graphProperties.ordersTable != 0) {
         if (tableDirty_) BuildOrdersTable();
-        // Under the read-out's row, a pixel clear of its descenders, and ending on the plot's right
-        // edge (at the window's edge it ran into the graph's frame). Its rows are as high as their
+        // Under the read-out's row, a pixel clear of its descenders, and ending inside the plot's
+        // right edge (at the window's edge it ran into the graph's frame). Its rows are as high as their
         // letters, so the frame stands kTablePad pixels out from the texts: on the rows' own box
         // the header's brackets touched it.
         const CRect r(ordersAmplitude.captionRect.left, ordersAmplitude.plotRect.top + 1 + kTablePad,
-                      ordersAmplitude.plotRect.right - kTablePad,
+                      ordersAmplitude.plotRect.right - 1 - kTablePad,
                       (ordersPhaseShown ? ordersPhase : ordersAmplitude).captionRect.bottom - kTablePad);
         const CRect box = OrdersTableTextBox(dc, r);
         if (!box.IsRectEmpty()) {
