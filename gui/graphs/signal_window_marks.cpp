@@ -393,9 +393,9 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     {
         // Where every corner covers some of it (a cursor on a crest at the plot's top leaves one
         // corner, on the flank down from it), the label slides away from the cursor along one
-        // of its lines, by up to its own size, and stays beside that line.
+        // of its lines, in quarters of its size up to twice that, and stays beside that line.
         int best = -1;
-        for (int slide = 0; slide <= 4 && best != 0; ++slide)
+        for (int slide = 0; slide <= 8 && best != 0; ++slide)
             for (const bool alongX : {true, false}) {
                 if (slide == 0 && !alongX) continue;
                 const int dx = alongX ? labelW * slide / 4 : 0, dy = alongX ? 0 : labelH * slide / 4;
