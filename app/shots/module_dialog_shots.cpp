@@ -22,8 +22,10 @@
 #include "gui/framework/instrument_keys.h"
 #include "gui/graphs/record_preview_wnd_demo.h"
 #include "host/codepage.h"
+#include "host/file_io.h"
 #include "modules/calibration/calib_dialog.h"
 #include "modules/exports/wav_export_dlg.h"
+#include "platform/paths/app_paths.h"
 #include "project/recorder/project_recorder.h"
 
 namespace {
@@ -87,16 +89,14 @@ void run(shots::ShotContext& c, const std::function<void(D&)>& setup, std::funct
     remove_instrument_keys();
 }
 
-// A folder of this process with a few CSV files and a sub-folder, removed at the end.
+// A folder of this process for the demo recording, removed at the end.
 struct ShotFolder {
     std::filesystem::path folder;
     ShotFolder() {
         std::error_code ec;
         folder = std::filesystem::temp_directory_path(ec) / ("k2_shots_dialogs_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder, ec);
-        std::filesystem::create_directories(folder / "exports" / "2025", ec);
-        for (const char* f : {"exports/calib_results.csv", "exports/sensor_0815.csv", "exports/readme.txt"})
-            std::ofstream(folder / f) << "1;2;3\n";
+        std::filesystem::create_directories(folder, ec);
     }
     ~ShotFolder() {
         std::error_code ec;
@@ -107,6 +107,36 @@ struct ShotFolder {
 
 ShotFolder& shot_folder() {
     static ShotFolder f;
+    return f;
+}
+
+// The exports folder of the program's own work folder, as a start without a "workdir:" switch
+// takes it (the folder above the program's): the chooser shows the path a user's work folder
+// gives, not a temporary folder's. Only what is made here is removed again; files already
+// there are neither written nor removed.
+struct ChooserFolder {
+    std::filesystem::path exports;
+    std::vector<std::filesystem::path> made;  // files, then folders, in the order made
+    ChooserFolder() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        fs::path work = host::native_path(app_paths().program_parent_dir);
+        if (work.empty()) work = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
+        exports = work / "data" / "exports";
+        for (const fs::path& d : {work / "data", exports, exports / "2025"})
+            if (!fs::exists(d, ec) && fs::create_directory(d, ec)) made.push_back(d);
+        for (const char* f : {"calib_results.csv", "sensor_0815.csv", "readme.txt"})
+            if (!fs::exists(exports / f, ec) && std::ofstream(exports / f) << "1;2;3\n") made.push_back(exports / f);
+    }
+    ~ChooserFolder() {
+        std::error_code ec;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) std::filesystem::remove(*it, ec);
+    }
+    std::wstring Path(const char* name) const { return host::from_utf8((exports / name).string()); }
+};
+
+ChooserFolder& chooser_folder() {
+    static ChooserFolder f;
     return f;
 }
 
@@ -134,8 +164,8 @@ private:
     shots::ShotContext& context_;
 };
 
-// `ownFolder`: where the results go; the chooser lists a folder of this run's own, the plain
-// dialog shows the exports folder of a data disk as a user's choice gives it.
+// `ownFolder`: where the results go; the chooser lists the exports folder of the program's
+// work folder, the plain dialog shows the exports folder of a data disk as a user's choice gives it.
 KpSettings calib_settings(bool ownFolder) {
     KpSettings s;
     s.meas.sensor.sensitivity = 100.0;
@@ -144,7 +174,7 @@ KpSettings calib_settings(bool ownFolder) {
     s.meas.filters.hp = 10.0;
     s.meas.filters.lp = 10000.0;
     s.qm7.exportCsv = 1;
-    s.qm7.csvPath = ownFolder ? shot_folder().Path("exports/calib_results.csv").c_str()
+    s.qm7.csvPath = ownFolder ? chooser_folder().Path("calib_results.csv").c_str()
                               : L"/media/data/exports/calib_results.csv";
     return s;
 }

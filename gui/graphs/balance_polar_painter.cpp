@@ -128,8 +128,10 @@ void BalancePolarPainter::DrawTrialMarker(double trialPosition) {
     TEXTMETRICW tm{};
     dc.GetTextMetrics(&tm);
     const int left = rect_.left + textHeight_;
-    // A few pixels below the picture's top edge at the least: flush on it, the legend touched the screen's top.
-    const int bottom = std::max<int>(rect_.top + 3 + textHeight_, plot_.centre.y - (plot_.radius + 2) - textHeight_);
+    // Half a line below the picture's top edge at the least: nearer, it read as stuck to the
+    // screen's top (the angle labels give way to its box).
+    const int bottom = std::max<int>(rect_.top + LegendTopMargin() + textHeight_,
+                                     plot_.centre.y - (plot_.radius + 2) - textHeight_);
     const int baseline = bottom - tm.tmDescent;
     const int side = std::max(4, textHeight_ * 2 / 3);
     const POINT tri[3] = {POINT{left + side / 2, baseline}, POINT{left, baseline - side},

@@ -12,6 +12,7 @@
 // up to 60 drawn segments, or at the correction angle with the red arc from 0°.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     const PolarGeometry& Plot() const { return plot_; }
     int LabelWidth() const { return labelWidth_; }
     int TextHeight() const { return textHeight_; }
+    // The least room between the picture's top edge and the trial position legend's text.
+    int LegendTopMargin() const { return std::max(3, textHeight_ / 2); }
     int TickHalf() const { return tickHalf_; }
     int OuterRadius() const { return plot_.radius; }
     int HubRadius() const { return plot_.radius / 10; }

@@ -171,6 +171,25 @@ TEST_F(BalancePolarPainterTest, TrialMarkerSitsOnTheRingWithItsLegend) {
     EXPECT_EQ(MassCircles().size(), 2u);
 }
 
+// The legend keeps half a line of air under the picture's top edge, whether the ring leaves
+// room above it or not, and no angle label runs into it.
+TEST_F(BalancePolarPainterTest, TheTrialLegendStandsClearOfThePicturesTopEdge) {
+    for (const CRect rect : {CRect(0, 0, 400, 420), CRect(0, 0, 420, 300), CRect(30, 50, 330, 350)}) {
+        canvas.dc.target()->clear_records();
+        painter.DrawTwoMasses(rect, 30.0, -100.0, 0, false, 120.0);
+        std::vector<DrawRecord> texts = Records(DrawRecord::Text);
+        const auto legend = std::find_if(texts.begin(), texts.end(), [](const DrawRecord& r) { return r.text == trial_legend(); });
+        ASSERT_NE(legend, texts.end());
+        const CRect box(legend->rect);
+        EXPECT_GE(box.top - rect.top, painter.TextHeight() / 2) << rect.top << " " << rect.Height();
+        for (const DrawRecord& t : texts) {
+            if (&t == &*legend) continue;
+            CRect overlap;
+            EXPECT_FALSE(overlap.IntersectRect(&box, &t.rect)) << host::to_utf8(t.text);
+        }
+    }
+}
+
 TEST_F(BalancePolarPainterTest, ComponentsAreSegmentsUpToSixtyWithEveryNthPositionNumbered) {
     struct Case {
         int count;

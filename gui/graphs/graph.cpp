@@ -248,7 +248,7 @@ void CGraph::OnSizeChanged(int cx, int cy) {
     }
     // Right-aligned texts (the title's speed, the main window's notices) keep a gap from the
     // frame as the left-aligned ones do: ending on its inner edge they read as run into it.
-    const int textGap = showFrame ? 2 : 0;
+    const int textGap = showFrame ? SignalWindow::kRightTextGap : 0;
     titleRect_ = CRect(left, top, right - textGap, top);
     if (showTitle) {
         titleRect_.bottom = top + h + 4;

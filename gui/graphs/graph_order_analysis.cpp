@@ -8,6 +8,7 @@
 #include "core/buffers/spectrum_buffers.h"
 #include "core/defs/data_type.h"
 #include "core/units/amplitude.h"
+#include "gui/framework/text_fitting.h"
 #include "gui/framework/ui_theme.h"
 #include "host/time.h"
 #include "measure/instrument/unit_cache.h"
@@ -428,17 +429,41 @@ void CGraphStaticOrda::DrawOrdersPresentation() {
     }
     if (buffer_->GetMeasRecord().graphProperties.ordersTable != 0) {
         if (tableDirty_) BuildOrdersTable();
-        // Under the read-out's row, a pixel clear of its descenders.
-        CRect r(ordersAmplitude.captionRect.left, ordersAmplitude.plotRect.top + 1,
-                ordersAmplitude.captionRect.right,
-                (ordersPhaseShown ? ordersPhase : ordersAmplitude).captionRect.bottom);
-        CPen* oldPen = dc.SelectObject(&graph_colors().axesPen);
-        CBrush* oldBrush = dc.SelectObject(&graph_colors().backgroundBrush);
-        ordersTable_.Draw(dc, r);
-        dc.SelectObject(oldBrush);
-        dc.SelectObject(oldPen);
+        // Under the read-out's row, a pixel clear of its descenders, and ending inside the plot's
+        // right edge (at the window's edge it ran into the graph's frame). Its rows are as high as their
+        // letters, so the frame stands kTablePad pixels out from the texts: on the rows' own box
+        // the header's brackets touched it.
+        const CRect r(ordersAmplitude.captionRect.left, ordersAmplitude.plotRect.top + 1 + kTablePad,
+                      ordersAmplitude.plotRect.right - 1 - kTablePad,
+                      (ordersPhaseShown ? ordersPhase : ordersAmplitude).captionRect.bottom - kTablePad);
+        const CRect box = OrdersTableTextBox(dc, r);
+        if (!box.IsRectEmpty()) {
+            CRect frame = box;
+            frame.InflateRect(kTablePad, kTablePad);
+            CPen* oldPen = dc.SelectObject(&graph_colors().axesPen);
+            CBrush* oldBrush = dc.SelectObject(&graph_colors().backgroundBrush);
+            dc.Rectangle(&frame);
+            dc.SelectStockObject(NULL_PEN);
+            dc.SelectStockObject(HOLLOW_BRUSH);
+            ordersTable_.Draw(dc, r);
+            dc.SelectObject(oldBrush);
+            dc.SelectObject(oldPen);
+        }
     }
     DrawStatusLine(ordersAmplitude, 1);
+}
+
+CRect CGraphStaticOrda::OrdersTableTextBox(CDC& dc, const CRect& r) const {
+    // Where LegendBox::Draw puts its rows: right-aligned, as many whole rows as fit, none for one.
+    CFont* old = dc.SelectObject(&theme::fontSmall);
+    const int line = text_height(dc);
+    dc.SelectObject(old);
+    int width = 0;
+    for (int c = 0; c < ordersTable_.GetColumnCount(); ++c) width += ordersTable_.GetColumnWidth(c);
+    int rows = ordersTable_.GetRowCount();
+    if (line > 0 && rows * line > r.Height()) rows = r.Height() / line;
+    if (rows <= 1) return CRect();
+    return CRect(r.right - width, r.top, r.right, r.top + rows * line);
 }
 
 void CGraphStaticOrda::BuildOrdersTable() {

@@ -95,6 +95,10 @@ private:
     bool DrawTrendPresentation();
     void Draw3D(const k2210::ValueHistory& store, const double* re, const double* im);
     void BuildOrdersTable();
+    // The orders table's rows as drawn into r (empty when they are not drawn).
+    CRect OrdersTableTextBox(CDC& dc, const CRect& r) const;
+    // Air between the table's texts and its frame.
+    static constexpr int kTablePad = 2;
     void ComputeDeviations(const double* seconds, const double* re, const double* im, int n);
     // The windows and axes that each view's y and x operations act on.
     std::vector<GraphAxis*> YAxes();

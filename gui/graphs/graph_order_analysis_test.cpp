@@ -110,6 +110,31 @@ TEST_F(OrdaGraphTest, HalfOrderAndHighestIndexFourGiveFiveBarsAndASixLineTable) 
         if (r.kind == DrawRecord::Text && r.text.rfind(L"ord=", 0) == 0 && r.rect.top < g.ordersAmplitude.plotRect.top) {
             EXPECT_GT(t.GetBoxRect().top, r.rect.bottom);
         }
+    // Its frame keeps air around every text of the table: the header's brackets reach their row's top.
+    CRect frame;  // the least rectangle around the rows' box
+    const CRect rows = t.GetBoxRect();
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        const CRect c(r.rect);
+        CRect joined;
+        joined.UnionRect(&c, &rows);
+        if (r.kind == DrawRecord::Rectangle && joined == c && c != rows &&
+            (frame.IsRectEmpty() || c.Width() * c.Height() < frame.Width() * frame.Height()))
+            frame = c;
+    }
+    ASSERT_FALSE(frame.IsRectEmpty());
+    int inside = 0;
+    for (const DrawRecord& r : g.BackBuffer().target()->records_in(CRect(-20000, -20000, 20000, 20000))) {
+        CRect overlap;
+        if (r.kind != DrawRecord::Text || !overlap.IntersectRect(&frame, &r.rect)) continue;
+        ++inside;
+        const CRect text(r.rect);
+        EXPECT_GE(text.top - frame.top, 2) << host::to_utf8(r.text);
+        EXPECT_GE(frame.bottom - text.bottom, 2) << host::to_utf8(r.text);
+        EXPECT_GE(text.left - frame.left, 2) << host::to_utf8(r.text);
+        EXPECT_GE(frame.right - text.right, 2) << host::to_utf8(r.text);
+    }
+    EXPECT_EQ(inside, 6 * 3 - 1);  // the top-left cell is empty
+    EXPECT_LE(frame.right, g.ordersAmplitude.plotRect.right + 1) << "clear of the graph's frame";
 
     // Left at the first order is refused; the read-out follows the order.
     while (g.CanCursorLeft()) g.CmdCursorLeft(0);

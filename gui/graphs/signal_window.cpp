@@ -114,6 +114,9 @@ void SignalWindow::DrawLabelRight(CDC& dc, const CString& text, int row) const {
     const CSize s = dc.GetTextExtent(text);
     if (r.top + s.cy > plotRect.top && r.top < plotRect.bottom && r.right > plotRect.right - 3)
         r.right = std::max<int>(r.left, plotRect.right - 3);
+    // Elsewhere (a read-out's row under the graph's title) it keeps the gap the title keeps
+    // from the window's edge: ending on it, it read as run into the graph's frame.
+    r.right = std::max<int>(r.left, std::min<int>(r.right, captionRect.right - kRightTextGap));
     dc.DrawText(text, &r, DT_SINGLELINE | DT_NOPREFIX | DT_RIGHT);
 }
 

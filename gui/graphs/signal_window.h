@@ -78,6 +78,8 @@ public:
     void ClearClip(CDC& dc) const;
     void DrawCaption(CDC& dc, const CString& text, const CString& suffix) const;
     void DrawLabelLeft(CDC& dc, const CString& text, int row) const;
+    // Right-aligned texts end this far inside the window (the graph title's gap from its frame).
+    static constexpr int kRightTextGap = 2;
     void DrawLabelRight(CDC& dc, const CString& text, int row) const;
     void DrawCentredText(CDC& dc, const CString& text) const;
     static void DrawCornerTextBottomRight(CDC& dc, const CString& text, const CRect& rect);

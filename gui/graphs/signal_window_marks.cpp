@@ -391,26 +391,35 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
     int t = py - kGap - labelH;
     if (t < plotRect.top) t = py + 1 + kGap;
     {
+        // Where every corner covers some of it (a cursor on a crest at the plot's top leaves one
+        // corner, on the flank down from it), the label slides away from the cursor along one
+        // of its lines, in quarters of its size up to twice that, and stays beside that line.
         int best = -1;
-        for (const bool r : {true, false})
-            for (const bool above : {true, false}) {
-                const int cx = r ? px + 1 + kGap : px - kGap;
-                const int ct = above ? py - kGap - labelH : py + 1 + kGap;
-                const CRect box = r ? CRect(cx, ct, cx + labelW, ct + labelH) : CRect(cx - labelW, ct, cx, ct + labelH);
-                if (box.left < plotRect.left || box.right > plotRect.right || box.top < plotRect.top ||
-                    box.bottom > plotRect.bottom)
-                    continue;
-                CRect around = box;
-                around.InflateRect(1, 1);
-                CRect inside;
-                inside.IntersectRect(&around, &plotRect);
-                const int cost = drawn_pixels_in(dc, inside);
-                if (best < 0 || cost < best) {
-                    best = cost;
-                    right = r;
-                    tx = cx;
-                    t = ct;
-                }
+        for (int slide = 0; slide <= 8 && best != 0; ++slide)
+            for (const bool alongX : {true, false}) {
+                if (slide == 0 && !alongX) continue;
+                const int dx = alongX ? labelW * slide / 4 : 0, dy = alongX ? 0 : labelH * slide / 4;
+                for (const bool r : {true, false})
+                    for (const bool above : {true, false}) {
+                        const int cx = r ? px + 1 + kGap + dx : px - kGap - dx;
+                        const int ct = above ? py - kGap - labelH - dy : py + 1 + kGap + dy;
+                        const CRect box =
+                            r ? CRect(cx, ct, cx + labelW, ct + labelH) : CRect(cx - labelW, ct, cx, ct + labelH);
+                        if (box.left < plotRect.left || box.right > plotRect.right || box.top < plotRect.top ||
+                            box.bottom > plotRect.bottom)
+                            continue;
+                        CRect around = box;
+                        around.InflateRect(1, 1);
+                        CRect inside;
+                        inside.IntersectRect(&around, &plotRect);
+                        const int cost = drawn_pixels_in(dc, inside);
+                        if (best < 0 || cost < best) {
+                            best = cost;
+                            right = r;
+                            tx = cx;
+                            t = ct;
+                        }
+                    }
             }
     }
     t = std::max<int>(plotRect.top, std::min<int>(t, plotRect.bottom - labelH));

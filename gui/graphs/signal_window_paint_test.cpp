@@ -318,6 +318,27 @@ TEST_F(SignalWindowTest, CursorReadOutMovesLeftNearTheRightEdge) {
     for (const auto& t : of_kind(canvas.Records(), DrawRecord::Text)) EXPECT_GE(t.rect.left, w.XPixel(20));
 }
 
+// A right-aligned line in the row above the plot (a graph's read-out under its title) ends the
+// title's gap inside the window, not on its edge where the graph's frame runs; over the plot it
+// ends inside the plot's right edge.
+TEST_F(SignalWindowTest, RightLabelsKeepTheTitlesGapFromTheWindowsEdge) {
+    for (const bool axes : {true, false}) {
+        SignalWindowProporcional w;
+        const CRect rect(3, 20, 503, 320);
+        w.LayoutAxes(rect, 1, axes);
+        if (axes) w.KeepReadoutRow();
+        w.labelRect.right = rect.right;  // as a graph lays out the read-out's row: over the whole width
+        canvas.Clear();
+        w.DrawLabelRight(canvas.dc, CString(L"f=25; ord=1; Y=1.31"), 0);
+        w.DrawLabelRight(canvas.dc, CString(L"over the plot"), 2);
+        const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_LE(texts[0].rect.right, rect.right - SignalWindow::kRightTextGap) << axes;
+        EXPECT_GT(texts[0].rect.right, rect.right - 12) << "still at the right";
+        EXPECT_LT(texts[1].rect.right, w.plotRect.right) << axes;
+    }
+}
+
 // The read-out stands in a corner the cursor's two lines make, clear of both, wherever the
 // cursor is: in the middle, at the top, at the bottom, at the right edge.
 TEST_F(SignalWindowTest, CursorLabelStandsClearOfBothCursorLines) {
@@ -369,6 +390,38 @@ TEST_F(SignalWindowTest, CursorLabelStandsWhereTheCurveLeavesItFree) {
         for (int y = t.rect.top; y < t.rect.bottom; ++y)
             for (int x = t.rect.left; x < t.rect.right; ++x) covered += before.at(x, y) != ground;
         EXPECT_EQ(covered, 0);
+    }
+}
+
+// A cursor on a crest at the plot's top near its left edge has one quarter only, below and right,
+// where the flank runs down: the label slides right along the level line until it is off the
+// curve, and stays beside the line, a label's width from the cursor at most.
+TEST_F(SignalWindowTest, CursorLabelOnACrestAtTheTopSlidesOffTheFlank) {
+    SignalWindowProporcional w;
+    w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+    const int n = 201, at = 4;
+    std::vector<double> v(n);
+    for (int i = 0; i < n; ++i) v[i] = i <= at ? 0.8 + 0.05 * i : std::max(0.0, 1.0 - 0.04 * (i - at));
+    set_index_axis(w, n, 0.0, 1.0);
+    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+    host::ui::Image before;
+    canvas.bitmap.ToImage(before);
+    canvas.dc.target()->clear_records();
+    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, at, v[at], true, true);
+    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    const std::uint32_t ground = before.at(w.plotRect.right - 5, w.plotRect.top + 5);
+    const int px = w.XPixel(at), py = w.YPixel(v[at]);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(std::string(t.text.begin(), t.text.end()));
+        int covered = 0;
+        for (int y = t.rect.top; y < t.rect.bottom; ++y)
+            for (int x = t.rect.left; x < t.rect.right; ++x) covered += before.at(x, y) != ground;
+        EXPECT_EQ(covered, 0);
+        EXPECT_GT(t.rect.left, px);
+        EXPECT_GT(t.rect.top, py);
+        EXPECT_LE(t.rect.top, py + 3 + t.rect.Height()) << "beside the level line";
+        EXPECT_LE(t.rect.left - px, 3 + 2 * t.rect.Width());
     }
 }
 

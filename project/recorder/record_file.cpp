@@ -145,11 +145,26 @@ void RecordPreviewReader::Finish(std::int64_t reached) {
     busy_ = false;
 }
 
+std::int64_t RecordPreviewReader::PrimingBlocks() const {
+    if (tacho_.empty() || firstBlock_ <= 0 || samplesPerBlock_ <= 0) return 0;
+    // The speed is measured from the pulses: a span that starts inside the record needs the
+    // last periods before it, or its speed row read 0 until its own pulses had come. Three
+    // periods at the slowest speed the sensor is set to; without one, all before the span.
+    const double fMin = setup_.tachoSensor.minSpeedHz;
+    std::int64_t blocks = firstBlock_;
+    if (fMin > 0.0 && setup_.format.rate > 0) {
+        const double samples = 3.0 / fMin * setup_.format.rate;
+        blocks = static_cast<std::int64_t>(std::ceil(samples / static_cast<double>(samplesPerBlock_))) + 1;
+    }
+    return std::clamp<std::int64_t>(blocks, 0, std::min(firstBlock_, kMaxPoints));
+}
+
 void RecordPreviewReader::RawLoader() {
     std::int64_t reached = 0;
     k2210::StreamFile data;
     RawFrameDecoder decoder;
-    const bool ok = data.OpenRead(dataPath_.c_str()) && data.Seek(firstBlock_ * blockBytes_) &&
+    const std::int64_t fromBlock = firstBlock_ - PrimingBlocks();
+    const bool ok = data.OpenRead(dataPath_.c_str()) && data.Seek(fromBlock * blockBytes_) &&
                     decoder.Setup(setup_, headerAtStart_, setup_.HasExtraChannel(), false) &&
                     static_cast<std::int64_t>(decoder.FrameSize()) == blockBytes_;
     if (!ok) {
@@ -158,9 +173,10 @@ void RecordPreviewReader::RawLoader() {
     }
     std::vector<std::uint8_t> block(static_cast<std::size_t>(blockBytes_));
     bool done = false;
-    for (std::int64_t b = firstBlock_; running_ && !done && b <= lastBlock_; ++b) {
+    for (std::int64_t b = fromBlock; running_ && !done && b <= lastBlock_; ++b) {
         if (!data.Read(block.data(), static_cast<std::uint32_t>(block.size()))) break;
         decoder.DecodeFrame(block.data());
+        if (b < firstBlock_) continue;  // only the speed's history
         for (std::int64_t i = 0; i < samplesPerBlock_; ++i) {
             const std::int64_t sample = b * samplesPerBlock_ + i;
             if (sample < firstSample_) continue;

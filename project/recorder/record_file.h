@@ -77,6 +77,9 @@ public:
 
 private:
     void RawLoader();
+    // Blocks before the span the raw loader decodes first, so that its speed is known from
+    // the span's first sample.
+    std::int64_t PrimingBlocks() const;
     void PreviewLoader();
     void Finish(std::int64_t reached);
     std::uint64_t TimeOfSample(std::int64_t sample) const;

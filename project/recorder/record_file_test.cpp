@@ -189,6 +189,36 @@ TEST_F(RecordFileTest, TachoMarks) {
         }
 }
 
+// A span inside the record shows the speed from its first point: the pulses before the span
+// are read too, else the row stood at 0 until the span's own pulses had come (a zoomed view
+// that disagreed with the whole record's).
+TEST_F(RecordFileTest, ASpanInsideTheRecordKnowsTheSpeedAtItsStart) {
+    MemoryRecord model(100, 4096, 1, 16);  // 128 samples a block
+    model.MutableSetup().format.extraChannel = 1;
+    ASSERT_TRUE(record_file_testing::write_record(P(), L"rec", model, 100));
+    {
+        RecordFile marks;
+        ASSERT_TRUE(marks.Open(P(), L"rec", false));
+        ASSERT_EQ(marks.WriteTachoMarks(16.0), k2210::NoError);  // a pulse every 256 samples
+    }
+    RecordFile f;
+    ASSERT_TRUE(f.Open(P(), L"rec", true));
+    RecordPreviewReader& r = f.Reader();
+    ASSERT_EQ(r.GetEntry(0)->kind, ChannelEntry::kTacho);
+    for (const std::int64_t first : {6400, 6500, 12000}) {
+        r.SetRange(first, first + 700);
+        r.WaitIdle();
+        ASSERT_FALSE(r.FromPreview());
+        ASSERT_GT(r.CopyToDisplay(), 0);
+        EXPECT_NEAR(r.GetEntry(0)->shownMin[0], 16.0, 0.01) << first;
+    }
+    // At the record's start nothing comes before: 0 until the pulses tell.
+    r.SetRange(0, 700);
+    r.WaitIdle();
+    ASSERT_GT(r.CopyToDisplay(), 0);
+    EXPECT_EQ(r.GetEntry(0)->shownMin[0], 0.0);
+}
+
 // A header declaring a huge block over an empty data file (one bad folder of
 // the recorder folder, which the record list opens at start): it opens, and
 // nothing is sized by the declaration.
