@@ -136,8 +136,9 @@ protected:
     mutable int topLeftNoteShift = -1;
 
 private:
-    // The least shift right of `corner` (the note's box in the corner) that leaves the box and a
-    // pixel around it free of drawn pixels, up to the plot's middle; 0 without one.
+    // The least shift right of `corner` (the note's box in the corner) that leaves the box, two
+    // columns either side and a row below free of drawn pixels, up to the plot's middle; 0
+    // without one.
     int TopLeftNoteShiftClearOfCurve(CDC& dc, const CRect& corner) const;
 };
 
