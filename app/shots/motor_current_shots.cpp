@@ -1,6 +1,6 @@
-// The motor-current graph (three phases with a rotor fault and a stator
-// warning; three currents in phase; one phase) under its main current spectrum, the ultrasound level
-// panel (values; an ICP error) over its band signal, the multi-value dial
+// The motor-current graph (three phases with rotor and stator warnings; three
+// currents in phase; one phase) under its main current spectrum, the ultrasound
+// level panel (values; an ICP error) over its band signal, the multi-value dial
 // panel with 1, 3 and 6 meters, and both listening displays while the output
 // buffers.
 #include <algorithm>
@@ -53,57 +53,88 @@ CRect client_of(shots::ShotContext& c) {
     return client;
 }
 
+// The played motor: a 50 Hz supply, two pole pairs and 28 rotor bars, turning at 24.8 Hz (0.8 %
+// slip), so the pole-pass sidebands stand at 50 Hz -+ 0.8 Hz. A developing rotor fault puts them
+// 41 and 44 dB below the supply line; the phase currents differ by some 8 %; the slot harmonics
+// stand 7 dB above the phase spectra's noise.
+constexpr double kSidebandLowerDb = -41.0, kSidebandUpperDb = -44.0, kSlotAboveNoiseDb = 7.0;
+
 // inPhase: the three currents of one phase, as a journey's unit gives them from one tone on
 // three channels; every phasor and angle on one spot.
 void show_mca(shots::ShotContext& c, bool threePhase, bool inPhase = false) {
     k2210::DataCellTypeParam d = k2210::make_definition(k2210::DataTypeMcsa);
     d.params.mcsa.three_phase = threePhase;
-    d.params.mcsa.word_a = 2;  // pole pairs: 25 Hz synchronous at 50 Hz
+    d.params.mcsa.word_a = 2;   // pole pairs: 25 Hz synchronous at 50 Hz
+    d.params.mcsa.word_b = 28;  // rotor bars
     holders().push_back(std::make_unique<k2210::DataBufferHolder>(d));
     auto* b = dynamic_cast<k2210::DataBufferMca*>(holders().back()->Get());
     if (b == nullptr) return;
+    const int phases = threePhase ? 3 : 1;
     McaResult r;
-    const std::uint8_t levels[4] = {180, 95, 40, 0};
-    for (int i = 0; i < 4; ++i) r.indicators[i] = levels[i];
-    r.rms[0] = 12.46f;
-    r.rms[1] = 12.08f;
-    r.rms[2] = 11.93f;
-    r.angle[0] = 121.4f;
-    r.angle[1] = 118.2f;
-    r.angle[2] = 120.4f;
-    if (inPhase) r.angle[0] = r.angle[1] = r.angle[2] = 0.0f;
-    r.thd[0] = 0.021f;
-    r.thd[1] = 0.034f;
-    r.thd[2] = 0.018f;
+    const float rms[3] = {12.6f, 12.1f, 11.6f}, angle[3] = {121.4f, 118.2f, 120.4f}, thd[3] = {0.021f, 0.034f, 0.018f};
+    // One tone on three channels gives the same current and distortion on each.
+    for (int i = 0; i < phases; ++i) {
+        const int k = inPhase ? 0 : i;
+        r.rms[i] = rms[k];
+        r.angle[i] = threePhase && !inPhase ? angle[i] : 0.0f;
+        r.thd[i] = thd[k];
+    }
     r.lineFrequency = 50.0f;
-    r.synchronousFrequency = 25.0f;
     r.rotationFrequency = 24.8f;
-    r.slipFrequency = 0.2f;
+    // The evaluation derives the synchronous speed, the slip and the sidebands, and zooms the main
+    // current spectrum around the line frequency.
+    b->Evaluate(r.lineFrequency, r.rotationFrequency);
+    const k2210::McaEvaluation& e = b->GetEvaluation();
+    r.synchronousFrequency = static_cast<float>(e.synchronousSpeed);
+    r.slipFrequency = static_cast<float>(e.slipSpeed);
+
+    // The indicators as the analysis condenses them from these values: the stronger sideband
+    // against the main spectrum's two level lines, the unbalance and the distortion of the
+    // phases, the slot harmonics against the noise.
+    k2210::DataBuffer* main = b->GetMainBuffer();
+    double lim0 = -50.0, lim2 = -40.0;
+    if (main != nullptr) {
+        const auto& levels = main->GetLevelMap();
+        if (const auto it = levels.find(0); it != levels.end() && it->second.size() >= 2)
+            lim0 = it->second[0].level, lim2 = it->second[1].level;
+    }
+    r.indicators[0] = mca_rotor_bar_indicator(std::max(kSidebandLowerDb, kSidebandUpperDb), lim0, lim2);
+    if (threePhase) {
+        const double currents[3] = {r.rms[0], r.rms[1], r.rms[2]};
+        r.indicators[1] = mca_indicator(2125.0 * mca_unbalance(currents, 3));
+    }
+    r.indicators[2] = mca_slot_indicator(std::pow(10.0, kSlotAboveNoiseDb / 20.0));
+    r.indicators[3] = mca_indicator(2125.0 * *std::max_element(r.thd, r.thd + phases));
     const auto block = mca_block(r);
     std::copy(block.begin(), block.end(), b->GetBlock());
     b->GetHeader().SetSpeed(r.rotationFrequency);
     b->MarkNewRecord();
-    // The evaluation zooms the main current spectrum around the line frequency and marks the
-    // pole-pass sidebands; its values: the supply line, the sidebands and a little noise. The
-    // spectrum is the first phase's, its lines RMS: the supply line reads that phase's RMS current.
-    b->Evaluate(r.lineFrequency, r.rotationFrequency);
-    k2210::DataBuffer* main = b->GetMainBuffer();
+
+    // The main current spectrum in dB as the result window shows it, over a 100 dB range: the
+    // first phase's, its lines RMS with the window's main lobe (a line and half of it on either
+    // side), so the supply line reads that phase's current; the sidebands at their levels, and a
+    // noise floor some 75 dB below the line.
     if (main != nullptr) {
         std::lock_guard lock(main->GetLock());
-        const k2210::McaEvaluation& e = b->GetEvaluation();
+        main->GetMeasRecord().graphProperties.axisY = 2;
+        main->GetMeasRecord().graphProperties.rangeDb = 100.0;
         const double step = main->GetOwnDefinition().GetAbscissaStep();
         const std::int32_t n = main->GetOwnHeader().GetValueCount();
         main->Resize(static_cast<std::uint32_t>(n));
         if (double* v = main->GetArray(0); v != nullptr && step > 0.0) {
             const double line = r.rms[0];
             const auto peak = [step](double f, double at, double height) {
-                const double d = (f - at) / (1.2 * step);
-                return height * std::exp(-d * d);
+                const double x = (f - at) / (1.2 * step);
+                return height * std::exp(-x * x);
             };
+            std::uint32_t seed = 12345u;
             for (std::int32_t i = 0; i < n; ++i) {
                 const double f = i * step;
-                v[i] = 0.002 + 0.001 * std::sin(0.37 * i) * std::sin(0.37 * i) + peak(f, e.lineFrequency, line) +
-                       peak(f, e.polePassLower, 1.3) + peak(f, e.polePassUpper, 0.9);
+                seed = seed * 1664525u + 1013904223u;
+                const double noise = 0.0012 + 0.0018 * static_cast<double>(seed >> 8) / 16777216.0;
+                v[i] = noise + peak(f, e.lineFrequency, line) +
+                       peak(f, e.polePassLower, line * std::pow(10.0, kSidebandLowerDb / 20.0)) +
+                       peak(f, e.polePassUpper, line * std::pow(10.0, kSidebandUpperDb / 20.0));
             }
         }
         // The cursor on the supply line, where the result window puts it in this view.

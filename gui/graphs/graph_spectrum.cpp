@@ -621,7 +621,8 @@ void CGraphSpectrum::DrawAmplitudeView() {
     const bool hasMin = minimumLine_.values() != nullptr && !s->GetMinArray().empty();
     const bool hasMax = maximumLine_.values() != nullptr && !s->GetMaxArray().empty();
     CPen* pen = channelColours_.empty() ? &graph_colors().signalGeneral.pen : const_cast<CPen*>(&channelColours_[0]->pen);
-    w.SetTopLeftNote(amplitudeLabelText_, &theme::fontSmall);
+    // A line near the view's start (the supply line of a motor current) keeps its top clear.
+    w.SetTopLeftNote(amplitudeLabelText_, &theme::fontSmall, 0, true);
     w.SelectClip(m_memDC);
     if (gp.graphLines == 1 && !hasMin && !hasMax) {
         w.DrawStems(m_memDC, pen, amplitudeLine_.values(), first, last);

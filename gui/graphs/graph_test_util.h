@@ -66,8 +66,8 @@ inline host::ui::DrawRecord cursor_font_record() {
 }
 
 // Where a graph's cursor label (its opaque texts in the cursor font, inside the plot) stands
-// against the y unit in the plot's top-left corner (the given text, or with none whatever text in
-// another font stands there): an empty text when neither is missing and no label text runs into
+// against the y unit at the top of the plot (the given text anywhere along the top edge, or with
+// none whatever text in another font stands in the top-left corner): an empty text when neither is missing and no label text runs into
 // the unit, else what is wrong.
 inline std::wstring cursor_label_against_unit(const std::vector<host::ui::DrawRecord>& all, const CRect& plot,
                                               const std::wstring& unit) {
@@ -77,14 +77,16 @@ inline std::wstring cursor_label_against_unit(const std::vector<host::ui::DrawRe
     for (const auto& r : all) {
         if (r.kind != host::ui::DrawRecord::Text) continue;
         const bool cursorFont = r.font_face == font.font_face && r.font_height == font.font_height;
-        if ((unit.empty() ? !cursorFont : r.text == unit) && r.rect.top == plot.top && r.rect.left >= plot.left &&
-            r.rect.left <= plot.left + 4)
+        // A named unit may stand right of the corner, where a spectrum's line leaves the top free.
+        const bool atCorner = r.rect.left >= plot.left && r.rect.left <= plot.left + 4;
+        const bool alongTop = r.rect.left >= plot.left && r.rect.right <= plot.right;
+        if ((unit.empty() ? !cursorFont && atCorner : r.text == unit && alongTop) && r.rect.top == plot.top)
             note = &r;
         else if (r.filled && cursorFont && r.rect.left >= plot.left && r.rect.right <= plot.right && r.rect.top >= plot.top &&
                  r.rect.bottom <= plot.bottom)
             label.push_back(&r);
     }
-    if (note == nullptr) return L"no unit \"" + unit + L"\" at the plot's top left";
+    if (note == nullptr) return L"no unit \"" + unit + L"\" at the plot's top";
     if (label.empty()) return L"no cursor label inside the plot";
     for (const auto* r : label) {
         CRect overlap;

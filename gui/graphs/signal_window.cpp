@@ -136,19 +136,24 @@ void SignalWindow::DrawCornerTextTopLeft(CDC& dc, const CString& text, const CRe
     dc.TextOut(rect.left + 2, rect.top, text);
 }
 
-void SignalWindow::SetTopLeftNote(const CString& text, CFont* font, int inset) {
+void SignalWindow::SetTopLeftNote(const CString& text, CFont* font, int inset, bool clearOfCurve) {
     topLeftNote = text;
     topLeftNoteFont = font;
     topLeftNoteInset = inset;
+    topLeftNoteClearOfCurve = clearOfCurve;
+    topLeftNoteShift = -1;
 }
 
 void SignalWindow::DrawTopLeftNote(CDC& dc) const {
     if (topLeftNote.IsEmpty()) return;
+    const CRect box = TopLeftNoteBox(dc);
     CFont* old = topLeftNoteFont != nullptr ? dc.SelectObject(topLeftNoteFont) : nullptr;
     CRect r = plotRect;
-    r.left += topLeftNoteInset;
+    r.left = box.left - 2;
     DrawCornerTextTopLeft(dc, topLeftNote, r);
     if (old != nullptr) dc.SelectObject(old);
+    // The next drawing places it afresh over its own curves.
+    topLeftNoteShift = -1;
 }
 
 CRect SignalWindow::TopLeftNoteBox(CDC& dc) const {
@@ -158,7 +163,10 @@ CRect SignalWindow::TopLeftNoteBox(CDC& dc) const {
     if (old != nullptr) dc.SelectObject(old);
     // Where DrawCornerTextTopLeft puts it: 2 pixels in from the (inset) left edge.
     const int left = plotRect.left + topLeftNoteInset + 2;
-    return CRect(left, plotRect.top, left + s.cx, plotRect.top + s.cy);
+    CRect box(left, plotRect.top, left + s.cx, plotRect.top + s.cy);
+    if (topLeftNoteShift < 0) topLeftNoteShift = topLeftNoteClearOfCurve ? TopLeftNoteShiftClearOfCurve(dc, box) : 0;
+    box.OffsetRect(topLeftNoteShift, 0);
+    return box;
 }
 
 void SignalWindow::DrawTextAbovePlot(CDC& dc, const char* text) const {

@@ -90,10 +90,16 @@ public:
     void DrawXUnitClearOfCurve(CDC& dc, const CString& text, const CRect& corner) const;
     // The y unit a graph writes into the plot's top-left corner after its curves. Noted before
     // the cursor is drawn, so that the cursor label keeps clear of it; DrawTopLeftNote draws it
-    // (DrawCornerTextTopLeft in the note's font, against the plot moved right by inset).
-    void SetTopLeftNote(const CString& text, CFont* font, int inset = 0);
+    // (DrawCornerTextTopLeft in the note's font, against the plot moved right by inset). With
+    // clearOfCurve, where a curve or a marker stands in the corner (a spectrum's line near the
+    // start of the view), the note moves right along the top edge, up to the plot's middle, to
+    // the first place the drawing leaves free; with none, the corner. (A time signal's crests
+    // would move it about from one drawing to the next: it keeps the corner.)
+    void SetTopLeftNote(const CString& text, CFont* font, int inset = 0, bool clearOfCurve = false);
     void DrawTopLeftNote(CDC& dc) const;
-    // Where the note stands, measured in its font; empty without a note.
+    // Where the note stands, measured in its font; empty without a note. The first call after
+    // the curves are drawn fixes the place for the rest of the drawing (the cursor keeps clear of
+    // it); DrawTopLeftNote ends that drawing.
     CRect TopLeftNoteBox(CDC& dc) const;
     void DrawTextAbovePlot(CDC& dc, const char* text) const;
     void DrawPlotFrame(CDC& dc) const;
@@ -127,6 +133,15 @@ protected:
     CString topLeftNote;
     CFont* topLeftNoteFont = nullptr;
     int topLeftNoteInset = 0;
+    bool topLeftNoteClearOfCurve = false;
+    // How far right of the corner the note stands in this drawing; -1 until it is placed.
+    mutable int topLeftNoteShift = -1;
+
+private:
+    // The least shift right of `corner` (the note's box in the corner) that leaves the box, two
+    // columns either side and a row below free of drawn pixels, up to the plot's middle; 0
+    // without one.
+    int TopLeftNoteShiftClearOfCurve(CDC& dc, const CRect& corner) const;
 };
 
 class SignalWindowStatic : public SignalWindow {};

@@ -318,6 +318,39 @@ int drawn_pixels_in(CDC& dc, const CRect& r) {
 
 }  // namespace
 
+int SignalWindow::TopLeftNoteShiftClearOfCurve(CDC& dc, const CRect& corner) const {
+    if (dc.GetROP2() != R2_COPYPEN) return 0;
+    const GraphColors& gc = graph_colors();
+    // Free columns either side of the note, so that it does not touch the line it moved past.
+    constexpr int kFree = 2;
+    // Which columns of the note's band (with a pixel below it) something has drawn on.
+    const int top = std::max<int>(corner.top, plotRect.top);
+    const int bottom = std::min<int>(corner.bottom + 1, plotRect.bottom);
+    const int from = std::max<int>(corner.left - kFree, plotRect.left), to = static_cast<int>(plotRect.right);
+    if (to <= from || bottom <= top) return 0;
+    std::vector<char> busy(static_cast<std::size_t>(to - from), 0);
+    for (int x = from; x < to; ++x)
+        for (int y = top; y < bottom; ++y) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) {
+                busy[static_cast<std::size_t>(x - from)] = 1;
+                break;
+            }
+        }
+    // Further right than the middle it reads as a label of the curve rather than of the axis.
+    const int width = static_cast<int>(corner.Width()) + 2 * kFree;
+    const int last = static_cast<int>(plotRect.left + plotRect.Width() / 2 - corner.left);
+    int run = 0;
+    for (int x = from; x < to; ++x) {
+        run = busy[static_cast<std::size_t>(x - from)] != 0 ? 0 : run + 1;
+        // The shift that puts the free run ending at x around the note.
+        const int shift = x - width + 1 + kFree - corner.left;
+        if (shift > last) break;
+        if (run >= width && shift >= 0) return shift;
+    }
+    return 0;
+}
+
 void SignalWindow::DrawXUnitClearOfCurve(CDC& dc, const CString& text, const CRect& corner) const {
     if (text.IsEmpty()) return;
     const CSize s = dc.GetTextExtent(text);

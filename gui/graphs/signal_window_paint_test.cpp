@@ -458,6 +458,69 @@ TEST_F(SignalWindowTest, XUnitStandsClearOfTheCurvesFloor) {
     }
 }
 
+// The y unit in the top-left corner of a spectrum never covers the curve: a supply line near the
+// view's start (a spectrum zoomed from just below its line) and a marker beside it push it right
+// along the top edge; a curve low in the corner leaves it there; a curve along the whole top edge
+// leaves it in the corner too (nowhere is better), and so does a plot that keeps its note still.
+TEST_F(SignalWindowTest, TopLeftNoteStandsClearOfTheCurve) {
+    struct Case {
+        const char* name;
+        double floor;
+        int peakAt;    // index of a line up to the top; -1 for none
+        int markerAt;  // index of a marker line over the whole height; -1 for none
+        bool clear;    // asked to keep clear of the curve
+        bool corner;   // the note stays in the corner
+    };
+    const Case cases[] = {
+        {"a line in the corner", 0.05, 4, -1, true, false},
+        {"a line and its marker in the corner", 0.05, 4, 12, true, false},
+        {"a floor low in the corner", 0.05, 120, -1, true, true},
+        {"a curve along the whole top", 0.99, -1, -1, true, true},
+        {"a line in the corner of a time signal's plot", 0.05, 4, -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas.Clear();
+        SignalWindowProporcional w;
+        w.LayoutAxes(rect_for_plot(500, 300), 0, true);
+        const int n = 201;
+        std::vector<double> v(n);
+        for (int i = 0; i < n; ++i) v[i] = c.floor + 0.005 * ((i * 7) % 3) + (i == c.peakAt ? 0.99 - c.floor : 0.0);
+        set_index_axis(w, n, 0.0, 1.0);
+        w.SetTopLeftNote(L"dB (A RMS / 1)", &theme::fontSmall, 0, c.clear);
+        w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
+        if (c.markerAt >= 0) {
+            canvas.dc.SelectObject(&graph_colors().signal[0].pen);
+            canvas.dc.MoveTo(w.XPixel(c.markerAt), w.plotRect.top);
+            canvas.dc.LineTo(w.XPixel(c.markerAt), w.plotRect.bottom);
+        }
+        host::ui::Image before;
+        canvas.bitmap.ToImage(before);
+        canvas.dc.target()->clear_records();
+        const CRect note = w.TopLeftNoteBox(canvas.dc);
+        w.DrawTopLeftNote(canvas.dc);
+        const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(CRect(texts[0].rect), note) << "drawn where the cursor was told it stands";
+        EXPECT_EQ(note.top, w.plotRect.top);
+        if (c.corner) {
+            EXPECT_EQ(note.left, w.plotRect.left + 2);
+            continue;
+        }
+        EXPECT_GT(note.left, w.XPixel(std::max(c.peakAt, c.markerAt)));
+        EXPECT_LE(note.left, w.plotRect.left + w.plotRect.Width() / 2);
+        const std::uint32_t ground = before.at(w.plotRect.right - 5, w.plotRect.top + 5);
+        int covered = 0;
+        for (int y = note.top; y < note.bottom; ++y)
+            for (int x = note.left; x < note.right; ++x) covered += before.at(x, y) != ground;
+        EXPECT_EQ(covered, 0);
+        // The next drawing, without the line, has the corner again.
+        canvas.Clear();
+        w.SetTopLeftNote(L"dB (A RMS / 1)", &theme::fontSmall, 0, true);
+        EXPECT_EQ(w.TopLeftNoteBox(canvas.dc).left, w.plotRect.left + 2);
+    }
+}
+
 // A cursor on a spectrum's peak leaves the curve's pixels as they were (the peak's own column
 // included, up to the peak's height) and draws its lines over the ground and the grid only.
 TEST_F(SignalWindowTest, CursorOnAPeakLeavesTheCurveVisible) {

@@ -167,6 +167,32 @@ TEST(McaProcessor, SinglePhaseRecordHoldsSidebandAndDistortionIndicators) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), b->GetBlock()));
 }
 
+// The rotor view (the main spectrum) and the power-quality view (the first phase's spectrum)
+// show one current: their supply lines read that phase's RMS current, their sidebands the
+// played level below it.
+TEST(McaProcessor, MainAndPhaseSpectraReadTheSameLine) {
+    McaFixture fx(0.0, -46.0);
+    ASSERT_TRUE(fx.rig.Bind(fx.p, single_phase(50.0f, 24.5f)));
+    fx.p.BeginReading(&fx.rig.modul);
+    fx.rig.Run({&fx.p}, 9.0);
+    k2210::DataBufferMca* b = fx.Buffer();
+    ASSERT_TRUE(b->HasValue());
+    const double rms = fx.p.Result().rms[0];
+    const auto line_at = [](k2210::DataBuffer* s, double f) {
+        std::lock_guard lock(s->GetLock());
+        const double step = s->GetOwnDefinition().GetAbscissaStep();
+        const double* v = s->GetArray(0);
+        const auto i = static_cast<std::int32_t>(std::lround(f / step));
+        return v != nullptr && i < s->GetValueCount() ? v[i] : 0.0;
+    };
+    for (k2210::DataBuffer* s : {b->GetMainBuffer(), b->GetPartBuffer(0)}) {
+        const double line = line_at(s, 50.0);
+        EXPECT_NEAR(20.0 * std::log10(line / rms), 0.0, 0.2);
+        EXPECT_NEAR(20.0 * std::log10(line_at(s, 48.0) / line), -46.0, 0.5);
+        EXPECT_NEAR(20.0 * std::log10(line_at(s, 52.0) / line), -46.0, 0.5);
+    }
+}
+
 // Rotation at the synchronous speed: no slip (status 0x100), the rotor-bar
 // indicator is not evaluated; the distortion still is.
 TEST(McaProcessor, NoSlipLeavesRotorBarsUnevaluated) {
