@@ -47,7 +47,7 @@ void hammer_board() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(generator_dir()), ec);
     std::ofstream(std::filesystem::path(generator_dir()) / "hammer.json")
-        << R"({"AC1":{"type":"shocks","ampl":1000,"freq":1,"tau":0.05,"inner freq":120}})";
+        << R"({"AC1":{"type":"shocks","ampl":2000,"freq":1,"tau":0.05,"inner freq":120}})";
     Instrument& table = instrument();
     table.InitCnt(1, 1);
     BoardEntry& b = table.boards[0];
