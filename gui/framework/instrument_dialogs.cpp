@@ -8,7 +8,6 @@
 #include "gui/framework/gui_long_process_dlg.h"
 #include "gui/framework/msg_dlg.h"
 #include "gui/framework/text_entry_dialog.h"
-#include "gui/framework/ui_theme.h"
 #include "gui/framework/notify_wnd.h"
 #include "gui/framework/param_list_screen.h"
 #include "platform/base/utils_error.h"
@@ -19,13 +18,6 @@ int InstrumentDialogs::MessageBox(const CString& text, int buttons, const CStrin
                                   const CString& custom_label) {
     CMsgDlg box(text, static_cast<unsigned>(buttons), 0, second_text);
     box.leftLabel = &custom_label;
-    return box.RunModal();
-}
-
-int InstrumentDialogs::NoticeBox(const CString& caption, const CString& text) {
-    CMsgDlg box(caption, msg_flags::kOk, 0, text);
-    box.textColour = theme::ink;
-    box.framePen = &theme::accentFramePen;
     return box.RunModal();
 }
 

@@ -17,8 +17,6 @@ public:
     using UserDialogs::MessageBox;
     // The text is the box's caption, the second text its text; kCustom is labelled by the caller.
     int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override;
-    // The same box with OK, its texts in ink inside the accent frame: the message box's red is a warning's.
-    int NoticeBox(const CString& caption, const CString& text) override;
     // A BlockingWnd: closes itself once the data disk is there.
     int WaitingBox(const CString& text, bool offer_stop) override;
     // The text entry dialog; the refused characters are not offered and not kept.

@@ -15,14 +15,11 @@
 #include "gui/framework/soft_key_images.h"
 #include "gui/framework/text_fitting.h"
 #include "gui/framework/key_theme.h"
-#include "gui/framework/ui_theme.h"
-#include "host/codepage.h"
 #include "platform/base/utils_error.h"
 #include "services/datadisk/data_disk_exchange.h"
 #include "platform/files/data_disk.h"
 #include "platform/localisation/text_sections.h"
 #include "platform/paths/app_paths.h"
-#include "services/ui/user_dialogs.h"
 
 namespace {
 
@@ -39,7 +36,6 @@ public:
     CString caption, text;
     CRect rect;
     std::vector<host::ui::DrawRecord> drawn;
-    CPen* framePen = nullptr;
     bool seen = false;
 
 protected:
@@ -51,7 +47,6 @@ protected:
             text = box->text_label().text();
             box->GetWindowRect(&rect);
             drawn = host::ui::testing::texts(box);
-            framePen = box->framePen;
         }
         action_();
     }
@@ -254,29 +249,6 @@ TEST_F(MsgBoxTest, TheBoxIsSizedFromItsTextsAndCentredInTheContentArea) {
     EXPECT_LE(wide.rect.Width(), c.Width());
     EXPECT_GE(wide.caption.Find(L'\n'), 0);  // wrapped
     EXPECT_GT(wide.rect.Height(), 2 * hc + 19);
-}
-
-// A notice (an import that went through) is the same box without the warning's red: its texts
-// in ink, its frame in the accent colour.
-TEST_F(MsgBoxTest, ANoticeIsNotDrawnInTheWarningsColours) {
-    StartSoftKeys();
-    InstrumentDialogs dialogs;
-    BoxProbe notice(100);
-    EXPECT_EQ(dialogs.NoticeBox(L"Import OK", L"orbits.col"), static_cast<int>(msg_flags::kOk));
-    ASSERT_TRUE(notice.seen);
-    EXPECT_EQ(notice.caption, CString(L"Import OK"));
-    for (const wchar_t* t : {L"Import OK", L"orbits.col"}) {
-        const host::ui::DrawRecord* r = host::ui::testing::find_text(notice.drawn, t);
-        ASSERT_NE(r, nullptr) << host::to_utf8(t);
-        EXPECT_EQ(r->color, theme::ink & 0xFFFFFF);
-    }
-    EXPECT_EQ(notice.framePen, &theme::accentFramePen);
-
-    BoxProbe warning(100);
-    dialogs.MessageBox(L"Error", msg_buttons::kOk, L"Could not copy file", CString());
-    ASSERT_TRUE(warning.seen);
-    EXPECT_EQ(warning.framePen, key_theme::frame_pen());
-    EXPECT_NE(notice.framePen, warning.framePen);
 }
 
 TEST_F(MsgBoxTest, ValueCheckBoxesShowTheValidationTexts) {

@@ -26,9 +26,6 @@ void show_box(const CString& caption, const CString& text) {
     user_dialogs().MessageBox(caption, msg_buttons::kOk, text, CString());
 }
 
-// "Import OK": a success, shown as a notice rather than in the failures' warning look.
-void show_imported(const CString& names) { user_dialogs().NoticeBox(k2210::messages_texts().ImportOk, names); }
-
 // A utility error as a box: its first line as caption, the others as text.
 void show_error(const utils::UtilsError& e) {
     if (e.Lines().empty()) return;
@@ -125,10 +122,12 @@ void import_disk_file(const std::wstring& disk, const std::wstring& name, const 
     const std::wstring source = k2210::join_path(disk, name);
     if (!k2210::is_file(source)) return;
     const std::wstring target = k2210::join_path(folder, name);
+    const CString imported = k2210::messages_texts().ImportOk;
+
     if (emptyDeletes && is_zero_sized_file(source)) {
         if (!delete_target(target)) return;
         k2210::delete_file_counted(source, nullptr);
-        show_imported(CString(name.c_str()));
+        show_box(imported, CString(name.c_str()));
         return;
     }
     try {
@@ -144,7 +143,7 @@ void import_disk_file(const std::wstring& disk, const std::wstring& name, const 
         return;
     }
     k2210::delete_file_counted(source, nullptr);
-    show_imported(CString(name.c_str()));
+    show_box(imported, CString(name.c_str()));
 }
 
 void import_disk_files(const std::wstring& disk, const std::wstring& suffix, const std::wstring& folder,
@@ -188,7 +187,7 @@ void import_disk_files(const std::wstring& disk, const std::wstring& suffix, con
     if (imported.empty()) return;
     CString lines = imported.front();
     for (std::size_t i = 1; i < imported.size(); ++i) lines += L"\n" + imported[i];
-    show_imported(lines);
+    show_box(k2210::messages_texts().ImportOk, lines);
 }
 
 void convert_bearing_database(const std::wstring& disk) {

@@ -43,12 +43,6 @@ protected:
         for (const auto& a : dialogs_.dialogs->Messages()) out.push_back(a.text.str() + L"|" + a.second.str());
         return out;
     }
-    // Per box whether it was shown as a notice (a success) rather than as a warning.
-    std::vector<bool> Notices() const {
-        std::vector<bool> out;
-        for (const auto& a : dialogs_.dialogs->Messages()) out.push_back(a.notice);
-        return out;
-    }
     static void SaveDatabase(const std::wstring& path, int entries) {
         BearingDatabase db;
         for (int i = 0; i < entries; ++i) {
@@ -90,8 +84,6 @@ TEST_F(StartupImportsTest, AnEmptyFileDeletesTheInstalledOneAndIsConfirmed) {
     EXPECT_EQ(Boxes()[2], L"Error|Could not copy file\n" + k2210::join_path(Disk(), L"bal1_templ.rtf") + L"\nto\n" +
                               k2210::join_path(app_paths().data_template_dir, L"bal1_templ.rtf"));
     EXPECT_TRUE(Exists("work/QM8_DISC/bal1_templ.rtf"));
-    // The confirmations look like notices, the failure like a warning.
-    EXPECT_EQ(Notices(), (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(StartupImportsTest, OfTwoModelsOneFailsOneErrorBoxThenTheOtherListed) {
@@ -104,7 +96,6 @@ TEST_F(StartupImportsTest, OfTwoModelsOneFailsOneErrorBoxThenTheOtherListed) {
     EXPECT_EQ(boxes[0].substr(0, boxes[0].find(L'|')), L"Error while importing file b.model");
     EXPECT_FALSE(boxes[0].substr(boxes[0].find(L'|') + 1).empty()) << "the system's text of the failure";
     EXPECT_EQ(boxes[1], L"Import OK|a.model");
-    EXPECT_EQ(Notices(), (std::vector<bool>{false, true}));
     EXPECT_EQ(Read("work/data/models/a.model"), "model a");
     EXPECT_FALSE(Exists("work/QM8_DISC/a.model"));
     EXPECT_TRUE(Exists("work/QM8_DISC/b.model"));

@@ -45,11 +45,6 @@ public:
     // the first, the label of kCustom. Returns the flag of the pressed button.
     virtual int MessageBox(const CString& text, int buttons, const CString& second_text,
                            const CString& custom_label) = 0;
-    // A box that confirms what was done (an import that went through): caption, text and OK,
-    // in the look of a notice, not of a warning. Returns the flag pressed.
-    virtual int NoticeBox(const CString& caption, const CString& text) {
-        return MessageBox(caption, msg_buttons::kOk, text, CString());
-    }
     // The text editor: titled, starting from `text`, at most `max_length`
     // characters (0: no limit), the characters of `refused` not accepted.
     // 1 when confirmed (then `text` holds the entry), 2 when left.

@@ -21,7 +21,6 @@ struct Asked {
     int buttons = 0;   // the button flags; the editor's maximum length
     CString second;    // second text; the editor's start text
     CString custom_label;  // the label of msg_buttons::kCustom; the editor's refused characters
-    bool notice = false;   // a message asked as a notice (NoticeBox)
 };
 
 class ScriptedDialogs : public UserDialogs {
@@ -30,9 +29,6 @@ public:
 
     int MessageBox(const CString& text, int buttons, const CString& second_text, const CString& custom_label) override {
         return Answer({"message", text, buttons, second_text, custom_label});
-    }
-    int NoticeBox(const CString& caption, const CString& text) override {
-        return Answer({"message", caption, msg_buttons::kOk, text, CString(), true});
     }
     int EditText(const CString& title, CString& text, int max_length, const CString& refused) override {
         Record({"edit", title, max_length, text, refused});
