@@ -338,6 +338,8 @@ void CGraphFresp::DrawPolar() {
     const k2210::ViewBuffer& v = ViewRec();
     const int n = std::min(v.count, buffer_->GetValueCount());
     if (re == nullptr || im == nullptr || n <= 0) {
+        // No point to read: the frame's read-out must not keep the last view's.
+        readout1_ = L"";
         DrawWindowFrame(polar_, unit);
         return;
     }
