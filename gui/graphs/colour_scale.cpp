@@ -87,7 +87,9 @@ std::vector<BarLabel> bar_labels(double dbMin, double dbMax, int top, int bottom
     out.push_back({dbMax, top, text_of(dbMax)});
     const int lowTop = bottom - h;
     int above = top + h;  // the bottom of the label above, walking down
-    for (double k = std::floor(dbMax / step - 1e-9); k * step > dbMin + step * 1e-9; k -= 1.0) {
+    // At most one level a row: a span tiny beside its values would leave k - 1 == k.
+    int levels = rows;
+    for (double k = std::floor(dbMax / step - 1e-9); k * step > dbMin + step * 1e-9 && levels-- > 0; k -= 1.0) {
         const double v = k * step;
         const int boxTop = row_of(v) - h / 2;
         if (boxTop - above < gap) continue;

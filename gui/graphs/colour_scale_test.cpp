@@ -255,6 +255,9 @@ TEST(ColourScaleLabels, EndsAndRoundLevelsApart) {
     EXPECT_TRUE(colour_scale::bar_labels(0, -60, 0, 300, h).empty());
     EXPECT_TRUE(colour_scale::bar_labels(std::nan(""), 0, 0, 300, h).empty());
     EXPECT_TRUE(colour_scale::bar_labels(-60, 0, 0, 20, h).empty());
+    // A span tiny beside its values ends (its step is below the values' last bit).
+    const auto tiny = colour_scale::bar_labels(1e6, 1e6 + 1e-9, 0, 300, h);
+    EXPECT_LE(tiny.size(), 302u);
 }
 
 }  // namespace
