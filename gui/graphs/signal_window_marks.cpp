@@ -2,6 +2,7 @@
 // its pens and fonts by role from the theme and puts the DC's objects back.
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -304,14 +305,16 @@ private:
 
 // How many pixels inside `r` something other than the plot's ground has drawn on (a curve, a
 // marker): the cost of standing an opaque label there.
-int drawn_pixels_in(CDC& dc, const CRect& r) {
+// Counting stops once `enough` is passed: a place that already covers more than the best one
+// found is out, however much more it covers.
+int drawn_pixels_in(CDC& dc, const CRect& r, int enough = INT_MAX) {
     if (dc.GetROP2() != R2_COPYPEN) return 0;
     const GraphColors& gc = graph_colors();
     int n = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x) {
             const COLORREF c = dc.GetPixel(x, y);
-            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) ++n;
+            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid) && ++n > enough) return n;
         }
     return n;
 }
@@ -328,24 +331,24 @@ int SignalWindow::TopLeftNoteShiftClearOfCurve(CDC& dc, const CRect& corner) con
     const int bottom = std::min<int>(corner.bottom + 1, plotRect.bottom);
     const int from = std::max<int>(corner.left - kFree, plotRect.left), to = static_cast<int>(plotRect.right);
     if (to <= from || bottom <= top) return 0;
-    std::vector<char> busy(static_cast<std::size_t>(to - from), 0);
-    for (int x = from; x < to; ++x)
+    // Whether something has drawn on column x of the band; read column by column as the search
+    // walks right, so that a free corner costs only its own columns.
+    const auto busy = [&](int x) {
         for (int y = top; y < bottom; ++y) {
             const COLORREF c = dc.GetPixel(x, y);
-            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) {
-                busy[static_cast<std::size_t>(x - from)] = 1;
-                break;
-            }
+            if (c != CLR_INVALID && !is_plot_ground(c, gc.background, gc.grid)) return true;
         }
+        return false;
+    };
     // Further right than the middle it reads as a label of the curve rather than of the axis.
     const int width = static_cast<int>(corner.Width()) + 2 * kFree;
     const int last = static_cast<int>(plotRect.left + plotRect.Width() / 2 - corner.left);
     int run = 0;
     for (int x = from; x < to; ++x) {
-        run = busy[static_cast<std::size_t>(x - from)] != 0 ? 0 : run + 1;
         // The shift that puts the free run ending at x around the note.
         const int shift = x - width + 1 + kFree - corner.left;
         if (shift > last) break;
+        run = busy(x) ? 0 : run + 1;
         if (run >= width && shift >= 0) return shift;
     }
     return 0;
@@ -445,7 +448,7 @@ void SignalWindowDynamic::DrawCursorLabel(CDC& dc, double x, double y, bool show
                         around.InflateRect(1, 1);
                         CRect inside;
                         inside.IntersectRect(&around, &plotRect);
-                        const int cost = drawn_pixels_in(dc, inside);
+                        const int cost = drawn_pixels_in(dc, inside, best < 0 ? INT_MAX : best);
                         if (best < 0 || cost < best) {
                             best = cost;
                             right = r;
