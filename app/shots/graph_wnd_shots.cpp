@@ -130,7 +130,9 @@ k2210::DataBuffer* overall(bool trend) {
     if (trend) b->GetMeasRecord().graphProperties.display = 1;
     const int readings = trend ? 280 : 1;
     for (int i = 0; i < readings; ++i) {
-        dynamic_cast<k2210::DataBufferStatic*>(b.get())->SetValue(0, 2.0 + i * 0.02 + 0.6 * std::sin(i * 0.21));
+        // A running machine read every second: a steady level with a reading's scatter.
+        const double scatter = 0.15 * std::sin(i * 12.9898 + std::sin(i * 78.233) * 4.0);
+        dynamic_cast<k2210::DataBufferStatic*>(b.get())->SetValue(0, 4.4 + scatter);
         k2210::RecordHeader h;
         h.SetCellId(node->id);
         h.SetTime(kOrigin + static_cast<std::uint64_t>(i) * kSecond);
