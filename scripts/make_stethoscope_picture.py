@@ -5,9 +5,10 @@
     python3 scripts/make_stethoscope_picture.py skin/Bmp
 
 A light meter face in a dark bezel 10 pixels wide (the program clips its
-texts and the needle to the face), and a scale arc of ticks from -50 to +50
-degrees about the needle's pivot, which lies 9 pixels below the picture's
-bottom edge; the last fifth of the scale is red. The program draws the
+texts and the needle to the face), and a scale arc from -50 to +50 degrees
+about the needle's pivot, which lies 9 pixels below the picture's bottom
+edge, ticked at the decades of the peak voltage (the program writes their
+figures) and at their steps; the last fifth of the scale is red. The program draws the
 needle, the channel label and the "Peak Level" caption itself. The output
 is committed; running the script again gives the same bytes."""
 import math
@@ -77,14 +78,21 @@ def picture():
             for dr in range(2, 6):
                 x, y = polar(a, outer + dr)
                 dot(x, y, RED)
-    # Ticks every 5 degrees, longer every 10.
-    for k in range(-10, 11):
-        a = 5.0 * k
-        c = RED if a >= 30.0 else TICK
-        if k % 2 == 0:
-            line(a, outer - 12, outer, c, 2)
-        else:
-            line(a, outer - 6, outer, c, 1)
+    # The needle stands at 16 log10(V / 12 uV) - 48 degrees for a peak of V volts: long ticks
+    # at the decades the program writes its figures at, short ones at 2..9 of each decade.
+    def angle_of(volts):
+        return 16.0 * math.log10(volts / 12e-6) - 48.0
+
+    for decade in range(-5, 2):
+        for m in range(1, 10):
+            a = angle_of(m * 10.0 ** decade)
+            if a < -50.0 or a > 50.0:
+                continue
+            c = RED if a >= 30.0 else TICK
+            if m == 1:
+                line(a, outer - 12, outer, c, 2)
+            else:
+                line(a, outer - 6, outer, c, 1)
     return px
 
 
