@@ -1,6 +1,8 @@
 // The time waveform graph on a computed 25 Hz machine signal with a tacho
 // pulse every revolution: the linear view, the circular view (one turn per
 // revolution) and the linear view labelled in degrees.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,8 +55,9 @@ void show(shots::ShotContext& c, int view, int axisUnit) {
     g.MoveCursorTo(300);  // the first refresh put it on the trigger, at 0
 }
 
-// Four time graphs stacked, each cursor on the first crest, which the user scale puts at the top
-// of the plot: the cursor's label stands in the top-left corner beside the unit.
+// Four time graphs stacked under a user scale that holds the block's whole swing, each cursor on
+// its highest crest near the plot's top: the cursor's label stands beside its line, and no swing
+// is cut (a scale at the crest of the block's first sixteenth cut the deeper troughs flat).
 void show_stacked(shots::ShotContext& c) {
     const CRect all = full(c);
     for (int k = 0; k < 4; ++k) {
@@ -63,10 +66,13 @@ void show_stacked(shots::ShotContext& c) {
         {
             std::lock_guard g(b->GetLock());
             const double* v = b->GetArray(0);
-            for (int i = 1; i < b->GetValueCount() / 16; ++i)
+            double reach = 0.0;
+            for (int i = 0; i < b->GetValueCount(); ++i) {
                 if (v[i] > v[crest]) crest = i;
+                reach = std::max(reach, std::fabs(v[i]));
+            }
             b->GetMeasRecord().graphProperties.scaleMode = 2;
-            b->GetMeasRecord().graphProperties.scaleValue = v[crest];
+            b->GetMeasRecord().graphProperties.scaleValue = reach;
         }
         CGraphTime& g = c.Keep(std::make_unique<CGraphTime>());
         g.AttachBuffer(&c.main, b);
