@@ -177,11 +177,12 @@ void mca(shots::ShotContext& c, int view) {
     k2210::DataBufferMca* b = s.Buffer();
     if (b != nullptr) {
         McaResult r;
-        const std::uint8_t levels[4] = {180, 95, 40, 0};
-        for (int i = 0; i < 4; ++i) r.indicators[i] = levels[i];
         r.rms[0] = 12.46f;
         r.rms[1] = 12.08f;
         r.rms[2] = 11.93f;
+        r.thd[0] = 0.021f;
+        r.thd[1] = 0.034f;
+        r.thd[2] = 0.018f;
         r.angle[0] = 121.4f;
         r.angle[1] = 118.2f;
         r.angle[2] = 120.4f;
@@ -212,13 +213,29 @@ void mca(shots::ShotContext& c, int view) {
             h.SetSpeed(r.rotationFrequency);
             part->BeginRecord(h, false, false);
         };
-        fill(b->GetMainBuffer(), {{e.lineFrequency, 17.6}, {e.polePassLower, 1.3}, {e.polePassUpper, 0.9}});
+        // The supply line reads the first phase's RMS current in both spectra, as the table does.
+        const double line = r.rms[0], lower = 1.3, upper = 0.9, slot = 0.05, noise = 0.0025;
+        fill(b->GetMainBuffer(), {{e.lineFrequency, line}, {e.polePassLower, lower}, {e.polePassUpper, upper}});
         std::vector<std::pair<double, double>> harmonics;
-        for (int j = 1; j <= 15; ++j) harmonics.push_back({j * 50.0, j == 1 ? 12.0 : 0.6 / j});
+        for (int j = 1; j <= 15; ++j) harmonics.push_back({j * 50.0, j == 1 ? line : 0.6 / j});
         harmonics.push_back({e.rotorBar, 0.05});
         harmonics.push_back({e.rotorBarMinus1, 0.03});
         harmonics.push_back({e.rotorBarPlus1, 0.03});
         fill(b->GetPartBuffer(0), harmonics);
+        // The indicators as the analysis condenses them from these values: the stronger sideband
+        // against the main spectrum's two level lines, the phases' unbalance and distortion, the
+        // slot harmonics against the noise (fixed bytes said "undef" beside a 3.4 % distortion).
+        double lim0 = -50.0, lim2 = -40.0;
+        if (k2210::DataBuffer* main = b->GetMainBuffer()) {
+            const auto& levels = main->GetLevelMap();
+            if (const auto it = levels.find(0); it != levels.end() && it->second.size() >= 2)
+                lim0 = it->second[0].level, lim2 = it->second[1].level;
+        }
+        r.indicators[0] = mca_rotor_bar_indicator(20.0 * std::log10(std::max(lower, upper) / line), lim0, lim2);
+        const double currents[3] = {r.rms[0], r.rms[1], r.rms[2]};
+        r.indicators[1] = mca_indicator(2125.0 * mca_unbalance(currents, 3));
+        r.indicators[2] = mca_slot_indicator(slot / noise);
+        r.indicators[3] = mca_indicator(2125.0 * *std::max_element(r.thd, r.thd + 3));
         {
             std::lock_guard lock(b->GetLock());
             const auto block = mca_block(r);
