@@ -54,9 +54,29 @@ std::vector<Segment> segments(const std::vector<DrawRecord>& all) {
     return out;
 }
 
+// How many pixels of `r` in a picture differ from the plot's ground: what a text there would hide.
+int covered_pixels(const host::ui::Image& picture, const CRect& r, std::uint32_t ground) {
+    int covered = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) covered += picture.at(x, y) != ground;
+    return covered;
+}
+
 class SignalWindowTest : public ::testing::Test {
 protected:
     graph_testing::ThemedCanvas canvas;
+
+    // Draws the curve `v`, keeps the picture as it stood in `before`, then draws the cursor at
+    // index `at` with both lines: the cursor label's texts.
+    std::vector<DrawRecord> CurveThenCursor(SignalWindowProporcional& w, const std::vector<double>& v, int at,
+                                            host::ui::Image& before) {
+        set_index_axis(w, static_cast<int>(v.size()), 0.0, 1.0);
+        w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, static_cast<int>(v.size()) - 1);
+        canvas.bitmap.ToImage(before);
+        canvas.dc.target()->clear_records();
+        w.DrawCursor(canvas.dc, &graph_colors().cursorPen, at, v[static_cast<std::size_t>(at)], true, true);
+        return of_kind(canvas.Records(), DrawRecord::Text);
+    }
 };
 
 TEST_F(SignalWindowTest, LayoutsOfTheWindowKinds) {
@@ -375,21 +395,13 @@ TEST_F(SignalWindowTest, CursorLabelStandsWhereTheCurveLeavesItFree) {
     const int n = 201, at = 100;
     std::vector<double> v(n, 0.5);
     for (int i = at + 1; i < n; ++i) v[i] = std::min(1.0, 0.5 + 0.1 * (i - at));
-    set_index_axis(w, n, 0.0, 1.0);
-    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
     host::ui::Image before;
-    canvas.bitmap.ToImage(before);
-    canvas.dc.target()->clear_records();
-    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, at, v[at], true, true);
-    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    const auto texts = CurveThenCursor(w, v, at, before);
     ASSERT_EQ(texts.size(), 2u);
     const std::uint32_t ground = before.at(w.plotRect.left + 5, w.plotRect.top + 5);
     for (const auto& t : texts) {
         SCOPED_TRACE(std::string(t.text.begin(), t.text.end()));
-        int covered = 0;
-        for (int y = t.rect.top; y < t.rect.bottom; ++y)
-            for (int x = t.rect.left; x < t.rect.right; ++x) covered += before.at(x, y) != ground;
-        EXPECT_EQ(covered, 0);
+        EXPECT_EQ(covered_pixels(before, t.rect, ground), 0);
     }
 }
 
@@ -402,22 +414,14 @@ TEST_F(SignalWindowTest, CursorLabelOnACrestAtTheTopSlidesOffTheFlank) {
     const int n = 201, at = 4;
     std::vector<double> v(n);
     for (int i = 0; i < n; ++i) v[i] = i <= at ? 0.8 + 0.05 * i : std::max(0.0, 1.0 - 0.04 * (i - at));
-    set_index_axis(w, n, 0.0, 1.0);
-    w.DrawValues(canvas.dc, &graph_colors().signal[0].pen, v.data(), 0, n - 1);
     host::ui::Image before;
-    canvas.bitmap.ToImage(before);
-    canvas.dc.target()->clear_records();
-    w.DrawCursor(canvas.dc, &graph_colors().cursorPen, at, v[at], true, true);
-    const auto texts = of_kind(canvas.Records(), DrawRecord::Text);
+    const auto texts = CurveThenCursor(w, v, at, before);
     ASSERT_EQ(texts.size(), 2u);
     const std::uint32_t ground = before.at(w.plotRect.right - 5, w.plotRect.top + 5);
     const int px = w.XPixel(at), py = w.YPixel(v[at]);
     for (const auto& t : texts) {
         SCOPED_TRACE(std::string(t.text.begin(), t.text.end()));
-        int covered = 0;
-        for (int y = t.rect.top; y < t.rect.bottom; ++y)
-            for (int x = t.rect.left; x < t.rect.right; ++x) covered += before.at(x, y) != ground;
-        EXPECT_EQ(covered, 0);
+        EXPECT_EQ(covered_pixels(before, t.rect, ground), 0);
         EXPECT_GT(t.rect.left, px);
         EXPECT_GT(t.rect.top, py);
         EXPECT_LE(t.rect.top, py + 3 + t.rect.Height()) << "beside the level line";
@@ -448,12 +452,11 @@ TEST_F(SignalWindowTest, XUnitStandsClearOfTheCurvesFloor) {
         ASSERT_EQ(texts.size(), 1u);
         const CRect r = texts[0].rect;
         EXPECT_EQ(r.right, corner.right - 1);
-        if (floor > 0.5) EXPECT_EQ(r.bottom, corner.bottom - 1) << "a free corner keeps the unit";
+        if (floor > 0.5) {
+            EXPECT_EQ(r.bottom, corner.bottom - 1) << "a free corner keeps the unit";
+        }
         const std::uint32_t ground = before.at(w.plotRect.left + 5, w.plotRect.top + 5);
-        int covered = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) covered += before.at(x, y) != ground;
-        EXPECT_EQ(covered, 0);
+        EXPECT_EQ(covered_pixels(before, r, ground), 0);
         EXPECT_GT(r.top, w.plotRect.top + w.plotRect.Height() / 3);
     }
 }
@@ -510,10 +513,7 @@ TEST_F(SignalWindowTest, TopLeftNoteStandsClearOfTheCurve) {
         EXPECT_GT(note.left, w.XPixel(std::max(c.peakAt, c.markerAt)));
         EXPECT_LE(note.left, w.plotRect.left + w.plotRect.Width() / 2);
         const std::uint32_t ground = before.at(w.plotRect.right - 5, w.plotRect.top + 5);
-        int covered = 0;
-        for (int y = note.top; y < note.bottom; ++y)
-            for (int x = note.left; x < note.right; ++x) covered += before.at(x, y) != ground;
-        EXPECT_EQ(covered, 0);
+        EXPECT_EQ(covered_pixels(before, note, ground), 0);
         // The next drawing, without the line, has the corner again.
         canvas.Clear();
         w.SetTopLeftNote(L"dB (A RMS / 1)", &theme::fontSmall, 0, true);
